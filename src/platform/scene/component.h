@@ -1,0 +1,123 @@
+#pragma once
+// The base of every behaviour. A component sits on one scene object and is called by the engine at fixed moments:
+// creation (Awake), enabling (OnEnable), before its first frame (Start), every frame (Update), after all per-frame
+// updates (LateUpdate), every physics step (FixedUpdate), disabling (OnDisable) and removal (OnDestroy), and on
+// physics callbacks. Components that leave Update, LateUpdate or FixedUpdate alone cost nothing per frame.
+#include "platform/scene/object.h"
+#include "platform/scene/physics_events.h"
+#include "platform/scene/routine.h"
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class GameObject;
+class Transform;
+class Scene;
+
+enum class Hook : uint8_t {
+    Update, LateUpdate, FixedUpdate,
+    CollisionEnter, CollisionStay, CollisionExit,
+    TriggerEnter, TriggerStay, TriggerExit,
+    JointBreak, ParticleCollision,
+    Count
+};
+
+class Component : public Object {
+public:
+    Component() = default;
+    Component(const Component& other);
+    ~Component() override;
+
+    GameObject& gameObject() const { return *_gameObject; }
+    Transform& transform() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool CompareTag(const std::string& t) const;
+
+    bool enabled() const { return _enabled; }
+    void SetEnabled(bool value);
+    // Enabled and on an object that is active in the hierarchy and not removed.
+    bool isActiveAndEnabled() const;
+
+    template <class T> T* GetComponent() const;
+    template <class T> T* GetComponentInParent() const;
+    template <class T> T* GetComponentInChildren(bool includeInactive = false) const;
+
+    // Routines: the routine starts at once and runs until it first waits. Disabling or removing the component, or
+    // deactivating its object, ends all of them.
+    RoutineId StartRoutine(Routine routine);
+    void StopRoutine(RoutineId id);
+    void StopAllRoutines();
+
+    // Whether the class overrides the hook (learnt the first time the engine calls the default).
+    bool WantsHook(Hook h) const { return (_unusedHooks & (1u << static_cast<unsigned>(h))) == 0; }
+    // Engine components run their moments before game components of the same batch (bodies exist before the
+    // game's Awake sees them; joints after bodies).
+    virtual int ExecutionOrder() const { return 0; }
+
+protected:
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() { MarkUnused(Hook::Update); }
+    virtual void LateUpdate() { MarkUnused(Hook::LateUpdate); }
+    virtual void FixedUpdate() { MarkUnused(Hook::FixedUpdate); }
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    virtual void OnCollisionEnter(const Collision& collision) { MarkUnused(Hook::CollisionEnter); }
+    virtual void OnCollisionStay(const Collision& collision) { MarkUnused(Hook::CollisionStay); }
+    virtual void OnCollisionExit(const Collision& collision) { MarkUnused(Hook::CollisionExit); }
+    virtual void OnTriggerEnter(Collider& other) { MarkUnused(Hook::TriggerEnter); }
+    virtual void OnTriggerStay(Collider& other) { MarkUnused(Hook::TriggerStay); }
+    virtual void OnTriggerExit(Collider& other) { MarkUnused(Hook::TriggerExit); }
+    virtual void OnJointBreak(Joint& joint) { MarkUnused(Hook::JointBreak); }
+    // A particle of an emitter on this object (or of one hitting this object) struck `other`.
+    virtual void OnParticleCollision(GameObject& other) { MarkUnused(Hook::ParticleCollision); }
+
+    // Engine moment: the object is being removed; called at the Destroy call, before the end-of-frame removal, so
+    // engine components can leave the physics world at once.
+    virtual void OnRemovalRequested() {}
+
+private:
+    void MarkUnused(Hook h);
+
+    GameObject* _gameObject = nullptr;
+    bool _enabled = true;
+    bool _awoken = false;
+    bool _enabledCalled = false;   // OnEnable ran and OnDisable has not yet
+    bool _started = false;
+    bool _startQueued = false;
+    bool _removed = false;
+    uint32_t _unusedHooks = 0;
+    int32_t _listIndex[3] = {-1, -1, -1};  // positions in the scene's update, late-update, fixed-update lists
+    Component* (*_clone)(const Component&) = nullptr;
+
+    friend class GameObject;
+    friend class Scene;
+    friend class ComponentDispatch;
+    friend class TreeCopier;
+    template <class T> friend Component* CloneComponent(const Component&);
+};
+
+template <class T>
+Component* CloneComponent(const Component& c) {
+    return new T(static_cast<const T&>(c));
+}
+
+// Lets engine modules call a component's moments and callbacks.
+class ComponentDispatch {
+public:
+    static void CollisionEnter(Component& c, const Collision& col) { c.OnCollisionEnter(col); }
+    static void CollisionStay(Component& c, const Collision& col) { c.OnCollisionStay(col); }
+    static void CollisionExit(Component& c, const Collision& col) { c.OnCollisionExit(col); }
+    static void TriggerEnter(Component& c, Collider& other) { c.OnTriggerEnter(other); }
+    static void TriggerStay(Component& c, Collider& other) { c.OnTriggerStay(other); }
+    static void TriggerExit(Component& c, Collider& other) { c.OnTriggerExit(other); }
+    static void JointBreak(Component& c, Joint& j) { c.OnJointBreak(j); }
+    static void ParticleCollision(Component& c, GameObject& other) { c.OnParticleCollision(other); }
+};
+
+}  // namespace engine

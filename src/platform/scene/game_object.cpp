@@ -1,0 +1,75 @@
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace engine {
+
+GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {
+    _transform = new Transform();
+    _transform->_gameObject = this;
+    _transform->_awoken = true;
+    _transform->_enabledCalled = true;
+    _transform->_started = true;
+    _components.push_back(_transform);
+}
+
+GameObject::GameObject(const GameObject& other)
+    : Object(other),
+      _name(other._name),
+      _tag(other._tag),
+      _layer(other._layer),
+      _activeSelf(other._activeSelf),
+      _activeInHierarchy(other._activeSelf) {}
+
+GameObject::~GameObject() {
+    for (size_t i = _components.size(); i-- > 0;) delete _components[i];
+}
+
+GameObject* GameObject::Create(std::string name, Transform* parent) {
+    Scene* scene = parent ? parent->gameObject().scene() : Scene::Active();
+    if (!scene) scene = &Scene::TemplateStore();
+    auto* go = new GameObject(std::move(name), scene);
+    scene->AddObject(go);
+    if (parent) go->_transform->SetParent(parent, false);
+    return go;
+}
+
+bool GameObject::isTemplate() const { return _scene && _scene->isTemplateStore(); }
+
+void GameObject::SetLayer(int layer) {
+    if (layer < 0 || layer > 31) return;
+    _layer = layer;
+    ++_componentsVersion;  // physics filters follow the layer
+}
+
+void GameObject::SetLayerRecursively(int layer) {
+    SetLayer(layer);
+    for (Transform* c : _transform->children()) c->gameObject().SetLayerRecursively(layer);
+}
+
+void GameObject::UpdateActiveInHierarchy(bool parentActive, std::vector<GameObject*>& becameActive,
+                                         std::vector<GameObject*>& becameInactive) {
+    bool now = parentActive && _activeSelf;
+    if (now == _activeInHierarchy) return;  // nothing below changes either
+    _activeInHierarchy = now;
+    (now ? becameActive : becameInactive).push_back(this);
+    for (Transform* c : _transform->children()) c->gameObject().UpdateActiveInHierarchy(now, becameActive, becameInactive);
+}
+
+void GameObject::SetActive(bool value) {
+    if (_activeSelf == value) return;
+    _activeSelf = value;
+    if (!IsAlive()) return;
+    if (_scene) _scene->OnParentChanged(*this);
+}
+
+void GameObject::Attach(Component* c) {
+    c->_gameObject = this;
+    _components.push_back(c);
+    ++_componentsVersion;
+    if (!_scene || _scene->isTemplateStore() || _scene->batching() || !activeInHierarchy()) return;
+    std::vector<Component*> awake{c}, enable;
+    if (c->_enabled) enable.push_back(c);
+    _scene->ActivateComponents(awake, enable);
+}
+
+}  // namespace engine

@@ -1,0 +1,286 @@
+#include "platform/scene/transform.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+bool Finite(float v) { return std::isfinite(v); }
+
+// The local angle whose up axis, seen through the parent's linear map, points along the world angle `degrees`.
+bool LocalAngleFor(const Matrix2D& parentWorld, float degrees, float localScaleY, float& out) {
+    if (!parentWorld.Invertible()) return false;
+    float r = degrees * kDeg2Rad;
+    Vector2 upWorld{-std::sin(r), std::cos(r)};
+    Matrix2D inv = parentWorld.Inverse();
+    Vector2 v = inv.MultiplyVector(upWorld);
+    float a = localScaleY < 0 ? std::atan2(v.x, -v.y) : std::atan2(-v.x, v.y);
+    out = Mathf::NormalizeAngle(a * kRad2Deg);
+    return std::isfinite(out);
+}
+}  // namespace
+
+Transform::Transform(const Transform& other)
+    : Component(other),
+      _localPosition(other._localPosition),
+      _localEuler(other._localEuler),
+      _localScale(other._localScale) {}
+
+void Transform::Changed() {
+    _changeStamp = ++_changeCounter;
+    InvalidateWorld();
+}
+
+void Transform::InvalidateWorld() const {
+    // A dirty transform always has dirty descendants, so the walk can stop at the first dirty one.
+    if (_worldDirty) return;
+    _worldDirty = true;
+    for (Transform* c : _children) c->InvalidateWorld();
+}
+
+const Matrix2D& Transform::localToWorldMatrix() const {
+    if (_worldDirty) {
+        _world = _parent ? _parent->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        _worldDirty = false;
+    }
+    return _world;
+}
+
+Matrix2D Transform::worldToLocalMatrix() const {
+    const Matrix2D& m = localToWorldMatrix();
+    return m.Invertible() ? m.Inverse() : Matrix2D{};
+}
+
+void Transform::SetLocalPosition(Vector3 p) {
+    if (!p.IsFinite() || p == _localPosition) return;
+    _localPosition = p;
+    Changed();
+}
+
+void Transform::SetLocalEulerAngles(Vector3 e) {
+    if (!e.IsFinite()) return;
+    e = {Mathf::NormalizeAngle(e.x), Mathf::NormalizeAngle(e.y), Mathf::NormalizeAngle(e.z)};
+    if (e == _localEuler) return;
+    _localEuler = e;
+    Changed();
+}
+
+void Transform::SetLocalRotation(float degrees) {
+    if (!Finite(degrees)) return;
+    SetLocalEulerAngles({_localEuler.x, _localEuler.y, degrees});
+}
+
+void Transform::SetLocalScale(Vector3 s) {
+    if (!s.IsFinite() || s == _localScale) return;
+    _localScale = s;
+    Changed();
+}
+
+void Transform::SetLocalPositionAndRotation(Vector3 p, float degrees) {
+    SetLocalPosition(p);
+    SetLocalRotation(degrees);
+}
+
+Vector3 Transform::position() const {
+    const Matrix2D& m = localToWorldMatrix();
+    return {m.tx, m.ty, m.tz};
+}
+
+void Transform::SetPosition(Vector3 p) {
+    if (!p.IsFinite()) return;
+    if (!_parent) {
+        SetLocalPosition(p);
+        return;
+    }
+    const Matrix2D& pw = _parent->localToWorldMatrix();
+    if (!pw.Invertible()) return;  // under a zero scale every local point lands on the same world point
+    SetLocalPosition(pw.Inverse().MultiplyPoint(p));
+}
+
+float Transform::rotation() const { return localToWorldMatrix().RotationDegrees(); }
+
+void Transform::SetRotation(float degrees) {
+    if (!Finite(degrees)) return;
+    if (!_parent) {
+        SetLocalRotation(degrees);
+        return;
+    }
+    float local;
+    if (LocalAngleFor(_parent->localToWorldMatrix(), degrees, _localScale.y, local)) SetLocalRotation(local);
+}
+
+void Transform::SetPositionAndRotation(Vector3 p, float degrees) {
+    SetPosition(p);
+    SetRotation(degrees);
+}
+
+Vector3 Transform::lossyScale() const {
+    const Matrix2D& m = localToWorldMatrix();
+    Vector2 s = m.SignedScale();
+    return {s.x, s.y, m.zs};
+}
+
+Vector2 Transform::right() const { return Vector2::FromAngle(rotation()); }
+
+Vector2 Transform::up() const {
+    float r = rotation() * kDeg2Rad;
+    return {-std::sin(r), std::cos(r)};
+}
+
+Vector3 Transform::TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
+
+Vector3 Transform::InverseTransformPoint(Vector3 world) const {
+    const Matrix2D& m = localToWorldMatrix();
+    if (!m.Invertible()) return {};
+    return m.Inverse().MultiplyPoint(world);
+}
+
+Vector2 Transform::TransformVector(Vector2 local) const { return localToWorldMatrix().MultiplyVector(local); }
+
+Vector2 Transform::InverseTransformVector(Vector2 world) const {
+    const Matrix2D& m = localToWorldMatrix();
+    if (!m.Invertible()) return {};
+    return m.Inverse().MultiplyVector(world);
+}
+
+Vector2 Transform::TransformDirection(Vector2 local) const {
+    float r = rotation() * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+    return {c * local.x - s * local.y, s * local.x + c * local.y};
+}
+
+Vector2 Transform::InverseTransformDirection(Vector2 world) const {
+    float r = -rotation() * kDeg2Rad, c = std::cos(r), s = std::sin(r);
+    return {c * world.x - s * world.y, s * world.x + c * world.y};
+}
+
+void Transform::SetLocalFromWorld(const Matrix2D& world) {
+    Matrix2D local = world;
+    if (_parent) {
+        const Matrix2D& pw = _parent->localToWorldMatrix();
+        if (!pw.Invertible()) return;
+        local = pw.Inverse() * world;
+    }
+    Vector2 s = local.SignedScale();
+    Vector3 p{local.tx, local.ty, local.tz};
+    Vector3 scale{s.x, s.y, local.zs};
+    float angle = local.RotationDegrees();
+    if (!p.IsFinite() || !scale.IsFinite() || !std::isfinite(angle)) return;
+    _localPosition = p;
+    _localScale = scale;
+    _localEuler.z = angle;
+}
+
+bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == _parent) return true;
+    GameObject& go = gameObject();
+    if (!go.IsAlive()) return false;
+    if (newParent) {
+        if (!newParent->gameObject().IsAlive()) return false;
+        if (newParent->IsChildOf(*this)) return false;  // would make a cycle
+        if (newParent->gameObject().scene() != go.scene()) return false;
+    }
+    Matrix2D world = localToWorldMatrix();
+    if (_parent) {
+        auto& siblings = _parent->_children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    }
+    _parent = newParent;
+    if (newParent) newParent->_children.push_back(this);
+    if (worldPositionStays) SetLocalFromWorld(world);
+    _worldDirty = false;  // force the walk below: the whole subtree now hangs from a different map
+    InvalidateWorld();
+    _changeStamp = ++_changeCounter;
+    if (Scene* scene = go.scene()) scene->OnParentChanged(go);
+    return true;
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return _children[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    if (!_parent) {
+        if (Scene* scene = gameObject().scene()) {
+            auto roots = scene->RootObjects();
+            for (size_t i = 0; i < roots.size(); ++i)
+                if (roots[i] == &gameObject()) return static_cast<int>(i);
+        }
+        return 0;
+    }
+    auto& s = _parent->_children;
+    return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (!_parent) return;
+    auto& s = _parent->_children;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    index = std::clamp(index, 0, static_cast<int>(s.size()));
+    s.insert(s.begin() + index, this);
+}
+
+void Transform::SetAsLastSibling() {
+    if (_parent) SetSiblingIndex(static_cast<int>(_parent->_children.size()));
+}
+
+Transform& Transform::root() {
+    Transform* t = this;
+    while (t->_parent) t = t->_parent;
+    return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+    for (const Transform* t = this; t; t = t->_parent)
+        if (t == &other) return true;
+    return false;
+}
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* current = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        const Transform* next = nullptr;
+        for (Transform* c : current->_children)
+            if (c->gameObject().IsAlive() && c->gameObject().name() == part) { next = c; break; }
+        if (!next) return nullptr;
+        current = next;
+        if (slash == std::string_view::npos) break;
+        path.remove_prefix(slash + 1);
+    }
+    return const_cast<Transform*>(current);
+}
+
+int Transform::Depth() const {
+    int d = 0;
+    for (const Transform* t = _parent; t; t = t->_parent) ++d;
+    return d;
+}
+
+uint64_t Transform::LatestChangeUpward() const {
+    uint64_t latest = 0;
+    for (const Transform* t = this; t; t = t->_parent) latest = std::max(latest, t->_changeStamp);
+    return latest;
+}
+
+void Transform::SetWorldFromPhysics(Vector2 position, float degrees) {
+    if (!position.IsFinite() || !std::isfinite(degrees)) return;
+    if (_parent) {
+        const Matrix2D& pw = _parent->localToWorldMatrix();
+        if (!pw.Invertible()) return;
+        Vector3 lp = pw.Inverse().MultiplyPoint(Vector3{position.x, position.y, this->position().z});
+        float local;
+        if (!LocalAngleFor(pw, degrees, _localScale.y, local)) return;
+        _localPosition = lp;
+        _localEuler.z = local;
+    } else {
+        _localPosition.x = position.x;
+        _localPosition.y = position.y;
+        _localEuler.z = Mathf::NormalizeAngle(degrees);
+    }
+    InvalidateWorld();
+}
+
+}  // namespace engine
