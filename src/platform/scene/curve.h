@@ -1,6 +1,8 @@
 #pragma once
 // A key-framed curve of one float over time, with Hermite interpolation between keys (tangents per key, or
 // flat/linear helpers). Used for width curves, fades, recoil shapes and pose clips.
+#include <cstddef>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,7 +27,7 @@ public:
     float Evaluate(float time) const;
     void AddKey(Keyframe key);               // kept sorted by time
     const std::vector<Keyframe>& keys() const { return _keys; }
-    size_t length() const { return _keys.size(); }
+    std::size_t length() const { return _keys.size(); }
     float firstTime() const { return _keys.empty() ? 0 : _keys.front().time; }
     float lastTime() const { return _keys.empty() ? 0 : _keys.back().time; }
 
