@@ -1,0 +1,36 @@
+#pragma once
+// One texture atlas for everything generated at run time: art, glyphs, stains, particles. Pictures are packed with
+// stb_rect_pack into pages (2048 × 2048 unless set); a page that is full makes the next one. Each picture gets a
+// padded, edge-extended border so filtering never bleeds a neighbour in. A picture larger than a page gets a page of
+// its own.
+#include "platform/render/sprite.h"
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+class Atlas {
+public:
+    explicit Atlas(int pageSize = 2048, int padding = 2);
+    ~Atlas();
+    Atlas(const Atlas&) = delete;
+    Atlas& operator=(const Atlas&) = delete;
+
+    // The game's atlas.
+    static Atlas& Shared();
+
+    // Packs a copy of `image` and returns a sprite over it; null for an empty image.
+    SpritePtr Add(const Image& image, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100, std::string name = "",
+                  SpriteBorder border = {});
+    int pageCount() const { return static_cast<int>(_pages.size()); }
+    const TexturePtr& page(int index) const;
+    int pageSize() const { return _pageSize; }
+
+private:
+    struct Page;
+    bool Place(Page& page, int w, int h, int& x, int& y);
+    int _pageSize, _padding;
+    std::vector<std::unique_ptr<Page>> _pages;
+};
+
+}  // namespace engine

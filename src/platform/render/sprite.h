@@ -1,0 +1,57 @@
+#pragma once
+// A sprite: a region of a texture with a pivot and a pixels-per-unit scale (100 pixels = 1 world unit unless set),
+// optionally a border for sliced drawing. Sprites are shared (SpritePtr); components hold them by pointer copies.
+#include "platform/render/texture.h"
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct SpriteBorder {
+    float left = 0, bottom = 0, right = 0, top = 0;  // in pixels
+};
+
+class Sprite {
+public:
+    // `pixelRect` in texture pixels with y measured from the top row; `pivot` normalised, (0, 0) = bottom-left.
+    static std::shared_ptr<Sprite> Create(TexturePtr texture, Rect pixelRect, Vector2 pivot = {0.5f, 0.5f},
+                                          float pixelsPerUnit = 100, SpriteBorder border = {}, std::string name = "");
+    // A sprite covering the whole texture.
+    static std::shared_ptr<Sprite> Create(TexturePtr texture, Vector2 pivot = {0.5f, 0.5f}, float pixelsPerUnit = 100);
+    // The built-in one-unit white square with its pivot in the centre ("Square").
+    static const std::shared_ptr<Sprite>& Square();
+
+    const std::string& name() const { return _name; }
+    void SetName(std::string n) { _name = std::move(n); }
+    const TexturePtr& texture() const { return _texture; }
+    Rect rect() const { return _rect; }                    // texture pixels, y from the top row
+    Rect uvRect() const { return _uv; }                    // x, y = uv of the bottom-left corner; GL uv (v up)
+    Vector2 pivot() const { return _pivot; }               // normalised
+    float pixelsPerUnit() const { return _ppu; }
+    SpriteBorder border() const { return _border; }
+    Vector2 size() const { return {_rect.width / _ppu, _rect.height / _ppu}; }     // world units
+    // Local-space box of the sprite drawn at scale 1: min = -pivot * size.
+    Bounds2 localBounds() const;
+    // Whether the sprite covers its whole texture (then repeat wrapping can tile it with one quad).
+    bool coversTexture() const;
+
+    // The outline of the opaque part (alpha above the cutoff) as closed paths in local units, holes included,
+    // traced once and kept. A sprite without pixels in memory gives its rectangle.
+    const std::vector<std::vector<Vector2>>& AlphaOutline(float alphaCutoff = 0.5f) const;
+
+private:
+    Sprite() = default;
+    TexturePtr _texture;
+    Rect _rect{}, _uv{};
+    Vector2 _pivot{0.5f, 0.5f};
+    float _ppu = 100;
+    SpriteBorder _border{};
+    std::string _name;
+    mutable std::vector<std::vector<Vector2>> _outline;
+    mutable float _outlineCutoff = -1;
+};
+
+using SpritePtr = std::shared_ptr<Sprite>;
+
+}  // namespace engine
