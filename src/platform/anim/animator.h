@@ -1,0 +1,114 @@
+#pragma once
+// The pose animation state machine. A controller lists states by name, each playing one clip, plus the clip-less
+// state "Empty" that leaves the bones where they are (a limp or freely posed figure). An Animator on an object
+// plays one state at a time (layer 0): Play starts a state from a normalised time, or leaves it running when it is
+// already current; the current state's normalised time keeps growing past 1 as a looping or finished clip goes
+// on. Each frame the animator advances by game time (or by real time, for previews that must move while the game
+// is paused), poses the bones below its object, and hands the clip events it passed to the components on its own
+// object that take them (AnimationEventReceiver): each event once per pass, also when a long frame jumps over it
+// or over several loops of a short clip.
+//
+// Controllers and clips are read-only and shared; everything that changes (the state, the time, the bones looked
+// up) belongs to the animator, so a copy of an animated skeleton (a pose preview) animates on its own.
+#include "platform/anim/animation_clip.h"
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct AnimatorState {
+    std::string name;
+    std::shared_ptr<const AnimationClip> clip;  // none for a clip-less state
+};
+
+class AnimatorController {
+public:
+    static constexpr const char* kEmptyState = "Empty";
+    // A controller holds the clip-less state "Empty", which is also the state an animator starts in.
+    AnimatorController();
+
+    // A state named like the clip. Refused (false) for no clip or a name already taken.
+    bool AddState(std::shared_ptr<const AnimationClip> clip);
+    // A state of any name; with no clip it is clip-less.
+    bool AddState(std::string name, std::shared_ptr<const AnimationClip> clip);
+    bool SetDefaultState(std::string_view name);
+
+    const std::vector<AnimatorState>& states() const { return _states; }
+    int FindState(std::string_view name) const;  // -1 when there is none
+    int defaultState() const { return _default; }
+    // Every clip the states play, in state order, each once.
+    std::vector<std::shared_ptr<const AnimationClip>> animationClips() const;
+
+private:
+    std::vector<AnimatorState> _states;
+    int _default = 0;
+};
+
+enum class AnimatorUpdateMode { Normal, UnscaledTime };
+
+struct AnimatorStateInfo {
+    std::string name;          // empty when the animator has no controller
+    float normalizedTime = 0;  // seconds in the state / its length; grows past 1
+    float length = 1;          // the clip's length; a clip-less state counts one second
+    bool loop = false;
+    bool IsName(std::string_view n) const { return name == n; }
+};
+
+class Animator : public Component {
+public:
+    // Play's default: keep the state running when it is already current, otherwise start it from its beginning.
+    static constexpr float kKeepTime = -std::numeric_limits<float>::infinity();
+
+    AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+
+    void SetController(std::shared_ptr<const AnimatorController> controller);  // enters the default state
+    const AnimatorController* controller() const { return _controller.get(); }
+    std::vector<std::shared_ptr<const AnimationClip>> animationClips() const;
+
+    float speed() const { return _speed; }
+    // Refused (false) for negative or non-finite speeds.
+    bool SetSpeed(float speed);
+
+    // Plays `state` from `normalizedTime` (a fraction of its length; 0 is the start). Refused with a warning, and
+    // nothing changes, for an unknown state, a layer other than 0 or a time that is not a number.
+    bool Play(std::string_view state, int layer = 0, float normalizedTime = kKeepTime);
+    bool HasState(int layer, std::string_view state) const;
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
+
+    // Advances the animator by `seconds` of its own time (scaled by its speed), poses the bones and raises the
+    // events passed. The engine calls it every frame with game or real frame time, as updateMode says.
+    void Step(float seconds);
+    // Looks the animated bones up again (after the skeleton below the animator was rebuilt).
+    void Rebind();
+
+protected:
+    void Update() override;
+
+private:
+    struct Bindings {
+        const AnimationClip* clip = nullptr;
+        std::vector<Ref<Transform>> bones;
+        std::vector<Transform*> scratch;
+        bool valid = false;
+        std::vector<std::string> warned;  // events already reported as having no receiver
+    };
+    void EnterDefaultIfNeeded();
+    void Bind(const AnimationClip& clip);
+    void FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom);
+    bool Deliver(const AnimationEvent& event, const AnimationClip& clip);
+
+    std::shared_ptr<const AnimatorController> _controller;
+    int _state = -1;             // index into the controller's states; -1 before the first state is entered
+    double _time = 0;            // seconds played in the state (grows without wrapping)
+    bool _startPending = true;   // events at the state's starting moment are still due
+    uint64_t _playCount = 0;     // changes with every Play, so events stop when one of them switches the state
+    float _speed = 1;
+    EngineState<Bindings> _bindings;
+};
+
+}  // namespace engine

@@ -1,0 +1,364 @@
+#include "platform/anim/animator.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
+#include "platform/scene/routine.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/templates.h"
+#include "platform/scene/time.h"
+#include <gtest/gtest.h>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+
+struct SceneFixture {
+    SceneFixture() {
+        Time::Reset();
+        Routines::Clear();
+        Scene::SetActive(&scene);
+    }
+    ~SceneFixture() {
+        scene.Clear();
+        Templates::Clear();
+        Routines::Clear();
+        Scene::SetActive(nullptr);
+        Time::Reset();
+    }
+    Scene scene{"anim test"};
+};
+
+// Writes "<operation>@<clip time>" for every event it takes, and ignores operations it does not have.
+struct Recorder : Component, AnimationEventReceiver {
+    std::vector<std::string>* log = nullptr;
+    Animator* animator = nullptr;
+    std::string switchTo;  // on "Switch", play this state
+
+    void Hit() { Write("Hit"); }
+    void Push(float x) { Write("Push " + FormatNumber(x)); }
+    void Count(int n) { Write("Count " + std::to_string(n)); }
+    void Say(const std::string& s) { Write("Say " + s); }
+    void Switch() {
+        Write("Switch");
+        animator->Play(switchTo, 0, 0);
+    }
+    bool OnAnimationEvent(std::string_view name, const AnimationEventArg& arg) override {
+        static const auto methods = AnimationEventMethods<Recorder>()
+                                        .On("Hit", &Recorder::Hit)
+                                        .On("Push", &Recorder::Push)
+                                        .On("Count", &Recorder::Count)
+                                        .On("Say", &Recorder::Say)
+                                        .On("Switch", &Recorder::Switch);
+        return methods.Dispatch(*this, name, arg);
+    }
+    void Write(const std::string& what) {
+        if (log) log->push_back(what);
+    }
+    static std::string FormatNumber(float x) {
+        char buf[32];
+        std::snprintf(buf, sizeof buf, "%g", x);
+        return buf;
+    }
+};
+
+// A skeleton: Root / Arm / Hand, the animator on the root.
+struct Skeleton {
+    GameObject* root;
+    Transform* arm;
+    Transform* hand;
+    Animator* animator;
+};
+
+Skeleton MakeSkeleton(std::shared_ptr<const AnimatorController> controller) {
+    Skeleton s;
+    s.root = GameObject::Create("Pose");
+    s.arm = &GameObject::Create("Arm", &s.root->transform())->transform();
+    s.hand = &GameObject::Create("Hand", s.arm)->transform();
+    s.animator = s.root->AddComponent<Animator>();
+    s.animator->SetController(std::move(controller));
+    return s;
+}
+
+// Swing: one second, the arm turns 0 → 90 degrees and the hand slides x 0 → 2.
+std::shared_ptr<AnimationClip> SwingClip(bool loop) {
+    auto clip = std::make_shared<AnimationClip>("Swing", 1.0f, loop);
+    clip->SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve::Linear({{0, 0}, {1, 90}}));
+    clip->SetCurve("Arm/Hand", AnimatedProperty::LocalPositionX, AnimationCurve::Linear({{0, 0}, {1, 2}}));
+    return clip;
+}
+
+std::shared_ptr<AnimatorController> ControllerWith(std::initializer_list<std::shared_ptr<AnimationClip>> clips) {
+    auto c = std::make_shared<AnimatorController>();
+    for (auto& clip : clips) c->AddState(clip);
+    return c;
+}
+
+}  // namespace
+
+TEST(AnimationClip, SamplesCurvesOnBonesAndLeavesTheRestAlone) {
+    SceneFixture fx;
+    struct Case { const char* name; bool loop; double time; float angle; float handX; };
+    for (auto c : {Case{"start", false, 0, 0, 0}, Case{"middle", false, 0.5, 45, 1}, Case{"end", false, 1, 90, 2},
+                   Case{"once holds the end", false, 3.7, 90, 2}, Case{"loop wraps", true, 1.25, 22.5f, 0.5f},
+                   Case{"loop many passes", true, 10.5, 45, 1}}) {
+        auto clip = SwingClip(c.loop);
+        auto s = MakeSkeleton(ControllerWith({}));
+        s.hand->SetLocalPosition({5, 7, 3});
+        clip->SampleAnimation(s.root->transform(), c.time);
+        EXPECT_NEAR(s.arm->localRotation(), c.angle, 1e-3) << c.name;
+        EXPECT_NEAR(s.hand->localPosition().x, c.handX, 1e-4) << c.name;
+        EXPECT_FLOAT_EQ(s.hand->localPosition().y, 7) << c.name << ": y has no curve";
+        EXPECT_FLOAT_EQ(s.hand->localPosition().z, 3) << c.name;
+        EXPECT_FLOAT_EQ(s.hand->localRotation(), 0) << c.name << ": the hand's angle has no curve";
+        Destroy(s.root);
+        fx.scene.ProcessRemovals();
+    }
+}
+
+TEST(AnimationClip, RefusesBadInput) {
+    AnimationClip clip("Bad", 1);
+    EXPECT_FALSE(clip.SetLength(0));
+    EXPECT_FALSE(clip.SetLength(NAN));
+    EXPECT_FLOAT_EQ(clip.length(), 1);
+    EXPECT_FALSE(clip.SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve()));
+    EXPECT_FALSE(clip.AddEvent({1.5f, "Late", {}})) << "after the end";
+    EXPECT_FALSE(clip.AddEvent({-0.1f, "Early", {}}));
+    EXPECT_FALSE(clip.AddEvent({0.5f, "", {}})) << "no operation name";
+    EXPECT_TRUE(clip.events().empty());
+    // A missing bone is skipped, not an error.
+    SceneFixture fx;
+    auto* go = GameObject::Create("Lonely");
+    AnimationClip c2("C2", 1);
+    c2.SetCurve("No/Such/Bone", AnimatedProperty::LocalRotationZ, AnimationCurve::Constant(30));
+    c2.SampleAnimation(go->transform(), 0.5);
+    EXPECT_FLOAT_EQ(go->transform().localRotation(), 0);
+}
+
+TEST(Animator, EventsFireOncePerPassWhateverTheFrameLengths) {
+    SceneFixture fx;
+    struct Case {
+        const char* name;
+        bool loop;
+        std::vector<float> steps;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"small steps through one pass", false, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f},
+         {"Hit", "Push 30", "Count 3", "Say end"}},
+        {"one jump over the whole once clip", false, {5.0f}, {"Hit", "Push 30", "Count 3", "Say end"}},
+        {"once clip never fires again", false, {0.6f, 0.6f, 5.0f, 5.0f}, {"Hit", "Push 30", "Count 3", "Say end"}},
+        {"loop wrap fires the start event again", true, {0.6f, 0.6f},
+         {"Hit", "Push 30", "Count 3", "Say end", "Hit"}},
+        {"a jump over three loops fires every pass", true, {3.1f},
+         {"Hit", "Push 30", "Count 3", "Say end", "Hit", "Push 30", "Count 3", "Say end", "Hit", "Push 30",
+          "Count 3", "Say end", "Hit"}},
+        {"an event exactly at a frame boundary fires once", true, {0.25f, 0.25f, 0.5f},
+         {"Hit", "Push 30", "Count 3", "Say end", "Hit"}},
+        {"zero-length frames fire nothing", false, {0.0f, 0.0f}, {}},
+    };
+    for (const Case& c : cases) {
+        auto clip = std::make_shared<AnimationClip>("Jump", 1.0f, c.loop);
+        clip->AddEvent({0.0f, "Hit", {}});
+        clip->AddEvent({0.5f, "Count", 3});
+        clip->AddEvent({0.25f, "Push", 30.0f});
+        clip->AddEvent({1.0f, "Say", "end"});
+        auto s = MakeSkeleton(ControllerWith({clip}));
+        std::vector<std::string> log;
+        auto* rec = s.root->AddComponent<Recorder>();
+        rec->log = &log;
+        ASSERT_TRUE(s.animator->Play("Jump", 0, 0));
+        for (float dt : c.steps) s.animator->Step(dt);
+        EXPECT_EQ(log, c.expected) << c.name;
+        Destroy(s.root);
+        fx.scene.ProcessRemovals();
+    }
+}
+
+TEST(Animator, EventsReachOnlyTheAnimatorsOwnObject) {
+    SceneFixture fx;
+    auto clip = std::make_shared<AnimationClip>("Kick", 1.0f);
+    clip->AddEvent({0.5f, "Hit", {}});
+    clip->AddEvent({0.6f, "Nobody", {}});
+    clip->AddEvent({0.7f, "Push", "not a number"});
+    auto s = MakeSkeleton(ControllerWith({clip}));
+    std::vector<std::string> own, child, second;
+    s.root->AddComponent<Recorder>()->log = &own;
+    s.root->AddComponent<Recorder>()->log = &second;
+    s.arm->gameObject().AddComponent<Recorder>()->log = &child;
+    Log::SetCapture(true);
+    s.animator->Play("Kick", 0, 0);
+    s.animator->Step(1);
+    s.animator->Play("Kick", 0, 0);
+    s.animator->Step(1);
+    EXPECT_EQ(own, (std::vector<std::string>{"Hit", "Hit"}));
+    EXPECT_EQ(second, own) << "every receiver on the object takes the event";
+    EXPECT_TRUE(child.empty()) << "a child's components are not the animator's object";
+    int noReceiver = 0, mismatch = 0;
+    for (const std::string& line : Log::Captured()) {
+        if (line.find("\"Nobody\"") != std::string::npos && line.find("no receiver") != std::string::npos)
+            ++noReceiver;
+        if (line.find("\"Push\" ignored") != std::string::npos) ++mismatch;
+    }
+    Log::SetCapture(false);
+    EXPECT_EQ(noReceiver, 1) << "reported once per animator, not every pass";
+    EXPECT_EQ(mismatch, 4) << "text for a number is refused by each receiver, each pass";
+}
+
+TEST(Animator, AnEventThatSwitchesStateEndsThePassOfTheOldState) {
+    SceneFixture fx;
+    auto a = std::make_shared<AnimationClip>("A", 1.0f);
+    a->AddEvent({0.2f, "Switch", {}});
+    a->AddEvent({0.4f, "Hit", {}});
+    auto b = std::make_shared<AnimationClip>("B", 1.0f);
+    b->AddEvent({0.0f, "Say", "b started"});
+    auto s = MakeSkeleton(ControllerWith({a, b}));
+    std::vector<std::string> log;
+    auto* rec = s.root->AddComponent<Recorder>();
+    rec->log = &log;
+    rec->animator = s.animator;
+    rec->switchTo = "B";
+    s.animator->Play("A", 0, 0);
+    s.animator->Step(0.5f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Switch"})) << "A's later event must not fire after the switch";
+    EXPECT_EQ(s.animator->GetCurrentAnimatorStateInfo().name, "B");
+    s.animator->Step(0.1f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Switch", "Say b started"}));
+}
+
+TEST(Animator, PlaySwitchesStatesAndKeepsTheCurrentOneRunning) {
+    SceneFixture fx;
+    auto swing = SwingClip(true);
+    auto hold = std::make_shared<AnimationClip>("Hold", 2.0f);
+    hold->SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve::Constant(-30));
+    auto s = MakeSkeleton(ControllerWith({swing, hold}));
+
+    EXPECT_EQ(s.animator->GetCurrentAnimatorStateInfo().name, "Empty") << "an animator starts clip-less";
+    s.animator->Step(0.5f);
+    EXPECT_FLOAT_EQ(s.arm->localRotation(), 0) << "the empty state moves no bone";
+
+    ASSERT_TRUE(s.animator->Play("Swing"));
+    s.animator->Step(0.5f);
+    EXPECT_NEAR(s.arm->localRotation(), 45, 1e-3);
+    ASSERT_TRUE(s.animator->Play("Swing")) << "already current: keeps running";
+    s.animator->Step(0.25f);
+    EXPECT_NEAR(s.arm->localRotation(), 67.5, 1e-3);
+    EXPECT_NEAR(s.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.75, 1e-5);
+    s.animator->Step(1.0f);
+    EXPECT_NEAR(s.animator->GetCurrentAnimatorStateInfo().normalizedTime, 1.75, 1e-5) << "grows past 1";
+    EXPECT_TRUE(s.animator->GetCurrentAnimatorStateInfo().loop);
+
+    ASSERT_TRUE(s.animator->Play("Swing", 0, 0.5f)) << "an explicit time restarts";
+    EXPECT_NEAR(s.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5, 1e-6);
+
+    ASSERT_TRUE(s.animator->Play("Hold", 0, 0));
+    s.animator->Step(3.0f);
+    EXPECT_NEAR(s.arm->localRotation(), 330, 1e-3);
+    auto info = s.animator->GetCurrentAnimatorStateInfo();
+    EXPECT_TRUE(info.IsName("Hold"));
+    EXPECT_NEAR(info.normalizedTime, 1.5, 1e-5) << "a finished once clip goes on counting";
+    EXPECT_FLOAT_EQ(info.length, 2);
+
+    s.arm->SetLocalRotation(12);
+    ASSERT_TRUE(s.animator->Play("Empty", 0, 0));
+    s.animator->Step(1.0f);
+    EXPECT_FLOAT_EQ(s.arm->localRotation(), 12) << "the empty state leaves the bones where they are";
+
+    Log::SetCapture(true);
+    EXPECT_FALSE(s.animator->Play("Cartwheel"));
+    EXPECT_FALSE(s.animator->Play("Hold", 1, 0));
+    EXPECT_FALSE(s.animator->Play("Hold", 0, NAN));
+    Log::SetCapture(false);
+    EXPECT_EQ(s.animator->GetCurrentAnimatorStateInfo().name, "Empty") << "refused plays change nothing";
+    EXPECT_TRUE(s.animator->HasState(0, "Hold"));
+    EXPECT_FALSE(s.animator->HasState(0, "Cartwheel"));
+    EXPECT_FALSE(s.animator->HasState(1, "Hold"));
+
+    auto clips = s.animator->animationClips();
+    ASSERT_EQ(clips.size(), 2u);
+    EXPECT_EQ(clips[0]->name(), "Swing");
+    EXPECT_EQ(clips[1]->name(), "Hold");
+}
+
+TEST(Animator, SpeedScalesTimeAndRefusesNegativeValues) {
+    SceneFixture fx;
+    auto s = MakeSkeleton(ControllerWith({SwingClip(false)}));
+    s.animator->Play("Swing", 0, 0);
+    EXPECT_TRUE(s.animator->SetSpeed(2));
+    s.animator->Step(0.25f);
+    EXPECT_NEAR(s.arm->localRotation(), 45, 1e-3);
+    EXPECT_FALSE(s.animator->SetSpeed(-1));
+    EXPECT_FALSE(s.animator->SetSpeed(INFINITY));
+    EXPECT_FLOAT_EQ(s.animator->speed(), 2);
+    s.animator->SetSpeed(0);
+    s.animator->Step(1);
+    EXPECT_NEAR(s.arm->localRotation(), 45, 1e-3);
+}
+
+TEST(Animator, RealTimeAnimatorMovesWhileTheGameIsPaused) {
+    struct Case { const char* name; AnimatorUpdateMode mode; float timeScale; float expectedAngle; };
+    // 30 frames of 1/60 s = half a second of real time.
+    for (auto c : {Case{"game time, paused", AnimatorUpdateMode::Normal, 0, 0},
+                   Case{"real time, paused", AnimatorUpdateMode::UnscaledTime, 0, 45},
+                   Case{"game time, half speed", AnimatorUpdateMode::Normal, 0.5f, 22.5f},
+                   Case{"real time, half speed", AnimatorUpdateMode::UnscaledTime, 0.5f, 45}}) {
+        SceneFixture fx;
+        auto s = MakeSkeleton(ControllerWith({SwingClip(false)}));
+        s.animator->updateMode = c.mode;
+        s.animator->Play("Swing", 0, 0);
+        Time::SetTimeScale(c.timeScale);
+        for (int i = 0; i < 30; ++i) FrameLoop::RunFrame(1.0 / 60);
+        EXPECT_NEAR(s.arm->localRotation(), c.expectedAngle, 0.05) << c.name;
+    }
+}
+
+TEST(Animator, DisabledOrInactiveAnimatorHoldsStill) {
+    SceneFixture fx;
+    auto s = MakeSkeleton(ControllerWith({SwingClip(false)}));
+    s.animator->Play("Swing", 0, 0);
+    FrameLoop::RunFrame(0.25);
+    float angle = s.arm->localRotation();
+    EXPECT_GT(angle, 0);
+    s.animator->SetEnabled(false);
+    FrameLoop::RunFrame(0.25);
+    EXPECT_FLOAT_EQ(s.arm->localRotation(), angle);
+    s.animator->SetEnabled(true);
+    s.root->SetActive(false);
+    FrameLoop::RunFrame(0.25);
+    EXPECT_FLOAT_EQ(s.arm->localRotation(), angle);
+}
+
+TEST(Animator, CopiesAnimateIndependently) {
+    SceneFixture fx;
+    auto clip = SwingClip(true);
+    clip->AddEvent({0.5f, "Hit", {}});
+    auto hold = std::make_shared<AnimationClip>("Hold", 1.0f);
+    hold->SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve::Constant(-30));
+    auto s = MakeSkeleton(ControllerWith({clip, hold}));
+    std::vector<std::string> originalLog, copyLog;
+    s.root->AddComponent<Recorder>()->log = &originalLog;
+    s.animator->Play("Swing", 0, 0);
+    s.animator->Step(0.25f);
+
+    GameObject* copy = Instantiate(*s.root, Vector3{-100000, -100000, 0}, 0);
+    auto* copyAnimator = copy->GetComponent<Animator>();
+    ASSERT_NE(copyAnimator, nullptr);
+    ASSERT_NE(copyAnimator, s.animator);
+    copy->GetComponent<Recorder>()->log = &copyLog;
+    Transform* copyArm = copy->transform().Find("Arm");
+    ASSERT_NE(copyArm, nullptr);
+    EXPECT_NEAR(copyAnimator->GetCurrentAnimatorStateInfo().normalizedTime, 0.25, 1e-6) << "state is copied";
+
+    copyAnimator->updateMode = AnimatorUpdateMode::UnscaledTime;
+    copyAnimator->Play("Hold", 0, 0);
+    copyAnimator->Step(0.5f);
+    s.animator->Step(0.5f);
+    EXPECT_NEAR(copyArm->localRotation(), 330, 1e-3) << "the copy poses its own bones";
+    EXPECT_NEAR(s.arm->localRotation(), 67.5, 1e-3) << "the original keeps its own state and bones";
+    EXPECT_EQ(s.animator->updateMode, AnimatorUpdateMode::Normal);
+    EXPECT_EQ(originalLog, (std::vector<std::string>{"Hit"}));
+    EXPECT_TRUE(copyLog.empty()) << "the copy's events reach the copy's components only";
+}
