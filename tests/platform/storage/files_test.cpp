@@ -1,0 +1,129 @@
+#include "platform/scene/frame_loop.h"
+#include "platform/storage/background_writer.h"
+#include "platform/storage/data_folder.h"
+#include "temp_folder.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <fstream>
+#include <thread>
+
+using namespace engine;
+using storage_test::TempDataFolder;
+
+namespace {
+void Touch(const std::string& path, const std::string& text = "x") { std::ofstream(path) << text; }
+std::string Read(const std::string& path) {
+    auto bytes = Files::ReadAll(path);
+    return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("<missing>");
+}
+}  // namespace
+
+TEST(Files, JoinTakesOneNameInsideTheFolderAndNothingElse) {
+    struct Case { const char* name; bool accepted; };
+    for (auto c : {Case{"castle", true}, Case{"-", true}, Case{"my castle.bp", true}, Case{"..hidden", true},
+                   Case{"замок", true}, Case{"", false}, Case{".", false}, Case{"..", false}, Case{"...", false},
+                   Case{"../escape", false}, Case{"a/b", false}, Case{"/etc/passwd", false},
+                   Case{"back\\slash", false}}) {
+        auto joined = Files::Join("/data/Blueprints/", c.name);
+        EXPECT_EQ(joined.has_value(), c.accepted) << "name \"" << c.name << "\"";
+        if (joined) {
+            EXPECT_EQ(*joined, std::string("/data/Blueprints/") + c.name) << c.name;
+        }
+    }
+    EXPECT_FALSE(Files::Join("/data", std::string_view("a\0b", 3))) << "NUL inside a name";
+    EXPECT_EQ(*Files::Join("/data", "x.bp"), "/data/x.bp") << "one separator is added when missing";
+}
+
+TEST(Files, ListingMatchesTheExtensionExactly) {
+    TempDataFolder folder;
+    for (const char* name : {"a.bp", "b.bp_backup", "c.BP", "d.bpx", "e.png", "-.bp", "f.bp.png", "g.bp"})
+        Touch(folder.File(name));
+    ASSERT_TRUE(Files::EnsureDirectory(folder.File("dir.bp")));
+    auto names = Files::ListFiles(folder.path, ".bp");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"-.bp", "a.bp", "g.bp"})) << "folders are not files";
+    EXPECT_TRUE(Files::ListFiles(folder.File("missing"), ".bp").empty());
+}
+
+TEST(Files, EnsureDirectoryMakesParentsAndRefusesAFileInTheWay) {
+    TempDataFolder folder;
+    EXPECT_TRUE(Files::EnsureDirectory(folder.File("a/b/c")));
+    EXPECT_TRUE(Files::EnsureDirectory(folder.File("a/b/c"))) << "an existing folder is fine";
+    Touch(folder.File("plain"));
+    EXPECT_FALSE(Files::EnsureDirectory(folder.File("plain")));
+    EXPECT_FALSE(Files::EnsureDirectory(folder.File("plain/sub")));
+}
+
+TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporaryFiles) {
+    TempDataFolder folder;
+    const std::string path = folder.File("preview.png");
+    Touch(path, "old contents");
+    std::string fresh(100000, 'n');
+    std::string error;
+    ASSERT_TRUE(Files::WriteAtomic(path, fresh.data(), fresh.size(), &error)) << error;
+    EXPECT_EQ(Read(path), fresh);
+    EXPECT_EQ(Files::ListFiles(folder.path, "").size(), 1u) << "no temporary file is left beside it";
+    EXPECT_FALSE(Files::WriteAtomic(folder.File("missing/x.png"), "a", 1, &error));
+    EXPECT_FALSE(error.empty()) << "the reason is given";
+}
+
+TEST(Files, MoveNeverOverwrites) {
+    TempDataFolder folder;
+    Touch(folder.File("castle.bp"), "new");
+    Touch(folder.File("castle.bp_backup"), "old backup");
+    std::string error;
+    EXPECT_FALSE(Files::MoveNoReplace(folder.File("castle.bp"), folder.File("castle.bp_backup"), &error));
+    EXPECT_EQ(Read(folder.File("castle.bp")), "new") << "both files stay when the move is refused";
+    EXPECT_EQ(Read(folder.File("castle.bp_backup")), "old backup");
+    EXPECT_TRUE(Files::MoveNoReplace(folder.File("castle.bp"), folder.File("tower.bp_backup"), &error)) << error;
+    EXPECT_FALSE(Files::Exists(folder.File("castle.bp")));
+    EXPECT_EQ(Read(folder.File("tower.bp_backup")), "new");
+}
+
+TEST(BackgroundFileWriter, WritesOffTheMainThreadAndReportsOnItAtAFrameBoundary) {
+    TempDataFolder folder;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::vector<FileWriteResult> results;
+    std::vector<std::thread::id> threads;
+    auto record = [&](const FileWriteResult& r) {
+        results.push_back(r);
+        threads.push_back(std::this_thread::get_id());
+    };
+    for (int i = 0; i < 5; ++i) {
+        std::vector<uint8_t> bytes(200000 + i, static_cast<uint8_t>('a' + i));
+        BackgroundFileWriter::Enqueue(folder.File("shot" + std::to_string(i) + ".png"), std::move(bytes), record);
+    }
+    BackgroundFileWriter::Enqueue(folder.File("no/such/folder/shot.png"), {1, 2, 3}, record);
+    ASSERT_TRUE(BackgroundFileWriter::WaitUntilWritten(10));
+    EXPECT_TRUE(results.empty()) << "outcomes wait for the main thread";
+    EXPECT_EQ(BackgroundFileWriter::Pending(), 6u);
+
+    FrameLoop::RunFrame(1.0 / 60);  // no scene needed: the writer's hook runs at the frame boundary
+    ASSERT_EQ(results.size(), 6u);
+    EXPECT_EQ(BackgroundFileWriter::Pending(), 0u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_TRUE(results[i].ok) << results[i].path << ": " << results[i].error;
+        EXPECT_EQ(Read(results[i].path), std::string(200000 + i, static_cast<char>('a' + i))) << results[i].path;
+    }
+    EXPECT_FALSE(results[5].ok);
+    EXPECT_FALSE(results[5].error.empty());
+    for (auto id : threads) EXPECT_EQ(id, mainThread) << "callbacks run on the main thread";
+    EXPECT_EQ(Files::ListFiles(folder.path, "").size(), 5u) << "no temporary files are left";
+}
+
+TEST(BackgroundFileWriter, ShutdownFinishesQueuedWrites) {
+    TempDataFolder folder;
+    int delivered = 0;
+    const std::vector<std::string> names = {"q0", "q1", "q2"};
+    for (const std::string& name : names)
+        BackgroundFileWriter::Enqueue(folder.File(name), std::vector<uint8_t>(50000, 'q'),
+                                      [&](const FileWriteResult& r) { delivered += r.ok; });
+    BackgroundFileWriter::Shutdown();
+    EXPECT_EQ(delivered, 3);
+    for (const std::string& name : names) EXPECT_EQ(Read(folder.File(name)), std::string(50000, 'q')) << name;
+    // The writer starts again for later writes.
+    BackgroundFileWriter::Enqueue(folder.File("later"), {'z'}, [&](const FileWriteResult& r) { delivered += r.ok; });
+    ASSERT_TRUE(BackgroundFileWriter::WaitUntilWritten(10));
+    BackgroundFileWriter::DeliverResults();
+    EXPECT_EQ(delivered, 4);
+}

@@ -1,0 +1,183 @@
+#include "platform/scene/log.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/key_value_store.h"
+#include "temp_folder.h"
+#include <gtest/gtest.h>
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace engine;
+using storage_test::TempDataFolder;
+
+namespace {
+// Simulates a new run of the game: everything in memory is gone and the store is read from disk again.
+void Restart() { KeyValueStore::CloseWithoutSaving(); }
+
+int CountLinesContaining(const std::string& needle) {
+    int n = 0;
+    for (const std::string& line : Log::Captured()) n += line.find(needle) != std::string::npos;
+    return n;
+}
+}  // namespace
+
+TEST(KeyValueStore, ValuesSurviveARestartAfterSave) {
+    TempDataFolder folder;
+    EXPECT_FALSE(Files::Exists(folder.File(KeyValueStore::kFileName)));
+    EXPECT_FALSE(KeyValueStore::HasKey("Options Panel Violence"));
+    EXPECT_TRUE(Files::Exists(folder.File(KeyValueStore::kFileName))) << "the database is made on first use";
+
+    KeyValueStore::SetInt("Options Panel Violence", 1);
+    KeyValueStore::SetInt("Has Voted For Suggestion ID 42", -7);
+    KeyValueStore::SetFloat("Options Panel Gravity", -9.8125f);
+    KeyValueStore::SetFloat("Options Panel Tiny", 1e-30f);
+    KeyValueStore::SetString("Language", "Russian");
+    KeyValueStore::SetString("Unicode ключ", "значение with \"quotes\" and ' and \n newline");
+    KeyValueStore::SetString("Empty", "");
+    ASSERT_TRUE(KeyValueStore::Save());
+    Restart();
+
+    EXPECT_EQ(KeyValueStore::GetInt("Options Panel Violence"), 1);
+    EXPECT_EQ(KeyValueStore::GetInt("Has Voted For Suggestion ID 42"), -7);
+    EXPECT_EQ(KeyValueStore::GetFloat("Options Panel Gravity"), -9.8125f) << "floats come back exactly";
+    EXPECT_EQ(KeyValueStore::GetFloat("Options Panel Tiny"), 1e-30f);
+    EXPECT_EQ(KeyValueStore::GetString("Language"), "Russian");
+    EXPECT_EQ(KeyValueStore::GetString("Unicode ключ"), "значение with \"quotes\" and ' and \n newline");
+    EXPECT_TRUE(KeyValueStore::HasKey("Empty"));
+    EXPECT_EQ(KeyValueStore::GetString("Empty", "default"), "");
+
+    // Missing keys and other kinds answer the default.
+    EXPECT_EQ(KeyValueStore::GetInt("Consent Dialog Shown"), 0);
+    EXPECT_EQ(KeyValueStore::GetInt("Consent Dialog Shown", 5), 5);
+    EXPECT_EQ(KeyValueStore::GetFloat("Language", 2.5f), 2.5f);
+    EXPECT_EQ(KeyValueStore::GetString("Options Panel Violence", "x"), "x");
+    EXPECT_EQ(KeyValueStore::GetInt("Options Panel Gravity", 3), 3);
+
+    // Replacing a key's kind, deleting, and deleting everything also persist.
+    KeyValueStore::SetString("Options Panel Violence", "now text");
+    KeyValueStore::DeleteKey("Language");
+    ASSERT_TRUE(KeyValueStore::Save());
+    Restart();
+    EXPECT_EQ(KeyValueStore::GetString("Options Panel Violence"), "now text");
+    EXPECT_FALSE(KeyValueStore::HasKey("Language"));
+    EXPECT_TRUE(KeyValueStore::HasKey("Options Panel Gravity"));
+
+    KeyValueStore::DeleteAll();
+    KeyValueStore::SetInt("After Delete All", 3);
+    ASSERT_TRUE(KeyValueStore::Save());
+    Restart();
+    EXPECT_FALSE(KeyValueStore::HasKey("Options Panel Gravity"));
+    EXPECT_EQ(KeyValueStore::GetInt("After Delete All"), 3);
+}
+
+TEST(KeyValueStore, ACrashLosesOnlyWhatWasNotSaved) {
+    TempDataFolder folder;
+    KeyValueStore::SetInt("saved", 1);
+    KeyValueStore::SetString("doomed", "keep me");
+    ASSERT_TRUE(KeyValueStore::Save());
+
+    KeyValueStore::SetInt("saved", 2);          // changed after the save
+    KeyValueStore::SetInt("unsaved", 3);        // new after the save
+    KeyValueStore::DeleteKey("doomed");         // deleted after the save
+    EXPECT_EQ(KeyValueStore::GetInt("saved"), 2) << "reads see the values in memory";
+    EXPECT_FALSE(KeyValueStore::HasKey("doomed"));
+    Restart();  // a crash: no save
+
+    EXPECT_EQ(KeyValueStore::GetInt("saved"), 1);
+    EXPECT_FALSE(KeyValueStore::HasKey("unsaved"));
+    EXPECT_EQ(KeyValueStore::GetString("doomed"), "keep me");
+
+    KeyValueStore::SetInt("saved", 4);
+    KeyValueStore::Shutdown();  // a normal quit saves
+    EXPECT_EQ(KeyValueStore::GetInt("saved"), 4);
+}
+
+// A child process saves generation after generation of 3000 keys and is killed at a random moment: whatever the
+// moment, the store holds one whole generation.
+TEST(KeyValueStore, EverySaveIsAllOrNothingEvenWhenKilledMidway) {
+    TempDataFolder folder;
+    const int kKeys = 3000;
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        KeyValueStore::CloseWithoutSaving();
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            close(ready[0]);
+            Log::SetQuiet(true);
+            for (int gen = 1;; ++gen) {
+                KeyValueStore::SetInt("generation", gen);
+                for (int k = 0; k < kKeys; ++k) KeyValueStore::SetInt("key " + std::to_string(k), gen);
+                if (!KeyValueStore::Save()) _exit(3);
+                if (gen == 1 && write(ready[1], "x", 1) != 1) _exit(4);
+            }
+        }
+        close(ready[1]);
+        char byte;
+        ASSERT_EQ(read(ready[0], &byte, 1), 1) << "the child saved its first generation";
+        close(ready[0]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(3 + 11 * attempt));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "attempt " << attempt << ": the child must not stop on its own";
+
+        int gen = KeyValueStore::GetInt("generation", -1);
+        EXPECT_GE(gen, 1) << "attempt " << attempt;
+        int mismatched = 0;
+        for (int k = 0; k < kKeys; ++k) mismatched += KeyValueStore::GetInt("key " + std::to_string(k), -1) != gen;
+        EXPECT_EQ(mismatched, 0) << "attempt " << attempt << ": generation " << gen << " is only partly stored";
+    }
+}
+
+TEST(KeyValueStore, AnUnreadableDatabaseIsMovedAsideAndAFreshOneStarts) {
+    struct Case { const char* name; std::string contents; };
+    std::string sqliteHeaderThenJunk = std::string("SQLite format 3\0", 16) + std::string(4080, '\x5a');
+    for (const Case& c : {Case{"text garbage", "this is not a database at all, just words\n"},
+                          Case{"a database header over junk pages", sqliteHeaderThenJunk}}) {
+        TempDataFolder folder;
+        const std::string db = folder.File(KeyValueStore::kFileName);
+        {
+            std::ofstream out(db, std::ios::binary);
+            out << c.contents;
+        }
+        Log::SetCapture(true);
+        KeyValueStore::SetInt("fresh", 7);
+        EXPECT_TRUE(KeyValueStore::isPersistent()) << c.name;
+        EXPECT_EQ(CountLinesContaining("moved aside"), 1) << c.name << ": one log line says what happened";
+        Log::SetCapture(false);
+
+        std::vector<std::string> aside;
+        for (const std::string& name : Files::ListFiles(folder.path, ""))
+            if (name.find(".damaged-") != std::string::npos) aside.push_back(name);
+        ASSERT_EQ(aside.size(), 1u) << c.name;
+        auto kept = Files::ReadAll(folder.File(aside[0]));
+        ASSERT_TRUE(kept) << c.name;
+        EXPECT_EQ(std::string(kept->begin(), kept->end()), c.contents) << c.name << ": the damaged file is kept";
+
+        ASSERT_TRUE(KeyValueStore::Save()) << c.name;
+        Restart();
+        EXPECT_EQ(KeyValueStore::GetInt("fresh"), 7) << c.name << ": the fresh store works across restarts";
+    }
+}
+
+TEST(KeyValueStore, AnUnusableDataFolderKeepsValuesInMemory) {
+    TempDataFolder folder;
+    // A file where the folder should be.
+    std::string blocker = folder.File("not-a-folder");
+    std::ofstream(blocker) << "x";
+    Application::SetPersistentDataPath(blocker + "/inner");
+    KeyValueStore::CloseWithoutSaving();
+    Log::SetCapture(true);
+    KeyValueStore::SetInt("a", 1);
+    EXPECT_EQ(KeyValueStore::GetInt("a"), 1);
+    EXPECT_FALSE(KeyValueStore::isPersistent());
+    EXPECT_FALSE(KeyValueStore::Save()) << "saving reports the failure";
+    EXPECT_GE(CountLinesContaining("in memory only"), 1);
+    Log::SetCapture(false);
+    EXPECT_EQ(KeyValueStore::GetInt("a"), 1) << "nothing is lost by the failed save";
+}
