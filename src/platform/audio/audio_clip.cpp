@@ -1,0 +1,251 @@
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/clip_data.h"
+#include "platform/scene/log.h"
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace engine {
+
+namespace {
+constexpr int kMinRate = 8000;
+constexpr int kMaxRate = 192000;
+
+// Refusals go back to a caller that asks for the reason; otherwise they are logged, never lost silently.
+void SetError(std::string* error, std::string text) {
+    if (error)
+        *error = std::move(text);
+    else
+        Log::Warning("audio clip refused: {}", text);
+}
+
+uint32_t ReadU32(const uint8_t* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (uint32_t(p[3]) << 24); }
+uint16_t ReadU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+// A little-endian writer into a buffer sized up front.
+struct Writer {
+    uint8_t* at;
+    void U32(uint32_t v) {
+        for (int i = 0; i < 4; ++i) *at++ = static_cast<uint8_t>(v >> (8 * i));
+    }
+    void U16(uint16_t v) {
+        *at++ = static_cast<uint8_t>(v);
+        *at++ = static_cast<uint8_t>(v >> 8);
+    }
+    void Tag(const char* tag) {
+        std::memcpy(at, tag, 4);
+        at += 4;
+    }
+};
+}  // namespace
+
+AudioClip AudioClip::Create(std::string name, int channels, int sampleRate, std::vector<float> samples,
+                            std::string* error) {
+    if (channels != 1 && channels != 2) {
+        SetError(error, "a clip has 1 or 2 channels, not " + std::to_string(channels));
+        return {};
+    }
+    if (sampleRate < kMinRate || sampleRate > kMaxRate) {
+        SetError(error, "sample rate " + std::to_string(sampleRate) + " is outside 8000..192000");
+        return {};
+    }
+    if (samples.size() % static_cast<size_t>(channels) != 0) {
+        SetError(error, "sample count " + std::to_string(samples.size()) + " is not a whole number of frames");
+        return {};
+    }
+    if (samples.size() / static_cast<size_t>(channels) > 0x7fffffffu) {
+        SetError(error, "clip too long");
+        return {};
+    }
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (!std::isfinite(samples[i])) {
+            SetError(error, "sample " + std::to_string(i) + " is not a finite number");
+            return {};
+        }
+    auto data = std::make_shared<Data>();
+    data->name = std::move(name);
+    data->channels = channels;
+    data->rate = sampleRate;
+    data->frames = static_cast<int>(samples.size() / static_cast<size_t>(channels));
+    data->samples = std::move(samples);
+    AudioClip clip;
+    clip._data = std::move(data);
+    return clip;
+}
+
+const std::string& AudioClip::name() const {
+    static const std::string none;
+    return _data ? _data->name : none;
+}
+int AudioClip::channels() const { return _data ? _data->channels : 0; }
+int AudioClip::frequency() const { return _data ? _data->rate : 0; }
+int AudioClip::samples() const { return _data ? _data->frames : 0; }
+float AudioClip::length() const { return _data ? static_cast<float>(_data->frames) / _data->rate : 0.0f; }
+std::span<const float> AudioClip::data() const {
+    return _data ? std::span<const float>(_data->samples) : std::span<const float>();
+}
+
+// ---- WAVE ----
+
+AudioClip AudioClip::DecodeWav(std::span<const uint8_t> bytes, std::string name, std::string* error) {
+    const uint8_t* p = bytes.data();
+    size_t n = bytes.size();
+    if (n < 12 || std::memcmp(p, "RIFF", 4) != 0 || std::memcmp(p + 8, "WAVE", 4) != 0) {
+        SetError(error, "not a RIFF WAVE file");
+        return {};
+    }
+    int format = 0, channels = 0, bits = 0;
+    uint32_t rate = 0;
+    const uint8_t* pcm = nullptr;
+    size_t pcmSize = 0;
+    size_t at = 12;
+    while (at + 8 <= n) {
+        uint32_t size = ReadU32(p + at + 4);
+        const uint8_t* body = p + at + 8;
+        size_t avail = n - (at + 8);
+        if (std::memcmp(p + at, "fmt ", 4) == 0) {
+            if (size < 16 || avail < 16) {
+                SetError(error, "the format chunk is truncated");
+                return {};
+            }
+            format = ReadU16(body);
+            channels = ReadU16(body + 2);
+            rate = ReadU32(body + 4);
+            bits = ReadU16(body + 14);
+            if (format == 0xFFFE && size >= 40 && avail >= 40) format = ReadU16(body + 24);  // extensible
+        } else if (std::memcmp(p + at, "data", 4) == 0) {
+            pcm = body;
+            pcmSize = size < avail ? size : avail;
+            if (size > avail) {
+                SetError(error, "the data chunk is truncated");
+                return {};
+            }
+        }
+        at += 8 + size + (size & 1u);
+    }
+    if (format == 0) {
+        SetError(error, "no format chunk");
+        return {};
+    }
+    if (!pcm) {
+        SetError(error, "no data chunk");
+        return {};
+    }
+    if (channels != 1 && channels != 2) {
+        SetError(error, "unsupported channel count " + std::to_string(channels));
+        return {};
+    }
+    bool isFloat = format == 3;
+    if (!(format == 1 && (bits == 8 || bits == 16 || bits == 24 || bits == 32)) &&
+        !(isFloat && (bits == 32 || bits == 64))) {
+        SetError(error, "unsupported encoding (format " + std::to_string(format) + ", " + std::to_string(bits) +
+                            " bits)");
+        return {};
+    }
+    size_t bytesPer = static_cast<size_t>(bits / 8);
+    size_t count = pcmSize / bytesPer;
+    count -= count % static_cast<size_t>(channels);
+    std::vector<float> samples(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint8_t* s = pcm + i * bytesPer;
+        float v = 0;
+        if (isFloat && bits == 32) {
+            std::memcpy(&v, s, 4);
+        } else if (isFloat) {
+            double d;
+            std::memcpy(&d, s, 8);
+            v = static_cast<float>(d);
+        } else if (bits == 8) {
+            v = (static_cast<int>(s[0]) - 128) / 128.0f;
+        } else if (bits == 16) {
+            v = static_cast<int16_t>(ReadU16(s)) / 32768.0f;
+        } else if (bits == 24) {
+            int32_t x = static_cast<int32_t>((uint32_t(s[0]) << 8) | (uint32_t(s[1]) << 16) | (uint32_t(s[2]) << 24));
+            v = static_cast<float>(x >> 8) / 8388608.0f;
+        } else {
+            v = static_cast<float>(static_cast<int32_t>(ReadU32(s)) / 2147483648.0);
+        }
+        samples[i] = v;
+    }
+    return Create(std::move(name), channels, static_cast<int>(rate), std::move(samples), error);
+}
+
+AudioClip AudioClip::LoadWav(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        SetError(error, "cannot open " + path);
+        return {};
+    }
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string name = path;
+    size_t slash = name.find_last_of('/');
+    if (slash != std::string::npos) name = name.substr(slash + 1);
+    size_t dot = name.find_last_of('.');
+    if (dot != std::string::npos) name = name.substr(0, dot);
+    return DecodeWav(bytes, name, error);
+}
+
+std::vector<uint8_t> EncodeWavBytes(std::span<const float> samples, int channels, int sampleRate,
+                                    WavFormat format) {
+    const bool isFloat = format == WavFormat::Float32;
+    const uint16_t bits = isFloat ? 32 : 16;
+    const uint32_t dataSize = static_cast<uint32_t>(samples.size() * (bits / 8));
+    std::vector<uint8_t> out(44 + static_cast<size_t>(dataSize));
+    Writer w{out.data()};
+    w.Tag("RIFF");
+    w.U32(36 + dataSize);
+    w.Tag("WAVE");
+    w.Tag("fmt ");
+    w.U32(16);
+    w.U16(isFloat ? 3 : 1);
+    w.U16(static_cast<uint16_t>(channels));
+    w.U32(static_cast<uint32_t>(sampleRate));
+    w.U32(static_cast<uint32_t>(sampleRate * channels * (bits / 8)));
+    w.U16(static_cast<uint16_t>(channels * (bits / 8)));
+    w.U16(bits);
+    w.Tag("data");
+    w.U32(dataSize);
+    for (float v : samples) {
+        if (isFloat) {
+            uint32_t u;
+            std::memcpy(&u, &v, 4);
+            w.U32(u);
+        } else {
+            long q = std::lrint(static_cast<double>(v) * 32768.0);
+            q = q < -32768 ? -32768 : (q > 32767 ? 32767 : q);
+            w.U16(static_cast<uint16_t>(static_cast<int16_t>(q)));
+        }
+    }
+    return out;
+}
+
+bool WriteWavFile(const std::string& path, std::span<const float> samples, int channels, int sampleRate,
+                  WavFormat format, std::string* error) {
+    std::vector<uint8_t> bytes = EncodeWavBytes(samples, channels, sampleRate, format);
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (!out) {
+        SetError(error, "cannot write " + path);
+        return false;
+    }
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) {
+        SetError(error, "write failed for " + path);
+        return false;
+    }
+    return true;
+}
+
+std::vector<uint8_t> AudioClip::EncodeWav(WavFormat format) const {
+    return EncodeWavBytes(data(), channels() ? channels() : 1, frequency() ? frequency() : 48000, format);
+}
+
+bool AudioClip::WriteWav(const std::string& path, WavFormat format, std::string* error) const {
+    if (!_data) {
+        SetError(error, "no clip to write");
+        return false;
+    }
+    return WriteWavFile(path, data(), channels(), frequency(), format, error);
+}
+
+}  // namespace engine

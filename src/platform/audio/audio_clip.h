@@ -1,0 +1,61 @@
+#pragma once
+// A sound clip: float PCM, mono or stereo, at its own sample rate, with a name. A clip is a small value handle to
+// immutable sample data shared by every copy of the handle and by the voices that play it, so template copies and
+// a hundred impact sounds per second share one buffer. An empty handle is "no clip".
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+enum class WavFormat { Float32, Pcm16 };
+
+class AudioClip {
+public:
+    AudioClip() = default;
+
+    // A clip from interleaved samples (frames × channels). Refused, with the reason in `error` and an empty handle
+    // returned, when channels is not 1 or 2, the rate is outside 8 000 .. 192 000, the sample count is not a whole
+    // number of frames, or a sample is not finite. An empty sample list makes a valid clip of length 0.
+    static AudioClip Create(std::string name, int channels, int sampleRate, std::vector<float> samples,
+                            std::string* error = nullptr);
+    // Decodes a RIFF WAVE file held in memory: PCM 8, 16, 24 or 32 bit, or IEEE float 32 / 64, mono or stereo.
+    // Anything else (truncated data, another codec, more channels) is refused with the reason in `error`.
+    static AudioClip DecodeWav(std::span<const uint8_t> bytes, std::string name, std::string* error = nullptr);
+    static AudioClip LoadWav(const std::string& path, std::string* error = nullptr);
+
+    explicit operator bool() const { return _data != nullptr; }
+    bool operator==(const AudioClip& o) const { return _data == o._data; }
+
+    const std::string& name() const;
+    int channels() const;
+    int frequency() const;        // samples per second
+    int samples() const;          // frames (one sample per channel each)
+    float length() const;         // seconds
+    // Interleaved samples, frames × channels; empty for an empty handle.
+    std::span<const float> data() const;
+    // Handles sharing this clip's data, the mixer's own included while a voice plays it.
+    long useCount() const { return _data.use_count(); }
+
+    // RIFF WAVE bytes of the clip. Float32 keeps every value as it is (a check for clipping sees the truth);
+    // Pcm16 clamps to [-1, 1].
+    std::vector<uint8_t> EncodeWav(WavFormat format = WavFormat::Float32) const;
+    bool WriteWav(const std::string& path, WavFormat format = WavFormat::Float32, std::string* error = nullptr) const;
+
+    struct Data;
+
+private:
+    std::shared_ptr<const Data> _data;
+    friend class AudioSource;
+    friend class AudioSystem;
+};
+
+// Writes interleaved float samples as a WAVE file (used for the headless device's capture and for clips).
+std::vector<uint8_t> EncodeWavBytes(std::span<const float> samples, int channels, int sampleRate, WavFormat format);
+bool WriteWavFile(const std::string& path, std::span<const float> samples, int channels, int sampleRate,
+                  WavFormat format = WavFormat::Float32, std::string* error = nullptr);
+
+}  // namespace engine

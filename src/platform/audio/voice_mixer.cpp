@@ -1,0 +1,230 @@
+#include "platform/audio/voice_mixer.h"
+#include <algorithm>
+#include <cmath>
+
+namespace engine::detail {
+
+namespace {
+constexpr int kBlockFrames = 256;
+constexpr float kLimiterThreshold = 0.95f;  // the sum of many voices is held just under full scale
+
+// The more important sound first: lower priority number, then louder, then started earlier. So at the voice limit
+// a flood of impacts (255) never takes a voice from a bone break (128), and among equals the quietest goes first,
+// and among equally loud ones the newest.
+bool Better(const VoiceMixer::Candidate& a, const VoiceMixer::Candidate& b) {
+    if (a.priority != b.priority) return a.priority < b.priority;
+    if (a.loudness != b.loudness) return a.loudness > b.loudness;
+    return a.order < b.order;
+}
+}  // namespace
+
+VoiceMixer::VoiceMixer(int outputRate)
+    : _rate(outputRate),
+      _voices(new Voice[kMaxSlots]),
+      _active(new int[kMaxSlots]),
+      _candidates(new Candidate[kMaxSlots]),
+      _limiterRelease(1.0f - std::exp(-1.0f / (0.15f * static_cast<float>(outputRate)))) {
+    for (auto& s : slots) s.doneSerial.store(0);
+}
+
+void VoiceMixer::Mix(float* out, int frames) {
+    while (frames > 0) {
+        int n = frames < kBlockFrames ? frames : kBlockFrames;
+        MixBlock(out, n);
+        out += 2 * n;
+        frames -= n;
+    }
+}
+
+void VoiceMixer::MixBlock(float* out, int frames) {
+    std::fill(out, out + 2 * frames, 0.0f);
+    Candidate* candidates = _candidates.get();
+    float groupGain[kGroupSlots], groupPitch[kGroupSlots];
+    for (int g = 0; g < kGroupSlots; ++g) {
+        groupGain[g] = groups[g].gain.load(std::memory_order_relaxed);
+        groupPitch[g] = groups[g].pitch.load(std::memory_order_relaxed);
+    }
+
+    // Pick up starts, stops and seeks; gather the sounds that want a voice.
+    const int count = slotCount.load(std::memory_order_acquire);
+    int active = 0, wanting = 0;
+    for (int s = 0; s < count; ++s) {
+        SharedSlot& sh = slots[s];
+        Voice& v = _voices[s];
+        uint32_t serial = sh.serial.load(std::memory_order_acquire);
+        if (serial != v.serial) {
+            v.serial = serial;
+            v.clip = sh.clip.load(std::memory_order_relaxed);
+            v.pos = sh.startFrame.load(std::memory_order_relaxed);
+            v.seekSerial = sh.seekSerial.load(std::memory_order_relaxed);
+            v.active = v.clip && v.clip->frames > 0;
+            v.finished = false;
+            v.env = 0;
+            v.envTarget = 0;
+            v.gainKnown = false;
+            if (v.active) {
+                float pitch = sh.pitch.load(std::memory_order_relaxed);
+                v.freshAtEdge = pitch >= 0 ? v.pos <= 0 : v.pos >= v.clip->frames - 1;
+            } else {
+                sh.audible.store(false, std::memory_order_relaxed);
+                sh.doneSerial.store(serial, std::memory_order_release);
+            }
+        }
+        if (!v.active) continue;
+        uint8_t want = sh.want.load(std::memory_order_acquire);
+        if (want == kWantStop && v.env <= 0) {
+            v.active = false;
+            v.clip = nullptr;
+            sh.audible.store(false, std::memory_order_relaxed);
+            sh.doneSerial.store(v.serial, std::memory_order_release);
+            continue;
+        }
+        uint32_t seek = sh.seekSerial.load(std::memory_order_acquire);
+        if (seek != v.seekSerial) {
+            v.seekSerial = seek;
+            v.pos = sh.seekFrame.load(std::memory_order_relaxed);
+            v.env = 0;  // the jump comes in on a short fade
+        }
+        _active[active++] = s;
+        if (want == kWantPlay) {
+            int g = sh.group.load(std::memory_order_relaxed) % kGroupSlots;
+            float loud = std::max(sh.gainL.load(std::memory_order_relaxed), sh.gainR.load(std::memory_order_relaxed));
+            candidates[wanting++] = {s, sh.priority.load(std::memory_order_relaxed), loud * groupGain[g],
+                                     sh.order.load(std::memory_order_relaxed)};
+        }
+    }
+
+    // The voice limit: only the most important sounds are heard; the rest keep time silently.
+    if (wanting > kVoiceLimit)
+        std::nth_element(candidates, candidates + kVoiceLimit, candidates + wanting, Better);
+    int heard = std::min(wanting, kVoiceLimit);
+    for (int i = 0; i < wanting; ++i) _voices[candidates[i].slot].envTarget = i < heard ? 1.0f : -1.0f;
+
+    for (int a = 0; a < active; ++a) {
+        int s = _active[a];
+        SharedSlot& sh = slots[s];
+        Voice& v = _voices[s];
+        uint8_t want = sh.want.load(std::memory_order_relaxed);
+        bool selected = want == kWantPlay && v.envTarget > 0;
+        int g = sh.group.load(std::memory_order_relaxed) % kGroupSlots;
+        double rate = static_cast<double>(sh.pitch.load(std::memory_order_relaxed)) * groupPitch[g] *
+                      v.clip->rate / _rate;
+        bool loop = sh.loop.load(std::memory_order_relaxed);
+        // A stalled sound (pitch 0) holds its place in silence instead of humming one held sample.
+        v.envTarget = selected && rate != 0 ? 1.0f : 0.0f;
+        if (v.freshAtEdge && v.envTarget > 0) v.env = 1;
+        v.freshAtEdge = false;
+        float gl1 = sh.gainL.load(std::memory_order_relaxed) * groupGain[g];
+        float gr1 = sh.gainR.load(std::memory_order_relaxed) * groupGain[g];
+        if (!v.gainKnown) {
+            v.gainL = gl1;
+            v.gainR = gr1;
+            v.gainKnown = true;
+        }
+        if (v.env <= 0 && v.envTarget <= 0) {
+            if (want == kWantPlay) Advance(v, frames, rate, loop);  // silenced by the limit: time goes on
+        } else {
+            Render(v, out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop, want == kWantPlay);
+        }
+        v.gainL = gl1;
+        v.gainR = gr1;
+        sh.position.store(v.pos, std::memory_order_relaxed);
+        sh.audible.store(selected, std::memory_order_relaxed);
+        if (v.finished || (want == kWantStop && v.env <= 0)) {
+            v.active = false;
+            v.clip = nullptr;
+            sh.audible.store(false, std::memory_order_relaxed);
+            sh.doneSerial.store(v.serial, std::memory_order_release);
+        }
+    }
+    lastActive.store(active, std::memory_order_relaxed);
+    lastAudible.store(heard, std::memory_order_relaxed);
+
+    // A fast peak limiter on the sum, then a hard bound: many loud voices never wrap or crackle.
+    for (int i = 0; i < frames; ++i) {
+        float& l = out[2 * i];
+        float& r = out[2 * i + 1];
+        float peak = std::max(std::fabs(l), std::fabs(r));
+        float target = peak > kLimiterThreshold ? kLimiterThreshold / peak : 1.0f;
+        if (target < _limiterGain)
+            _limiterGain = target;
+        else
+            _limiterGain = std::min(target, _limiterGain + (1.0f - _limiterGain) * _limiterRelease);
+        l = std::clamp(l * _limiterGain, -1.0f, 1.0f);
+        r = std::clamp(r * _limiterGain, -1.0f, 1.0f);
+    }
+    framesMixed.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+}
+
+void VoiceMixer::Render(Voice& v, float* out, int frames, double rate, float gl0, float gr0, float gl1, float gr1,
+                        bool loop, bool keepTime) {
+    const AudioClip::Data& clip = *v.clip;
+    const float* d = clip.samples.data();
+    const int n = clip.frames;
+    const bool stereo = clip.channels == 2;
+    const float step = 1.0f / kFadeFrames;
+    const float inv = 1.0f / static_cast<float>(frames);
+    double pos = v.pos;
+    float env = v.env;
+    const float target = v.envTarget;
+    int i = 0;
+    for (; i < frames; ++i) {
+        if (pos >= n || pos < 0) {
+            if (!loop) {
+                v.finished = true;
+                break;
+            }
+            pos = std::fmod(pos, static_cast<double>(n));
+            if (pos < 0) pos += n;
+        }
+        if (env < target)
+            env = std::min(target, env + step);
+        else if (env > target)
+            env = std::max(target, env - step);
+        float t = static_cast<float>(i + 1) * inv;
+        float gl = (gl0 + (gl1 - gl0) * t) * env;
+        float gr = (gr0 + (gr1 - gr0) * t) * env;
+        int i0 = static_cast<int>(pos);
+        float f = static_cast<float>(pos - i0);
+        int i1 = i0 + 1;
+        bool hasNext = i1 < n || loop;
+        if (i1 >= n) i1 = 0;
+        if (stereo) {
+            float l0 = d[2 * i0], r0 = d[2 * i0 + 1];
+            float l1 = hasNext ? d[2 * i1] : 0.0f, r1 = hasNext ? d[2 * i1 + 1] : 0.0f;
+            out[2 * i] += (l0 + (l1 - l0) * f) * gl;
+            out[2 * i + 1] += (r0 + (r1 - r0) * f) * gr;
+        } else {
+            float s0 = d[i0];
+            float s1 = hasNext ? d[i1] : 0.0f;
+            float s = s0 + (s1 - s0) * f;
+            out[2 * i] += s * gl;
+            out[2 * i + 1] += s * gr;
+        }
+        pos += rate;
+        if (env <= 0 && target <= 0) {
+            // Faded out: nothing more to hear in this block. A sound silenced by the voice limit keeps its time;
+            // a paused one holds its place.
+            if (keepTime) pos += rate * (frames - i - 1);
+            break;
+        }
+    }
+    if (!v.finished && !loop && (pos >= n || pos < 0)) v.finished = true;
+    v.pos = pos;
+    v.env = env;
+}
+
+void VoiceMixer::Advance(Voice& v, int frames, double rate, bool loop) {
+    const double n = v.clip->frames;
+    v.pos += rate * frames;
+    if (v.pos >= n || v.pos < 0) {
+        if (!loop) {
+            v.finished = true;
+        } else {
+            v.pos = std::fmod(v.pos, n);
+            if (v.pos < 0) v.pos += n;
+        }
+    }
+}
+
+}  // namespace engine::detail
