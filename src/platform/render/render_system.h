@@ -45,6 +45,7 @@ public:
 
 private:
     friend class RenderSystem;
+    friend struct RenderAccess;
     OverlayBatch() = default;
     void* _impl = nullptr;
     int _width = 0, _height = 0;

@@ -53,6 +53,7 @@ public:
 private:
     friend class Batcher;
     friend class RenderSystem;
+    friend struct RenderAccess;
     DrawSink() = default;
     Batcher* _batcher = nullptr;
     const Camera* _camera = nullptr;

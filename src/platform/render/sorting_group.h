@@ -26,7 +26,13 @@ protected:
     void OnDisable() override;
 
 private:
+    friend class RenderSystem;
+    friend struct RenderAccess;
     static inline uint64_t _version = 1;
+    uint64_t _creation = 0;
+    // Per-frame bookkeeping of the render system's sort.
+    uint64_t _frameStamp = 0;
+    int _node = 0;
 };
 
 }  // namespace engine

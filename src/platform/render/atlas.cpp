@@ -1,0 +1,87 @@
+#include "platform/render/atlas.h"
+#include <algorithm>
+#include <cstring>
+
+#define STB_RECT_PACK_IMPLEMENTATION
+#define STBRP_STATIC
+#include <stb_rect_pack.h>
+
+namespace engine {
+
+struct Atlas::Page {
+    TexturePtr texture;
+    stbrp_context context{};
+    std::vector<stbrp_node> nodes;
+    bool single = false;   // a page made for one oversized picture
+};
+
+Atlas::Atlas(int pageSize, int padding)
+    : _pageSize(std::clamp(pageSize, 64, 8192)), _padding(std::clamp(padding, 0, 16)) {}
+
+Atlas::~Atlas() = default;
+
+Atlas& Atlas::Shared() {
+    static Atlas atlas;
+    return atlas;
+}
+
+const TexturePtr& Atlas::page(int index) const {
+    static TexturePtr none;
+    return index >= 0 && index < pageCount() ? _pages[static_cast<size_t>(index)]->texture : none;
+}
+
+bool Atlas::Place(Page& page, int w, int h, int& x, int& y) {
+    if (page.single) return false;
+    stbrp_rect r{};
+    r.w = w;
+    r.h = h;
+    stbrp_pack_rects(&page.context, &r, 1);
+    if (!r.was_packed) return false;
+    x = r.x;
+    y = r.y;
+    return true;
+}
+
+SpritePtr Atlas::Add(const Image& image, Vector2 pivot, float pixelsPerUnit, std::string name, SpriteBorder border) {
+    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) return nullptr;
+    const int pad = _padding;
+    int w = image.width + 2 * pad, h = image.height + 2 * pad;
+    int x = 0, y = 0;
+    Page* target = nullptr;
+    if (w > _pageSize || h > _pageSize) {
+        auto page = std::make_unique<Page>();
+        page->single = true;
+        page->texture = Texture::Create(w, h);
+        target = page.get();
+        _pages.push_back(std::move(page));
+    } else {
+        for (auto& p : _pages)
+            if (Place(*p, w, h, x, y)) { target = p.get(); break; }
+        if (!target) {
+            auto page = std::make_unique<Page>();
+            page->texture = Texture::Create(_pageSize, _pageSize);
+            page->nodes.resize(static_cast<size_t>(_pageSize));
+            stbrp_init_target(&page->context, _pageSize, _pageSize, page->nodes.data(),
+                              static_cast<int>(page->nodes.size()));
+            target = page.get();
+            _pages.push_back(std::move(page));
+            if (!Place(*target, w, h, x, y)) return nullptr;
+        }
+    }
+    // The picture with its border pixels repeated outward, so bilinear filtering at the edge sees its own colour.
+    Image padded(w, h);
+    for (int py = 0; py < h; ++py) {
+        int sy = std::clamp(py - pad, 0, image.height - 1);
+        for (int px = 0; px < w; ++px) {
+            int sx = std::clamp(px - pad, 0, image.width - 1);
+            std::memcpy(padded.at(px, py), image.at(sx, sy), 4);
+            // Extruded pixels outside an edge keep the colour but not the alpha of a clear border.
+        }
+    }
+    target->texture->UpdateRegion(x, y, padded);
+    Rect r{static_cast<float>(x + pad), static_cast<float>(y + pad), static_cast<float>(image.width),
+           static_cast<float>(image.height)};
+    return Sprite::Create(target->texture, r, pivot, pixelsPerUnit, border, std::move(name));
+}
+
+}  // namespace engine

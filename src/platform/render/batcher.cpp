@@ -1,0 +1,209 @@
+#include "platform/render/batcher.h"
+#include "platform/render/gl_internal.h"
+#include <cstring>
+
+namespace engine {
+
+namespace {
+struct GlObjects {
+    uint64_t context = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    size_t vboBytes = 0, iboBytes = 0;
+};
+GlObjects& G() {
+    static GlObjects g;
+    return g;
+}
+
+bool SameClip(const int* a, const int* b) {
+    if (a[2] < 0 && b[2] < 0) return true;
+    return a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] == b[3];
+}
+}  // namespace
+
+void EnsureGlObjects() {
+    GlObjects& g = G();
+    if (g.vao && g.context == gl::Context()) return;
+    g = {};
+    g.context = gl::Context();
+    glGenVertexArrays(1, &g.vao);
+    glGenBuffers(1, &g.vbo);
+    glGenBuffers(1, &g.ibo);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          reinterpret_cast<void*>(offsetof(Vertex, color)));
+}
+
+void Batcher::RebasePending() {
+    if (_pendingBase)
+        for (uint32_t i = 0; i < _pendingCount; ++i) _indices[_pendingFirst + i] += _pendingBase;
+    _pendingBase = _pendingFirst = _pendingCount = 0;
+}
+
+void Batcher::Begin() {
+    _pendingBase = _pendingFirst = _pendingCount = 0;
+    _vertices.clear();
+    _indices.clear();
+    _batches.clear();
+    _clip[2] = -1;
+}
+
+DrawSink::Mesh Batcher::Reserve(const Material& material, Texture* texture, int vertexCount, int indexCount,
+                                Rect uvRect) {
+    RebasePending();
+    uint64_t key = material.batchKey();
+    bool needsUv = material.shader()->needsUvRect();
+    uint32_t base = static_cast<uint32_t>(_vertices.size());
+    uint32_t firstIndex = static_cast<uint32_t>(_indices.size());
+    bool merge = false;
+    if (!_batches.empty()) {
+        Batch& b = _batches.back();
+        merge = b.materialKey == key && b.texture == texture && SameClip(b.clip, _clip) &&
+                (!needsUv || (b.uvRect.x == uvRect.x && b.uvRect.y == uvRect.y && b.uvRect.width == uvRect.width &&
+                              b.uvRect.height == uvRect.height));
+    }
+    if (merge) {
+        _batches.back().indexCount += static_cast<uint32_t>(indexCount);
+    } else {
+        Batch b{&material, key, texture, firstIndex, static_cast<uint32_t>(indexCount), uvRect, {}};
+        std::memcpy(b.clip, _clip, sizeof _clip);
+        _batches.push_back(b);
+    }
+    _vertices.resize(_vertices.size() + static_cast<size_t>(vertexCount));
+    _indices.resize(_indices.size() + static_cast<size_t>(indexCount));
+    DrawSink::Mesh m{_vertices.data() + base, _indices.data() + firstIndex};
+    _pendingBase = base;
+    _pendingFirst = firstIndex;
+    _pendingCount = static_cast<uint32_t>(indexCount);
+    return m;
+}
+
+namespace {
+void ApplyBlend(BlendMode mode) {
+    switch (mode) {
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Multiply:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_DST_COLOR, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE);
+            break;
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            break;
+    }
+}
+}  // namespace
+
+int Batcher::Flush(Bounds2 view, int* materialBreaks) {
+    RebasePending();
+    if (_batches.empty()) return 0;
+    EnsureGlObjects();
+    GlObjects& g = G();
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    size_t vb = _vertices.size() * sizeof(Vertex), ib = _indices.size() * sizeof(uint32_t);
+    // Orphan and refill: the driver never waits for the previous pass to finish with the old storage.
+    if (vb > g.vboBytes) g.vboBytes = vb * 3 / 2;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.vboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vb), _vertices.data());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    if (ib > g.iboBytes) g.iboBytes = ib * 3 / 2;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(g.iboBytes), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ib), _indices.data());
+
+    Vector2 size = view.size();
+    float sx = size.x != 0 ? 2.0f / size.x : 0, sy = size.y != 0 ? 2.0f / size.y : 0;
+    // Column-major orthographic map of the view box onto clip space.
+    float viewProj[16] = {sx, 0, 0, 0, 0, sy, 0, 0, 0, 0, 1, 0, -(view.min.x + view.max.x) * 0.5f * sx,
+                          -(view.min.y + view.max.y) * 0.5f * sy, 0, 1};
+
+    int calls = 0, breaks = 0;
+    Shader* current = nullptr;
+    uint64_t currentKey = 0;
+    Texture* currentTex = nullptr;
+    BlendMode currentBlend = BlendMode::Opaque;
+    bool first = true, scissorOn = false;
+    const int* currentClip = nullptr;
+    glActiveTexture(GL_TEXTURE0);
+    for (size_t i = 0; i < _batches.size(); ++i) {
+        const Batch& b = _batches[i];
+        if (b.indexCount == 0) continue;
+        Shader* sh = b.material->shader().get();
+        unsigned prog = sh->Program();
+        if (!prog) continue;
+        if (sh != current) {
+            glUseProgram(prog);
+            glUniformMatrix4fv(sh->_locViewProj, 1, GL_FALSE, viewProj);
+            glUniform1i(sh->_locTexture, 0);
+            current = sh;
+            currentKey = 0;
+        }
+        if (first || sh->blend() != currentBlend) {
+            ApplyBlend(sh->blend());
+            currentBlend = sh->blend();
+        }
+        if (b.materialKey != currentKey) {
+            if (!first) ++breaks;
+            const auto& props = sh->properties();
+            for (size_t p = 0; p < props.size(); ++p) {
+                int loc = sh->PropertyLocation(p);
+                if (loc < 0) continue;
+                if (props[p].isColor) {
+                    Color c = b.material->colorAt(p);
+                    glUniform4f(loc, c.r, c.g, c.b, c.a);
+                } else {
+                    glUniform1f(loc, b.material->floatAt(p));
+                }
+            }
+            currentKey = b.materialKey;
+        }
+        if (b.texture != currentTex) {
+            unsigned name = b.texture ? b.texture->Bind() : 0;
+            if (!name) {
+                name = Texture::White()->Bind();
+            }
+            glBindTexture(GL_TEXTURE_2D, name);
+            currentTex = b.texture;
+        }
+        if (sh->needsUvRect()) {
+            if (sh->_locUvRect >= 0) glUniform4f(sh->_locUvRect, b.uvRect.x, b.uvRect.y, b.uvRect.width, b.uvRect.height);
+            if (sh->_locTexel >= 0 && b.texture)
+                glUniform2f(sh->_locTexel, 1.0f / static_cast<float>(b.texture->width()),
+                            1.0f / static_cast<float>(b.texture->height()));
+        }
+        if (!currentClip || !SameClip(currentClip, b.clip)) {
+            if (b.clip[2] >= 0) {
+                if (!scissorOn) glEnable(GL_SCISSOR_TEST);
+                scissorOn = true;
+                glScissor(b.clip[0], b.clip[1], b.clip[2], b.clip[3]);
+            } else if (scissorOn) {
+                glDisable(GL_SCISSOR_TEST);
+                scissorOn = false;
+            }
+            currentClip = b.clip;
+        }
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
+        ++calls;
+        first = false;
+    }
+    if (scissorOn) glDisable(GL_SCISSOR_TEST);
+    glBindVertexArray(0);
+    if (materialBreaks) *materialBreaks += breaks;
+    return calls;
+}
+
+}  // namespace engine

@@ -1,0 +1,141 @@
+#include "platform/render/renderer.h"
+#include "platform/render/batcher.h"
+#include "platform/render/sorting_group.h"
+#include "platform/render/sorting_layers.h"
+#include "platform/scene/game_object.h"
+#include <cmath>
+
+namespace engine {
+
+namespace {
+std::vector<Renderer*>& Registry() {
+    static std::vector<Renderer*> renderers;
+    return renderers;
+}
+uint64_t g_creation = 0;
+
+uint8_t Byte(float v) {
+    v = v < 0 ? 0 : (v > 1 ? 1 : v);
+    return static_cast<uint8_t>(v * 255.0f + 0.5f);
+}
+}  // namespace
+
+uint32_t Vertex::Pack(Color c) {
+    return static_cast<uint32_t>(Byte(c.r)) | (static_cast<uint32_t>(Byte(c.g)) << 8) |
+           (static_cast<uint32_t>(Byte(c.b)) << 16) | (static_cast<uint32_t>(Byte(c.a)) << 24);
+}
+
+// ---- DrawSink ----
+
+void DrawSink::AddQuad(const TexturePtr& texture, const Vector2 corners[4], Rect uv, Color color) {
+    Vector2 uvs[4] = {{uv.x, uv.y}, {uv.x + uv.width, uv.y}, {uv.x + uv.width, uv.y + uv.height},
+                      {uv.x, uv.y + uv.height}};
+    AddQuad(texture, corners, uvs, color);
+}
+
+void DrawSink::AddQuad(const TexturePtr& texture, const Vector2 corners[4], const Vector2 uvs[4], Color color) {
+    Mesh m = AddMesh(texture, 4, 6);
+    uint32_t c = Vertex::Pack(color);
+    for (int i = 0; i < 4; ++i) m.vertices[i] = {corners[i].x, corners[i].y, uvs[i].x, uvs[i].y, c};
+    static const uint32_t kQuad[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) m.indices[i] = kQuad[i];
+}
+
+DrawSink::Mesh DrawSink::AddMesh(const TexturePtr& texture, int vertexCount, int indexCount) {
+    static Material fallback;
+    const Material* mat = _material ? _material : (_rendererMaterial ? _rendererMaterial : &fallback);
+    Texture* tex = texture ? texture.get() : Texture::White().get();
+    return _batcher->Reserve(*mat, tex, vertexCount < 0 ? 0 : vertexCount, indexCount < 0 ? 0 : indexCount, _uvRect);
+}
+
+void DrawSink::SetMaterial(const Material* material) { _material = material; }
+void DrawSink::SetUvRect(Rect uv) { _uvRect = uv; }
+
+// ---- Renderer ----
+
+Renderer::Renderer() { Register(); }
+
+Renderer::Renderer(const Renderer& other)
+    : Component(other),
+      sortingLayerID(other.sortingLayerID),
+      sortingOrder(other.sortingOrder),
+      maskInteraction(other.maskInteraction),
+      material(other.material) {
+    Register();
+}
+
+void Renderer::Register() {
+    _creation = ++g_creation;
+    _registryIndex = static_cast<uint32_t>(Registry().size());
+    Registry().push_back(this);
+}
+
+Renderer::~Renderer() {
+    auto& r = Registry();
+    Renderer* last = r.back();
+    r[_registryIndex] = last;
+    last->_registryIndex = _registryIndex;
+    r.pop_back();
+}
+
+const std::vector<Renderer*>& Renderer::All() { return Registry(); }
+
+const std::string& Renderer::sortingLayerName() const { return SortingLayers::IDToName(sortingLayerID); }
+
+void Renderer::SetSortingLayerName(std::string_view name) {
+    int id = SortingLayers::NameToID(name);
+    if (id >= 0) sortingLayerID = id;
+}
+
+SortingGroup* Renderer::sortingGroup() const {
+    // The group found last time holds while the chain of ancestors is the same and no group came or went.
+    const Transform* t = &transform();
+    bool same = _groupVersion == SortingGroup::version();
+    uint8_t n = 0;
+    for (const Transform* a = t; a; a = a->parent(), ++n) {
+        if (n >= 8) { same = false; break; }
+        if (same && (n >= _chainLength || _chain[n] != a)) same = false;
+    }
+    if (same && n == _chainLength) return _group;
+    _group = gameObject().GetComponentInParent<SortingGroup>();
+    if (_group && !_group->isActiveAndEnabled()) {
+        // A disabled group does not group: look further up.
+        _group = nullptr;
+        for (const Transform* a = t; a; a = a->parent()) {
+            std::vector<SortingGroup*> gs;
+            a->gameObject().GetComponents(gs);
+            for (SortingGroup* g : gs)
+                if (g->isActiveAndEnabled()) { _group = g; break; }
+            if (_group) break;
+        }
+    }
+    _chainLength = 0;
+    for (const Transform* a = t; a && _chainLength < 8; a = a->parent()) _chain[_chainLength++] = a;
+    if (t && _chainLength == 8) {
+        const Transform* a = t;
+        for (int i = 0; i < 8 && a; ++i) a = a->parent();
+        if (a) _chainLength = 0;  // too deep to cache: search every time
+    }
+    _groupVersion = SortingGroup::version();
+    return _group;
+}
+
+// ---- SortingGroup ----
+
+SortingGroup::SortingGroup() : _creation(++g_creation) { ++_version; }
+SortingGroup::SortingGroup(const SortingGroup& other)
+    : Component(other), sortingLayerID(other.sortingLayerID), sortingOrder(other.sortingOrder), _creation(++g_creation) {
+    ++_version;
+}
+SortingGroup::~SortingGroup() { ++_version; }
+void SortingGroup::OnEnable() { ++_version; }
+void SortingGroup::OnDisable() { ++_version; }
+
+const std::string& SortingGroup::sortingLayerName() const { return SortingLayers::IDToName(sortingLayerID); }
+
+void SortingGroup::SetSortingLayerName(std::string_view name) {
+    int id = SortingLayers::NameToID(name);
+    if (id >= 0) sortingLayerID = id;
+}
+
+}  // namespace engine

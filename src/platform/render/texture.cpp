@@ -1,0 +1,136 @@
+#include "platform/render/texture.h"
+#include "platform/render/gl_internal.h"
+#include <algorithm>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+uint32_t NextTextureId() {
+    static uint32_t next = 0;
+    return ++next;
+}
+// Rows flipped on the way up, so that v = 0 is the bottom row of every texture (render targets draw that way).
+std::vector<uint8_t>& Scratch() {
+    static std::vector<uint8_t> scratch;
+    return scratch;
+}
+}  // namespace
+
+std::shared_ptr<Texture> Texture::FromImage(const Image& image, FilterMode filter, WrapMode wrap) {
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->_id = NextTextureId();
+    t->_filter = filter;
+    t->_wrap = wrap;
+    if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
+        t->_pixels = Image(1, 1);
+    } else {
+        t->_pixels = image;
+    }
+    t->_width = t->_pixels.width;
+    t->_height = t->_pixels.height;
+    t->MarkDirty(0, 0, t->_width, t->_height);
+    return t;
+}
+
+std::shared_ptr<Texture> Texture::Create(int width, int height, FilterMode filter, WrapMode wrap) {
+    return FromImage(Image(std::max(width, 1), std::max(height, 1)), filter, wrap);
+}
+
+const std::shared_ptr<Texture>& Texture::White() {
+    static std::shared_ptr<Texture> white = [] {
+        Image img(4, 4);
+        img.Fill(Color::white());
+        return FromImage(img, FilterMode::Point, WrapMode::Clamp);
+    }();
+    return white;
+}
+
+Texture::~Texture() {
+    if (_gl && _glContext == gl::Context() && gl::Available()) {
+        GLuint name = _gl;
+        glDeleteTextures(1, &name);
+    }
+}
+
+void Texture::SetFilter(FilterMode f) {
+    if (f != _filter) _paramsDirty = true;
+    _filter = f;
+}
+
+void Texture::SetWrap(WrapMode w) {
+    if (w != _wrap) _paramsDirty = true;
+    _wrap = w;
+}
+
+void Texture::MarkDirty(int x0, int y0, int x1, int y1) {
+    if (_dirtyX1 <= _dirtyX0 || _dirtyY1 <= _dirtyY0) {
+        _dirtyX0 = x0; _dirtyY0 = y0; _dirtyX1 = x1; _dirtyY1 = y1;
+    } else {
+        _dirtyX0 = std::min(_dirtyX0, x0);
+        _dirtyY0 = std::min(_dirtyY0, y0);
+        _dirtyX1 = std::max(_dirtyX1, x1);
+        _dirtyY1 = std::max(_dirtyY1, y1);
+    }
+}
+
+void Texture::UpdateRegion(int x, int y, const Image& source) {
+    if (_gpuOnly || source.empty()) return;
+    int x0 = std::max(x, 0), y0 = std::max(y, 0);
+    int x1 = std::min(x + source.width, _width), y1 = std::min(y + source.height, _height);
+    if (x1 <= x0 || y1 <= y0) return;
+    for (int row = y0; row < y1; ++row)
+        std::memcpy(_pixels.at(x0, row), source.at(x0 - x, row - y), static_cast<size_t>(x1 - x0) * 4);
+    MarkDirty(x0, y0, x1, y1);
+}
+
+void Texture::SetPixels(const Image& image) {
+    if (_gpuOnly || image.width != _width || image.height != _height) return;
+    _pixels = image;
+    MarkDirty(0, 0, _width, _height);
+}
+
+unsigned Texture::Bind() {
+    if (!gl::Available()) return 0;
+    if (_gl && _glContext != gl::Context()) _gl = 0;  // made by a device that is gone
+    bool fresh = false;
+    if (!_gl) {
+        if (_gpuOnly) return 0;  // a render target's texture is made by its target
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        _gl = name;
+        _glContext = gl::Context();
+        fresh = true;
+        _paramsDirty = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, _gl);
+    if (_paramsDirty) {
+        GLint f = _filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        GLint w = _wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+        _paramsDirty = false;
+    }
+    if (_gpuOnly) return _gl;
+    if (fresh) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, _width, _height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        MarkDirty(0, 0, _width, _height);
+    }
+    if (_dirtyX1 > _dirtyX0 && _dirtyY1 > _dirtyY0) {
+        int w = _dirtyX1 - _dirtyX0, h = _dirtyY1 - _dirtyY0;
+        auto& scratch = Scratch();
+        scratch.resize(static_cast<size_t>(w) * h * 4);
+        for (int r = 0; r < h; ++r)
+            std::memcpy(&scratch[static_cast<size_t>(r) * w * 4], _pixels.at(_dirtyX0, _dirtyY1 - 1 - r),
+                        static_cast<size_t>(w) * 4);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, _dirtyX0, _height - _dirtyY1, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
+                        scratch.data());
+        _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
+    }
+    return _gl;
+}
+
+}  // namespace engine
