@@ -1,0 +1,38 @@
+#pragma once
+// The runner behind the korvane program: reads the command line, opens a window (or a headless drawing surface),
+// loads a scene by its builder's name and runs frames until the window closes, the game quits, or the frame count
+// is reached; plays a script, takes screenshots, writes the state report.
+//
+// In a window: a resizable 1280×720 window (high-DPI aware), real mouse, touch and keys, vsync off and the frame
+// rate capped at Application::targetFrameRate() (60 when the game asks for none); frame time is measured unless
+// --dt fixes it. Headless: no display needed; frame time 1/60 s unless --dt says otherwise; only frames that are
+// captured are drawn.
+//
+// The game registers its scene builders (Scene::RegisterBuilder, "Play" for the play scene) before calling Run.
+#include "platform/app/command_line.h"
+#include <string>
+#include <vector>
+
+namespace engine {
+
+class App {
+public:
+    static constexpr int kExitOk = 0;
+    static constexpr int kExitFailure = 1;   // the run could not be done (no GL, a file not written, script fault)
+    static constexpr int kExitUsage = 2;     // bad options or a refused script: nothing ran
+
+    // The arguments as main receives them (the program name first).
+    static int Run(int argc, char** argv);
+    // The arguments after the program name.
+    static int Run(const std::vector<std::string>& args);
+    // Options already read. Everything the run set up is torn down again before it returns, so tests may run
+    // several in one process.
+    static int Run(const RunOptions& options);
+
+    // The name of the engine's own test scene, which the app module registers: a ground, falling shapes, a line,
+    // a particle burst and a masked stain.
+    static constexpr const char* kDemoScene = "Demo";
+    static void RegisterDemoScene();
+};
+
+}  // namespace engine

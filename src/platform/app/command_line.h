@@ -1,0 +1,32 @@
+#pragma once
+// The korvane program's options. Each may be written "--name value" or "--name=value"; each may appear once.
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+struct RunOptions {
+    bool headless = false;                // --headless: no window, no display needed
+    int frames = 0;                       // --frames N: stop after N frames; 0 runs until quit
+    double frameTime = 0;                 // --dt S: fixed frame time in seconds; 0: real time (1/60 headless)
+    std::optional<uint64_t> seed;         // --seed N: the random generator's seed; otherwise from the clock
+    int width = 1280, height = 720;       // --size WxH
+    std::string dataDir;                  // --data-dir DIR; empty: the per-user data folder
+    bool mobile = false;                  // --mobile: play as a touch platform
+    std::optional<bool> development;      // --dev / --release: force the development-build flag
+    std::string script;                   // --script FILE: timed input
+    std::string screenshot;               // --screenshot FILE: PNG of the last frame
+    std::string report;                   // --report FILE: JSON state at the end
+    std::string scene;                    // --scene NAME: the scene builder; empty: "Play" if there is one, else "Demo"
+};
+
+enum class CommandLineResult { Run, Help, Error };
+
+// Reads the arguments after the program name. On Error, `error` says what is wrong in a line meant for the user.
+CommandLineResult ParseCommandLine(const std::vector<std::string>& args, RunOptions& out, std::string& error);
+// The --help text.
+std::string CommandLineUsage();
+
+}  // namespace engine
