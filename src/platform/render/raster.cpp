@@ -14,6 +14,13 @@ struct Shape::Node {
     bool closed = false;
 };
 
+Shape::Shape() = default;
+Shape::~Shape() = default;
+Shape::Shape(const Shape&) = default;
+Shape::Shape(Shape&&) noexcept = default;
+Shape& Shape::operator=(const Shape&) = default;
+Shape& Shape::operator=(Shape&&) noexcept = default;
+
 namespace {
 using Node = Shape::Node;
 

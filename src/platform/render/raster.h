@@ -11,6 +11,13 @@ namespace engine {
 
 class Shape {
 public:
+    Shape();
+    ~Shape();
+    Shape(const Shape&);
+    Shape(Shape&&) noexcept;
+    Shape& operator=(const Shape&);
+    Shape& operator=(Shape&&) noexcept;
+
     static Shape Circle(Vector2 center, float radius);
     static Shape Ellipse(Vector2 center, Vector2 radii, float degrees = 0);
     // A box given by its centre and half size, with rounded corners, turned by `degrees`.

@@ -1,4 +1,5 @@
 #include "platform/render/render_system.h"
+#include "platform/scene/scene.h"
 #include "platform/render/batcher.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_internal.h"
@@ -117,7 +118,8 @@ SortingGroup* ParentGroup(SortingGroup* g) {
     return nullptr;
 }
 
-bool Drawable(const Component& c) { return c.isActiveAndEnabled() && !c.gameObject().isTemplate(); }
+// Only the running scene draws (the template store and any scene being built aside never do).
+bool Drawable(const Component& c) { return c.isActiveAndEnabled() && c.gameObject().scene() == Scene::Active(); }
 
 }  // namespace
 
