@@ -41,7 +41,9 @@ TEST(AudioPlayback, ReversePlaysTheSamplesBackwards) {
         // From the end the clip's own edge is heard at once; from a point inside it comes in on a 5 ms fade.
         int first = c.startTime > 0 ? 500 : 999;
         int fade = c.startTime > 0 ? 240 : 0;
-        if (fade == 0) EXPECT_FLOAT_EQ(l[0], data[first]) << "pitch " << c.pitch << " starts at the far end";
+        if (fade == 0) {
+            EXPECT_FLOAT_EQ(l[0], data[first]) << "pitch " << c.pitch << " starts at the far end";
+        }
         for (int i = fade + 1; i < heard; ++i) ASSERT_LT(l[i], l[i - 1]) << "pitch " << c.pitch << " frame " << i;
         if (c.pitch == -1)
             for (int i = 0; i < heard; ++i) {

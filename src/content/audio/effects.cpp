@@ -1,0 +1,533 @@
+// The game's sound effects, built from a few physical ideas: a struck object rings in its modes (metal long and
+// inharmonic, wood short and low, brass casings high), a shot is a sharp crack over a low boom with a room tail,
+// tearing and bandages are dense random crackles of fibres giving way, wet sounds are bubbles and filtered splashes.
+// Each effect starts from silence, ends in silence and peaks below full scale.
+#include "content/audio/sound_design.h"
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Korvane::sound_design {
+
+using namespace engine::synth;
+
+namespace {
+
+enum class Color { White, Pink, Brown };
+enum class Band { Low, Band, High };
+
+size_t At(float seconds) { return static_cast<size_t>(std::max(0, Frames(seconds))); }
+
+// A short burst of filtered noise: attack then exponential fall.
+void NoiseHit(Buffer& out, float at, float attack, float tau, float level, Color color, Band band, float hz, float q,
+              uint64_t seed, float sweepTo = 0, float sweepTime = 0) {
+    Noise noise(seed);
+    Svf filter;
+    filter.Set(hz, q);
+    size_t start = At(at), n = At(attack + tau * 7);
+    if (out.size() < start + n) out.resize(start + n, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        if (sweepTo > 0 && (i & 15) == 0) filter.Set(env::Glide(hz, sweepTo, t, sweepTime), q);
+        float x = color == Color::White ? noise.White() : color == Color::Pink ? noise.Pink() : noise.Brown();
+        auto f = filter.Process(x);
+        float y = band == Band::Low ? f.low : band == Band::Band ? f.band : f.high;
+        out[start + i] += y * level * env::AttackDecay(t, attack, tau);
+    }
+}
+
+// A sine thump whose pitch glides from f0 down (or up) to f1.
+void Thump(Buffer& out, float at, float f0, float f1, float glide, float attack, float tau, float level,
+           float drive = 1) {
+    Osc osc;
+    size_t start = At(at), n = At(attack + tau * 7);
+    if (out.size() < start + n) out.resize(start + n, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float y = osc.Next(env::Glide(f0, f1, t, glide));
+        if (drive > 1) y = Drive(y, drive);
+        out[start + i] += y * level * env::AttackDecay(t, attack, tau);
+    }
+}
+
+struct Mode {
+    float hz, t60, gain;
+};
+
+// Strikes an object: a short windowed noise burst (its brightness set by a low-pass) rings a bank of modes.
+void Strike(Buffer& out, float at, const std::vector<Mode>& modes, float burst, float brightness, float level,
+            uint64_t seed) {
+    float longest = 0;
+    for (const Mode& m : modes) longest = std::max(longest, m.t60);
+    size_t start = At(at), n = At(burst + longest * 1.1f);
+    if (out.size() < start + n) out.resize(start + n, 0.0f);
+    Buffer excite(At(burst) + 1);
+    Noise noise(seed);
+    OnePole lp;
+    lp.SetCutoff(brightness);
+    for (size_t i = 0; i < excite.size(); ++i)
+        excite[i] = lp.LowPass(noise.White()) * env::Window(static_cast<float>(i) / kRate, burst, burst * 0.5f);
+    for (const Mode& m : modes) {
+        Resonator r;
+        r.Set(m.hz, m.t60);
+        for (size_t i = 0; i < n; ++i) {
+            float x = i < excite.size() ? excite[i] : 0.0f;
+            out[start + i] += r.Process(x) * m.gain * level;
+        }
+    }
+}
+
+// A cluster of tiny broadband clicks: fibres, splinters and bone giving way one after another.
+void Crackle(Buffer& out, float at, float duration, int count, float loHz, float hiHz, float level, float decay,
+             uint64_t seed) {
+    Rng rng(seed);
+    for (int c = 0; c < count; ++c) {
+        float u = rng.Unit();
+        float t = at + duration * u * u;  // denser at the start
+        float amp = level * std::exp(-(t - at) / decay) * rng.Range(0.4f, 1.0f);
+        NoiseHit(out, t, 0.0002f, rng.Range(0.0006f, 0.0025f), amp, Color::White, Band::Band,
+                 rng.Range(loHz, hiHz), 1.2f, seed * 131 + static_cast<uint64_t>(c));
+    }
+}
+
+// A bubble: a sine whose pitch rises as it closes, as water drops and wet pops do.
+void Bubble(Buffer& out, float at, float hz, float tau, float level) {
+    Osc osc;
+    size_t start = At(at), n = At(tau * 6);
+    if (out.size() < start + n) out.resize(start + n, 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float f = hz * (1.0f + 2.5f * t / tau * 0.35f);
+        out[start + i] += osc.Next(f) * level * env::AttackDecay(t, 0.0008f, tau);
+    }
+}
+
+// The room: a reverb tail and an optional slap echo added under the dry sound.
+void AddRoom(Buffer& b, float size, float damping, float wet, float tailSeconds, float echo = 0, float echoLevel = 0,
+             uint64_t seed = 5) {
+    b.resize(b.size() + At(tailSeconds), 0.0f);
+    Reverb reverb(size, damping, seed);
+    Buffer dry = b;
+    std::unique_ptr<Delay> slap;
+    if (echo > 0) slap = std::make_unique<Delay>(echo, 0.25f, 0.5f);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float x = dry[i];
+        float e = slap ? slap->Process(x) * echoLevel : 0.0f;
+        b[i] = x + e + reverb.Process(x + e) * wet;
+    }
+}
+
+// Every effect leaves here: no offset, no tail of near-silence, faded edges, peak at `peakDb`.
+Effect Finish(std::string name, Buffer b, float peakDb = -1.0f) {
+    DcBlocker dc;
+    for (float& v : b) v = dc.Process(v);
+    TrimTail(b, -62.0f);
+    FadeIn(b, 0.0005f);
+    FadeOut(b, 0.015f);
+    Normalize(b, peakDb);
+    return {std::move(name), std::move(b)};
+}
+
+void Saturate(Buffer& b, float drive) {
+    float peak = PeakOf(b);
+    if (peak <= 0) return;
+    for (float& v : b) v = Drive(v / peak, drive) * peak;
+}
+
+// ---- impacts ----
+
+Effect SoftImpact(int variant) {
+    Rng rng(100 + static_cast<uint64_t>(variant));
+    float f0 = 78.0f + 14.0f * static_cast<float>(variant) + rng.Range(-4.0f, 4.0f);
+    Buffer b;
+    Thump(b, 0, f0 * 1.9f, f0, 0.035f, 0.002f, 0.045f, 1.0f, 1.8f);
+    NoiseHit(b, 0, 0.0012f, 0.018f + 0.004f * static_cast<float>(variant), 0.55f, Color::Pink, Band::Low,
+             900.0f + 200.0f * static_cast<float>(variant), 0.7f, rng.Bits());
+    NoiseHit(b, 0.003f, 0.002f, 0.03f, 0.25f, Color::Brown, Band::Low, 300.0f, 0.7f, rng.Bits());
+    return Finish("impact_soft_" + std::to_string(variant), std::move(b), -2.0f);
+}
+
+Effect HardImpact(int variant) {
+    Rng rng(200 + static_cast<uint64_t>(variant));
+    float f0 = 120.0f + 25.0f * static_cast<float>(variant);
+    Buffer b;
+    Thump(b, 0, f0 * 2.4f, f0, 0.022f, 0.0008f, 0.05f, 0.9f, 2.5f);
+    NoiseHit(b, 0, 0.0003f, 0.006f, 0.8f, Color::White, Band::Band, 2600.0f + 500.0f * static_cast<float>(variant),
+             0.9f, rng.Bits());
+    NoiseHit(b, 0, 0.0008f, 0.022f, 0.5f, Color::Pink, Band::Low, 1500.0f, 0.8f, rng.Bits());
+    Strike(b, 0, {{f0 * 3.1f, 0.06f, 0.3f}, {f0 * 5.3f, 0.045f, 0.2f}}, 0.002f, 3000.0f, 0.6f, rng.Bits());
+    Saturate(b, 1.6f);
+    return Finish("impact_hard_" + std::to_string(variant), std::move(b), -1.5f);
+}
+
+Effect MetalImpact(int variant) {
+    Rng rng(300 + static_cast<uint64_t>(variant));
+    float f0 = 330.0f + 110.0f * static_cast<float>(variant) + rng.Range(-15.0f, 15.0f);
+    // The modes of a free bar (1, 2.76, 5.40, 8.93), each doubled a hair apart so the ring beats like real metal.
+    std::vector<Mode> modes;
+    const float ratios[] = {1.0f, 2.76f, 5.40f, 8.93f, 13.34f};
+    const float gains[] = {1.0f, 0.7f, 0.5f, 0.32f, 0.2f};
+    for (int i = 0; i < 5; ++i) {
+        float t60 = 1.1f / (1.0f + 0.55f * static_cast<float>(i));
+        modes.push_back({f0 * ratios[i], t60, gains[i]});
+        modes.push_back({f0 * ratios[i] * 1.0037f, t60 * 0.9f, gains[i] * 0.6f});
+    }
+    Buffer b;
+    Strike(b, 0, modes, 0.0025f, 6000.0f, 1.0f, rng.Bits());
+    NoiseHit(b, 0, 0.0002f, 0.004f, 0.6f, Color::White, Band::High, 3000.0f, 0.7f, rng.Bits());
+    if (variant != 1) {  // a clank: the piece bounces and strikes again
+        Strike(b, 0.06f + 0.02f * static_cast<float>(variant), modes, 0.002f, 4500.0f, 0.45f, rng.Bits());
+    }
+    return Finish("impact_metal_" + std::to_string(variant), std::move(b), -1.5f);
+}
+
+Effect WoodImpact(int variant) {
+    Rng rng(400 + static_cast<uint64_t>(variant));
+    float f0 = 240.0f + 70.0f * static_cast<float>(variant) + rng.Range(-10.0f, 10.0f);
+    std::vector<Mode> modes = {{f0, 0.16f, 1.0f}, {f0 * 2.32f, 0.10f, 0.6f}, {f0 * 3.87f, 0.07f, 0.45f},
+                               {f0 * 5.9f, 0.05f, 0.25f}};
+    Buffer b;
+    Strike(b, 0, modes, 0.0018f, 3500.0f, 1.0f, rng.Bits());
+    Thump(b, 0, 160.0f, 110.0f, 0.02f, 0.001f, 0.025f, 0.35f);
+    NoiseHit(b, 0, 0.0002f, 0.003f, 0.35f, Color::White, Band::Band, 2500.0f, 1.0f, rng.Bits());
+    return Finish("impact_wood_" + std::to_string(variant), std::move(b), -1.5f);
+}
+
+// ---- bodies ----
+
+Effect BoneCrack(int variant) {
+    Rng rng(500 + static_cast<uint64_t>(variant));
+    Buffer b;
+    // The main snap: a broadband crack that rings briefly in the bone, over a dull thud in the flesh.
+    NoiseHit(b, 0, 0.0002f, 0.005f, 1.0f, Color::White, Band::Band, 2200.0f, 0.6f, rng.Bits());
+    Strike(b, 0, {{1150.0f + 150.0f * static_cast<float>(variant), 0.07f, 0.8f}, {2350.0f, 0.05f, 0.5f},
+                  {3900.0f, 0.03f, 0.3f}},
+           0.0015f, 7000.0f, 0.7f, rng.Bits());
+    Thump(b, 0, 260.0f, 140.0f, 0.02f, 0.001f, 0.03f, 0.6f, 1.5f);
+    // Splinters giving way just after.
+    Crackle(b, 0.006f, 0.07f + 0.03f * static_cast<float>(variant), 9 + 4 * variant, 1500.0f, 5500.0f, 0.8f,
+            0.05f, rng.Bits());
+    NoiseHit(b, 0.004f, 0.003f, 0.03f, 0.25f, Color::Pink, Band::Low, 700.0f, 0.7f, rng.Bits());
+    return Finish("bone_crack_" + std::to_string(variant), std::move(b), -1.0f);
+}
+
+Effect LimbTear() {
+    Rng rng(600);
+    const float length = 0.75f;
+    Buffer b = Silence(length + 0.1f);
+    Noise noise(rng.Bits()), wet(rng.Bits());
+    Svf rip, squelch;
+    squelch.Set(500.0f, 0.9f);
+    // Fibres parting: band-passed noise chopped by a fast random gate whose rate and depth wander.
+    float gate = 0, gateTarget = 0;
+    int hold = 0;
+    for (size_t i = 0; i < At(length); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        if (--hold <= 0) {
+            hold = static_cast<int>(rng.Range(0.002f, 0.009f) * kRate);
+            gateTarget = rng.Unit() < 0.7f ? rng.Range(0.4f, 1.0f) : 0.05f;
+        }
+        gate += (gateTarget - gate) * 0.08f;
+        if ((i & 15) == 0) rip.Set(900.0f + 1600.0f * t / length + 400.0f * std::sin(t * 37.0f), 1.3f);
+        float fibres = rip.Band(noise.White()) * gate;
+        float slosh = squelch.Low(wet.Brown()) * (0.6f + 0.4f * std::sin(kTwoPi * 6.5f * t));
+        float shape = env::Window(t, length, 0.06f) * (1.0f - 0.45f * t / length);
+        b[i] += (fibres * 1.3f + slosh * 0.9f) * shape;
+    }
+    Thump(b, 0, 150.0f, 80.0f, 0.05f, 0.004f, 0.06f, 0.5f);
+    for (int k = 0; k < 6; ++k)  // wet slurps along the way
+        Bubble(b, rng.Range(0.05f, length - 0.1f), rng.Range(250.0f, 600.0f), rng.Range(0.012f, 0.03f), 0.35f);
+    Crackle(b, 0.02f, length * 0.8f, 24, 1800.0f, 6000.0f, 0.5f, 0.5f, rng.Bits());
+    return Finish("limb_tear", std::move(b), -1.0f);
+}
+
+Effect BloodPop() {
+    Rng rng(700);
+    Buffer b;
+    // The burst: a falling pop and a short wet blast...
+    Thump(b, 0, 420.0f, 70.0f, 0.06f, 0.0015f, 0.05f, 0.9f, 2.0f);
+    NoiseHit(b, 0, 0.001f, 0.014f, 0.8f, Color::Pink, Band::Low, 2200.0f, 0.8f, rng.Bits());
+    // ...then the splatter: droplets and a filtered splash settling.
+    NoiseHit(b, 0.01f, 0.01f, 0.12f, 0.45f, Color::Pink, Band::Low, 3500.0f, 0.7f, rng.Bits(), 700.0f, 0.3f);
+    for (int k = 0; k < 14; ++k) {
+        float u = rng.Unit();
+        Bubble(b, 0.02f + 0.35f * u * u, rng.Range(900.0f, 2600.0f), rng.Range(0.004f, 0.012f),
+               0.35f * (1.0f - 0.6f * u));
+    }
+    return Finish("blood_pop", std::move(b), -1.0f);
+}
+
+Effect BloodSplash() {
+    Rng rng(750);
+    Buffer b;
+    NoiseHit(b, 0, 0.004f, 0.15f, 0.9f, Color::Pink, Band::Low, 4500.0f, 0.7f, rng.Bits(), 600.0f, 0.4f);
+    NoiseHit(b, 0, 0.001f, 0.02f, 0.4f, Color::White, Band::Band, 1800.0f, 0.8f, rng.Bits());
+    for (int k = 0; k < 22; ++k) {
+        float u = rng.Unit();
+        Bubble(b, 0.01f + 0.5f * u * u, rng.Range(1200.0f, 3800.0f), rng.Range(0.003f, 0.009f),
+               0.3f * (1.0f - 0.7f * u));
+    }
+    return Finish("blood_splash", std::move(b), -2.0f);
+}
+
+// ---- firearms ----
+
+struct ShotStyle {
+    const char* name;
+    float crackTau, crackHz;  // the muzzle crack
+    float boomHz, boomTau;    // the low body of the blast
+    float subHz, subTau;
+    float drive;
+    float room, roomWet, tail, echo;
+};
+
+Effect Shot(const ShotStyle& s, uint64_t seed) {
+    Rng rng(seed);
+    Buffer b;
+    NoiseHit(b, 0, 0.0002f, s.crackTau, 1.0f, Color::White, Band::High, s.crackHz, 0.7f, rng.Bits());
+    NoiseHit(b, 0, 0.0004f, s.crackTau * 1.8f, 0.7f, Color::White, Band::Band, s.crackHz * 1.4f, 0.8f, rng.Bits());
+    NoiseHit(b, 0, 0.0008f, s.boomTau, 1.0f, Color::Pink, Band::Low, s.boomHz, 0.9f, rng.Bits(), s.boomHz * 0.4f,
+             s.boomTau * 3);
+    Thump(b, 0, s.subHz * 3.0f, s.subHz, 0.012f, 0.0006f, s.subTau, 0.9f);
+    Saturate(b, s.drive);
+    AddRoom(b, s.room, 0.45f, s.roomWet, s.tail, s.echo, 0.35f, rng.Bits());
+    return Finish(s.name, std::move(b), -0.5f);
+}
+
+Effect Reload() {
+    Rng rng(900);
+    Buffer b;
+    // Magazine out: a plastic-and-steel clack with a little thump.
+    Strike(b, 0.0f, {{1800.0f, 0.05f, 1.0f}, {3100.0f, 0.04f, 0.7f}, {4700.0f, 0.03f, 0.5f}}, 0.0015f, 8000.0f,
+           0.7f, rng.Bits());
+    Thump(b, 0.0f, 300.0f, 200.0f, 0.01f, 0.0008f, 0.015f, 0.4f);
+    // Magazine in: it slides up the well, then seats with a louder click.
+    NoiseHit(b, 0.2f, 0.05f, 0.02f, 0.12f, Color::White, Band::Band, 2200.0f, 1.5f, rng.Bits());
+    Strike(b, 0.27f, {{2200.0f, 0.06f, 1.0f}, {3700.0f, 0.05f, 0.8f}, {5900.0f, 0.035f, 0.5f}}, 0.001f, 9000.0f,
+           1.0f, rng.Bits());
+    Thump(b, 0.27f, 260.0f, 160.0f, 0.01f, 0.0006f, 0.02f, 0.5f);
+    // The slide: pulled back and let go, two sharp steel clicks.
+    NoiseHit(b, 0.5f, 0.02f, 0.015f, 0.1f, Color::White, Band::High, 3000.0f, 0.8f, rng.Bits());
+    Strike(b, 0.53f, {{2900.0f, 0.05f, 1.0f}, {4400.0f, 0.04f, 0.7f}, {7100.0f, 0.03f, 0.4f}}, 0.0008f, 10000.0f,
+           0.8f, rng.Bits());
+    Strike(b, 0.6f, {{2500.0f, 0.07f, 1.0f}, {4100.0f, 0.05f, 0.7f}, {6400.0f, 0.04f, 0.4f}}, 0.0008f, 10000.0f,
+           1.0f, rng.Bits());
+    return Finish("gun_reload", std::move(b), -2.0f);
+}
+
+Effect ShellTink() {
+    Rng rng(950);
+    Buffer b;
+    // A brass casing: high, bright modes; it bounces a few times, each bounce quicker and softer.
+    std::vector<Mode> modes = {{3150.0f, 0.35f, 1.0f}, {4890.0f, 0.28f, 0.7f}, {7120.0f, 0.2f, 0.5f},
+                               {9410.0f, 0.15f, 0.3f}, {3162.0f, 0.3f, 0.5f}};
+    float t = 0, gap = 0.11f, level = 1.0f;
+    for (int k = 0; k < 6; ++k) {
+        Strike(b, t, modes, 0.0008f, 12000.0f, level, rng.Bits());
+        t += gap;
+        gap *= 0.68f;
+        level *= 0.55f;
+    }
+    return Finish("shell_tink", std::move(b), -3.0f);
+}
+
+Effect GrenadeClick() {
+    Rng rng(1000);
+    Buffer b;
+    Strike(b, 0, {{2500.0f, 0.1f, 1.0f}, {4100.0f, 0.08f, 0.7f}, {6300.0f, 0.06f, 0.45f}}, 0.0008f, 10000.0f, 1.0f,
+           rng.Bits());
+    // The spring lets go: a small wavering ping.
+    Osc osc, wobble;
+    size_t start = At(0.012f);
+    b.resize(std::max(b.size(), start + At(0.45f)), 0.0f);
+    for (size_t i = 0; i < At(0.4f); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float f = 1150.0f * (1.0f + 0.02f * wobble.Next(23.0f));
+        b[start + i] += osc.Next(f) * 0.22f * env::AttackDecay(t, 0.002f, 0.08f);
+    }
+    Strike(b, 0.09f, {{3300.0f, 0.06f, 1.0f}, {5200.0f, 0.05f, 0.6f}}, 0.0006f, 10000.0f, 0.45f, rng.Bits());
+    return Finish("grenade_click", std::move(b), -2.0f);
+}
+
+Effect Explosion(int variant) {
+    Rng rng(1100 + static_cast<uint64_t>(variant));
+    const float length = 3.2f;
+    Buffer b;
+    // The shock: a crack at once...
+    NoiseHit(b, 0, 0.0005f, 0.02f, 0.8f, Color::White, Band::High, 600.0f, 0.7f, rng.Bits());
+    // ...the blast: dark noise whose brightness falls away over a second and a half...
+    NoiseHit(b, 0, 0.004f, 0.55f, 1.0f, Color::Brown, Band::Low, 3000.0f, 0.8f, rng.Bits(), 140.0f, 1.5f);
+    NoiseHit(b, 0, 0.002f, 0.25f, 0.6f, Color::Pink, Band::Low, 2500.0f, 0.7f, rng.Bits(), 300.0f, 0.8f);
+    // ...a sub-bass punch...
+    float sub = 58.0f + 8.0f * static_cast<float>(variant);
+    Thump(b, 0, sub * 1.2f, sub * 0.55f, 0.8f, 0.003f, 0.45f, 1.1f, 1.6f);
+    // ...and debris rumbling and falling.
+    Noise rumble(rng.Bits());
+    Svf low;
+    low.Set(380.0f, 0.7f);
+    OnePole wander;
+    wander.SetCutoff(6.0f);
+    Rng r2(rng.Bits());
+    b.resize(std::max(b.size(), At(length)), 0.0f);
+    for (size_t i = 0; i < At(length); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float amp = wander.LowPass(r2.Unit()) * 2.0f;
+        b[i] += low.Low(rumble.Pink()) * amp * 0.5f * env::AttackDecay(t - 0.05f, 0.25f, 0.9f);
+    }
+    Crackle(b, 0.15f, 1.4f, 40, 1500.0f, 5000.0f, 0.18f, 1.0f, rng.Bits());
+    Saturate(b, 2.2f);
+    AddRoom(b, 0.92f, 0.7f, 0.45f, 1.2f, 0.0f, 0.0f, rng.Bits());
+    return Finish("explosion_" + std::to_string(variant), std::move(b), -0.5f);
+}
+
+// ---- construction ----
+
+Effect RopeSnap() {
+    Rng rng(1200);
+    Buffer b;
+    // The fibres go all at once: a whip-like crack...
+    NoiseHit(b, 0, 0.0002f, 0.004f, 1.0f, Color::White, Band::High, 1800.0f, 0.7f, rng.Bits());
+    Crackle(b, 0.001f, 0.025f, 8, 2000.0f, 6000.0f, 0.7f, 0.02f, rng.Bits());
+    // ...the released rope twangs and sags...
+    Osc saw;
+    Svf tone;
+    tone.Set(900.0f, 0.9f);
+    b.resize(std::max(b.size(), At(0.6f)), 0.0f);
+    for (size_t i = 0; i < At(0.55f); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float f = env::Glide(130.0f, 85.0f, t, 0.35f);
+        b[i] += tone.Low(saw.Next(f, Wave::Saw)) * 0.55f * env::AttackDecay(t, 0.002f, 0.12f);
+    }
+    // ...and whips through the air.
+    NoiseHit(b, 0.005f, 0.05f, 0.07f, 0.35f, Color::White, Band::Band, 3200.0f, 2.0f, rng.Bits(), 600.0f, 0.25f);
+    return Finish("rope_snap", std::move(b), -1.0f);
+}
+
+// Stick-slip friction: the fibres catch and let go in a train of pulses whose rate drifts, each ringing the
+// plank's body, which is what a creak is.
+void Creak(Buffer& b, float at, float length, float rateLo, float rateHi, float level, uint64_t seed) {
+    Rng rng(seed);
+    std::vector<Resonator> body(4);
+    const float hz[] = {410.0f, 760.0f, 1380.0f, 2250.0f}, t60[] = {0.06f, 0.05f, 0.04f, 0.03f},
+                gain[] = {1.0f, 0.8f, 0.55f, 0.3f};
+    for (int i = 0; i < 4; ++i) body[static_cast<size_t>(i)].Set(hz[i] * rng.Range(0.95f, 1.05f), t60[i]);
+    size_t start = At(at);
+    b.resize(std::max(b.size(), start + At(length + 0.1f)), 0.0f);
+    float phase = 0;
+    OnePole drift;
+    drift.SetCutoff(2.5f);
+    for (size_t i = 0; i < At(length + 0.08f); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float rate = rateLo + (rateHi - rateLo) * std::clamp(drift.LowPass(rng.Unit()) * 2.0f - 0.5f, 0.0f, 1.0f);
+        phase += rate / kRate;
+        float pulse = 0;
+        if (phase >= 1.0f) {
+            phase -= 1.0f;
+            pulse = rng.Range(0.6f, 1.0f) * env::Window(t, length, length * 0.3f);
+        }
+        float y = 0;
+        for (int m = 0; m < 4; ++m) y += body[static_cast<size_t>(m)].Process(pulse) * gain[m];
+        b[start + i] += y * level;
+    }
+}
+
+Effect PlankCreak() {
+    Buffer b;
+    Creak(b, 0, 0.85f, 28.0f, 75.0f, 1.0f, 1300);
+    return Finish("plank_creak", std::move(b), -2.0f);
+}
+
+Effect PlankBreak() {
+    Rng rng(1350);
+    Buffer b;
+    Creak(b, 0, 0.25f, 40.0f, 110.0f, 0.6f, rng.Bits());
+    float at = 0.22f;
+    NoiseHit(b, at, 0.0002f, 0.006f, 1.0f, Color::White, Band::Band, 1900.0f, 0.6f, rng.Bits());
+    Strike(b, at, {{330.0f, 0.14f, 1.0f}, {770.0f, 0.09f, 0.6f}, {1280.0f, 0.06f, 0.4f}}, 0.002f, 4000.0f, 0.8f,
+           rng.Bits());
+    Crackle(b, at + 0.004f, 0.12f, 18, 1200.0f, 5000.0f, 0.75f, 0.08f, rng.Bits());
+    return Finish("plank_break", std::move(b), -1.0f);
+}
+
+// ---- care and the interface ----
+
+Effect BandageTear() {
+    Rng rng(1400);
+    const float length = 2.2f;
+    Buffer b = Silence(length);
+    Noise noise(rng.Bits());
+    Svf band;
+    band.Set(3400.0f, 0.8f);
+    OnePole hp;
+    hp.SetCutoff(1200.0f);
+    OnePole pull;
+    pull.SetCutoff(4.0f);
+    Osc stick;
+    // Threads snapping one after another: a fast random gate on bright noise, with a faint buzz from the
+    // cloth's stick-slip; the pulling hand's speed wavers.
+    float gate = 0, gateTarget = 0;
+    int hold = 0;
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float speed = 0.55f + 0.9f * pull.LowPass(rng.Unit());
+        if (--hold <= 0) {
+            hold = static_cast<int>(rng.Range(0.0012f, 0.005f) / speed * kRate);
+            gateTarget = rng.Unit() < 0.75f ? rng.Range(0.3f, 1.0f) : 0.0f;
+        }
+        gate += (gateTarget - gate) * 0.25f;
+        float threads = band.Band(hp.HighPass(noise.White())) * gate;
+        float buzz = stick.Next(95.0f * speed, Wave::Saw) * 0.05f * gate;
+        b[i] = (threads + buzz) * std::min(1.2f, speed) * env::Window(t, length, 0.04f);
+    }
+    return Finish("bandage_tear", std::move(b), -3.0f);
+}
+
+Effect UiClick() {
+    Rng rng(1500);
+    Buffer b;
+    Osc a, c;
+    b.resize(At(0.09f), 0.0f);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = static_cast<float>(i) / kRate;
+        float e = env::AttackDecay(t, 0.0006f, 0.012f);
+        b[i] = (a.Next(1750.0f) * 0.7f + c.Next(2630.0f) * 0.3f) * e;
+    }
+    NoiseHit(b, 0, 0.0002f, 0.0012f, 0.25f, Color::White, Band::High, 4000.0f, 0.7f, rng.Bits());
+    return Finish("ui_click", std::move(b), -4.0f);
+}
+
+}  // namespace
+
+std::vector<Effect> MakeEffects() {
+    DenormalGuard guard;
+    std::vector<Effect> all;
+    for (int v = 1; v <= 3; ++v) all.push_back(SoftImpact(v));
+    for (int v = 1; v <= 3; ++v) all.push_back(HardImpact(v));
+    for (int v = 1; v <= 3; ++v) all.push_back(MetalImpact(v));
+    for (int v = 1; v <= 3; ++v) all.push_back(WoodImpact(v));
+    for (int v = 1; v <= 2; ++v) all.push_back(BoneCrack(v));
+    all.push_back(LimbTear());
+    all.push_back(BloodPop());
+    all.push_back(BloodSplash());
+    all.push_back(Shot({"gun_pistol", 0.007f, 1200.0f, 1400.0f, 0.04f, 150.0f, 0.045f, 3.0f, 0.45f, 0.3f, 0.5f,
+                        0.085f},
+                       800));
+    all.push_back(Shot({"gun_rifle", 0.005f, 2000.0f, 1000.0f, 0.07f, 95.0f, 0.07f, 4.0f, 0.7f, 0.42f, 0.9f,
+                        0.16f},
+                       810));
+    all.push_back(Shot({"gun_shotgun", 0.011f, 1100.0f, 700.0f, 0.12f, 70.0f, 0.11f, 3.2f, 0.85f, 0.5f, 1.2f,
+                        0.2f},
+                       820));
+    all.push_back(Reload());
+    all.push_back(ShellTink());
+    all.push_back(GrenadeClick());
+    for (int v = 1; v <= 2; ++v) all.push_back(Explosion(v));
+    all.push_back(RopeSnap());
+    all.push_back(PlankCreak());
+    all.push_back(PlankBreak());
+    all.push_back(BandageTear());
+    all.push_back(UiClick());
+    return all;
+}
+
+}  // namespace Korvane::sound_design

@@ -1,0 +1,49 @@
+#pragma once
+// Every sound the game makes, synthesised in code: impacts, breaking bones, tearing limbs, blood, guns, reloads,
+// shells, grenade pins, explosions, ropes, planks, bandages, the interface click and the background music.
+// Effects are made on the first call (about a tenth of a second, all of them); the music tracks are made on
+// background threads started by Generate(), and a track asked for before it is ready is waited for.
+//
+// Names of effects (numbered families hold variants, so a random pick does not repeat one sample):
+//   impact_soft_1..3   a body or limb thudding on something
+//   impact_hard_1..3   a hard, dry hit
+//   impact_metal_1..3  metal clanking
+//   impact_wood_1..3   wood knocking
+//   bone_crack_1..2    a bone snapping (played backwards when a bone heals)
+//   limb_tear          a wet rip as a limb comes off
+//   blood_pop          a crushed segment bursting
+//   blood_splash       blood splattering
+//   gun_pistol, gun_rifle, gun_shotgun   shots
+//   gun_reload         a magazine out and in, and the slide
+//   shell_tink         a spent casing bouncing on the floor
+//   grenade_click      a pin pulled, a spring let go (mines click with it too)
+//   explosion_1..2     a big low boom with a long tail
+//   rope_snap          a taut rope snapping
+//   plank_creak        wood creaking under load
+//   plank_break        a weld tearing out of wood: a short creak and a splintering crack
+//   bandage_tear       cloth tearing (long and even, so any half second of it is a tear)
+//   ui_click           the interface click
+// Music: music_1..3, stereo, 30 to 60 seconds each.
+#include "platform/audio/audio_clip.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Korvane {
+
+class GameSounds {
+public:
+    // Makes the effects now and starts the music in the background. Calling it again does nothing.
+    static void Generate();
+    // The clip of that name; an empty clip (and a log line) for a name that does not exist.
+    static engine::AudioClip Get(std::string_view name);
+    static bool Has(std::string_view name);
+    // The numbered variants of a family ("impact_hard" → impact_hard_1, _2, _3), or the single clip of that name.
+    static std::vector<engine::AudioClip> Family(std::string_view family);
+    // Every effect name, in the order listed above.
+    static const std::vector<std::string>& EffectNames();
+    // The music tracks, in order (waits for any still being made).
+    static std::vector<engine::AudioClip> MusicTracks();
+};
+
+}  // namespace Korvane
