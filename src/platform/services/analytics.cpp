@@ -1,0 +1,47 @@
+#include "platform/services/analytics.h"
+
+namespace engine {
+
+namespace {
+struct AnalyticsState {
+    bool enabled = false;
+    bool limitUserTracking = false;
+    bool deviceStats = false;
+    bool performanceReporting = false;
+    bool initializeOnStartup = false;  // the game decides after asking for consent
+    bool initialized = false;
+    std::vector<AnalyticsEvent> events;
+};
+AnalyticsState& A() {
+    static AnalyticsState a;
+    return a;
+}
+constexpr size_t kMaxEvents = 10000;  // a long session keeps the newest ones
+}  // namespace
+
+void Analytics::SetEnabled(bool on) { A().enabled = on; }
+bool Analytics::enabled() { return A().enabled; }
+void Analytics::SetLimitUserTracking(bool on) { A().limitUserTracking = on; }
+bool Analytics::limitUserTracking() { return A().limitUserTracking; }
+void Analytics::SetDeviceStatsEnabled(bool on) { A().deviceStats = on; }
+bool Analytics::deviceStatsEnabled() { return A().deviceStats; }
+void Analytics::SetPerformanceReportingEnabled(bool on) { A().performanceReporting = on; }
+bool Analytics::performanceReportingEnabled() { return A().performanceReporting; }
+void Analytics::SetInitializeOnStartup(bool on) { A().initializeOnStartup = on; }
+bool Analytics::initializeOnStartup() { return A().initializeOnStartup; }
+void Analytics::ResumeInitialization() { A().initialized = true; }
+bool Analytics::isInitialized() { return A().initialized || A().initializeOnStartup; }
+
+bool Analytics::CustomEvent(const std::string& name,
+                            const std::vector<std::pair<std::string, std::string>>& parameters) {
+    AnalyticsState& a = A();
+    if (!a.enabled || !isInitialized() || name.empty()) return false;
+    if (a.events.size() >= kMaxEvents) a.events.erase(a.events.begin());
+    a.events.push_back({name, a.limitUserTracking ? std::vector<std::pair<std::string, std::string>>{} : parameters});
+    return true;
+}
+
+const std::vector<AnalyticsEvent>& Analytics::RecordedEvents() { return A().events; }
+void Analytics::Reset() { A() = AnalyticsState{}; }
+
+}  // namespace engine

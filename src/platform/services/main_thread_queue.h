@@ -1,0 +1,18 @@
+#pragma once
+// Work handed to the next frame: the stand-in SDKs answer this way, never inside the call that asked, as real
+// SDKs answer from their own threads and the game applies the answers on the main thread at a frame boundary.
+#include <cstddef>
+#include <functional>
+
+namespace engine {
+
+class MainThreadQueue {
+public:
+    // Runs `work` at the start of the next frame (work posted while the queue runs waits for the frame after).
+    static void Post(std::function<void()> work);
+    static void RunPending();  // the frame loop calls it; tests may too
+    static size_t Count();
+    static void Clear();
+};
+
+}  // namespace engine

@@ -1,0 +1,174 @@
+#include "platform/scene/frame_loop.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/services/main_thread_queue.h"
+#include "platform/services/service_settings.h"
+#include <gtest/gtest.h>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace engine;
+
+namespace {
+const std::string kUnit = "0123456789abcdef";
+
+// Records every notification of both SDKs, and stands in for the game's interstitial panel.
+struct AdsFixture {
+    AdsFixture() {
+        MediationSdk::Reset();
+        DirectAdsSdk::Reset();
+        HouseAds::Reset();
+        MainThreadQueue::Clear();
+        ServiceSettings::Set(ServiceSettings{});
+        MediationSdk::OnInitialized.Add([this](bool consent) { log.push_back(consent ? "init consent" : "init"); });
+        MediationSdk::OnInterstitialLoaded.Add([this](const std::string& u) { log.push_back("loaded " + u); });
+        MediationSdk::OnInterstitialLoadFailed.Add(
+            [this](const std::string& u, const std::string&) { log.push_back("load failed " + u); });
+        MediationSdk::OnInterstitialDisplayFailed.Add(
+            [this](const std::string& u, const std::string&) { log.push_back("display failed " + u); });
+        MediationSdk::OnInterstitialHidden.Add([this](const std::string& u) { log.push_back("hidden " + u); });
+        DirectAdsSdk::OnReady.Add([this](const std::string& p) { log.push_back("ready " + p); });
+        DirectAdsSdk::OnStarted.Add([this](const std::string& p) { log.push_back("started " + p); });
+        DirectAdsSdk::OnFinished.Add([this](const std::string& p, ShowResult r) {
+            log.push_back("finished " + p + (r == ShowResult::Completed ? " completed" : " failed"));
+        });
+        DirectAdsSdk::OnError.Add([this](const std::string&) { log.push_back("error"); });
+    }
+    ~AdsFixture() {
+        MediationSdk::Reset();
+        DirectAdsSdk::Reset();
+        HouseAds::Reset();
+        MainThreadQueue::Clear();
+    }
+    void UsePanel() {
+        HouseAds::SetPresenter([this](std::function<void()> closed) {
+            ++shown;
+            close = std::move(closed);
+            return true;
+        });
+    }
+    std::vector<std::string> Take() {
+        auto out = log;
+        log.clear();
+        return out;
+    }
+    void Frame() { FrameLoop::RunFrame(1.0 / 60); }
+    std::vector<std::string> log;
+    int shown = 0;
+    std::function<void()> close;
+};
+using Log = std::vector<std::string>;
+}  // namespace
+
+TEST(MediationSdk, LoadsShowsAndHidesTheGamesInterstitialWithAnswersAtTheNextFrame) {
+    AdsFixture fx;
+    fx.UsePanel();
+    MediationSdk::SetSdkKey(Secret(std::string(86, 'k')));
+    MediationSdk::Initialize();
+    EXPECT_TRUE(fx.Take().empty()) << "nothing answers inside the call";
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"init consent"}) << "consent is required unless the settings say otherwise";
+    EXPECT_TRUE(MediationSdk::isInitialized());
+
+    MediationSdk::LoadInterstitial(kUnit);
+    EXPECT_FALSE(MediationSdk::IsInterstitialReady(kUnit));
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"loaded " + kUnit});
+    EXPECT_TRUE(MediationSdk::IsInterstitialReady(kUnit));
+    EXPECT_FALSE(MediationSdk::IsInterstitialReady("ffffffffffffffff")) << "readiness is per ad unit";
+
+    MediationSdk::ShowInterstitial(kUnit);
+    EXPECT_EQ(fx.shown, 1) << "the game's panel is asked to show";
+    EXPECT_TRUE(HouseAds::isShowing());
+    EXPECT_FALSE(MediationSdk::IsInterstitialReady(kUnit)) << "a shown ad is used up";
+    fx.Frame();
+    EXPECT_TRUE(fx.Take().empty()) << "hidden only once the player closes it";
+    fx.close();
+    EXPECT_TRUE(fx.Take().empty());
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"hidden " + kUnit});
+    EXPECT_FALSE(HouseAds::isShowing());
+    fx.close();  // a second close of the same panel changes nothing
+    fx.Frame();
+    EXPECT_TRUE(fx.Take().empty());
+
+    MediationSdk::ShowInterstitial(kUnit);  // nothing loaded
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"display failed " + kUnit});
+}
+
+TEST(MediationSdk, FailsToLoadWithoutAPanelOrBeforeInitialisingAndKeepsTheConsentFlags) {
+    AdsFixture fx;
+    MediationSdk::LoadInterstitial(kUnit);
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"load failed " + kUnit}) << "not initialised";
+
+    ServiceSettings outside;
+    outside.consentRequired = false;
+    ServiceSettings::Set(outside);
+    MediationSdk::Initialize();
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"init"});
+    MediationSdk::LoadInterstitial(kUnit);
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"load failed " + kUnit}) << "no interstitial panel";
+
+    HouseAds::SetPresenter([](std::function<void()>) { return false; });
+    MediationSdk::LoadInterstitial(kUnit);
+    MediationSdk::LoadInterstitial(kUnit);
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"loaded " + kUnit}) << "two loads in a row give one answer";
+    MediationSdk::ShowInterstitial(kUnit);
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"display failed " + kUnit}) << "the panel refused";
+
+    for (bool on : {true, false}) {
+        MediationSdk::SetIsAgeRestrictedUser(on);
+        MediationSdk::SetHasUserConsent(!on);
+        MediationSdk::SetDoNotSell(on);
+        EXPECT_EQ(MediationSdk::isAgeRestrictedUser(), on);
+        EXPECT_EQ(MediationSdk::hasUserConsent(), !on);
+        EXPECT_EQ(MediationSdk::doNotSell(), on);
+    }
+}
+
+TEST(DirectAdsSdk, ServesTheSamePanelForItsPlacement) {
+    AdsFixture fx;
+    fx.UsePanel();
+    DirectAdsSdk::Load("video");
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"error"}) << "not initialised";
+    DirectAdsSdk::Initialize("1234567", true);
+    EXPECT_TRUE(DirectAdsSdk::testMode());
+    DirectAdsSdk::Load("video");
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"ready video"});
+    DirectAdsSdk::Show("video");
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"started video"});
+    fx.close();
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"finished video completed"});
+    DirectAdsSdk::Show("video");
+    fx.Frame();
+    EXPECT_EQ(fx.Take(), Log{"error"}) << "nothing loaded any more";
+}
+
+TEST(Analytics, RecordsOnlyWhenEnabledAndInitialised) {
+    Analytics::Reset();
+    EXPECT_FALSE(Analytics::CustomEvent("spawn"));
+    Analytics::SetEnabled(true);
+    EXPECT_FALSE(Analytics::CustomEvent("spawn")) << "waits for the consent flow to resume it";
+    Analytics::ResumeInitialization();
+    EXPECT_TRUE(Analytics::CustomEvent("spawn", {{"item", "pistol"}}));
+    Analytics::SetLimitUserTracking(true);
+    EXPECT_TRUE(Analytics::CustomEvent("spawn", {{"item", "rifle"}}));
+    Analytics::SetEnabled(false);
+    EXPECT_FALSE(Analytics::CustomEvent("spawn"));
+    const auto& events = Analytics::RecordedEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].parameters.size(), 1u);
+    EXPECT_TRUE(events[1].parameters.empty()) << "limited tracking drops the details";
+    Analytics::Reset();
+}
