@@ -70,7 +70,7 @@ private:
         Application::ResetQuit();
         Application::SetHeadless(_opt.headless);
         Application::SetMobilePlatform(_opt.mobile);
-        if (_opt.development) Application::SetDevelopmentBuild(*_opt.development);
+        Application::SetDevelopmentBuild(_opt.development.value_or(KORVANE_DEV_BUILD_DEFAULT));
         FrameLoop::SetDrawEnabled(true);
         InputFeed::Reset();
 

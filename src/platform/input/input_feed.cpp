@@ -373,6 +373,7 @@ void InputFeed::Reset() {
     snap.modifiers = KeyMod::None;
     snap.anyDown = false;
     snap.text.clear();
+    snap.touchScreenPresent = false;
 }
 
 }  // namespace engine

@@ -57,7 +57,8 @@ public:
     static void BeginFrame();
     static void Install();    // once; a second call does nothing
     static void Uninstall();
-    // Forgets all fingers, buttons, keys and pushed events (a fresh start for tests and scene loads of the runner).
+    // Forgets all fingers, buttons, keys, pushed events and whether a touch screen was seen (a fresh start for the
+    // runner and for tests).
     static void Reset();
 };
 

@@ -140,7 +140,7 @@ bool IgnoreMouse(Uint32 which) { return which == SDL_TOUCH_MOUSEID && Applicatio
 }  // namespace
 
 void SdlInput::Init() {
-    if (Application::isMobilePlatform()) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, Application::isMobilePlatform() ? "1" : "0");
     InputFeed::SetTouchScreenPresent(SDL_GetNumTouchDevices() > 0);
 }
 

@@ -219,6 +219,6 @@ TEST_F(RunnerTest, BadCommandLinesAndUnknownScenesAreRefused) {
         EXPECT_NE(err.find(c.message), std::string::npos) << "got: " << err;
     }
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(App::Run({"--help"}), App::kExitOk);
+    EXPECT_EQ(App::Run(std::vector<std::string>{"--help"}), App::kExitOk);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("--screenshot FILE"), std::string::npos);
 }
