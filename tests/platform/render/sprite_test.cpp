@@ -1,0 +1,91 @@
+#include "platform/render/atlas.h"
+#include "render_fixture.h"
+
+using namespace render_test;
+
+namespace {
+const Color kRed = Color::red(), kGreen = {0, 1, 0, 1}, kBack = Color::black();
+
+// Two units wide and one high at 8 pixels per unit: the left half red, the right half green.
+Image TwoTone() {
+    Image img(16, 8);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x) img.SetPixel(x, y, x < 8 ? kRed : kGreen);
+    return img;
+}
+
+// A 64 x 16 target over the world box (-4, -1)..(4, 1): 8 pixels per unit. Colour at world x on the middle row.
+Px AtX(const Image& img, float wx) { return PixelAt(img, static_cast<int>((wx + 4) * 8), 8); }
+}  // namespace
+
+TEST(Sprites, TiledModeRepeatsTheSpriteOverItsSizeWhateverItsTexture) {
+    Atlas atlas(128);
+    struct Case {
+        const char* what;
+        SpritePtr sprite;
+    };
+    const Case cases[] = {
+        {"repeating texture (one quad)", Sprite::Create(Texture::FromImage(TwoTone(), FilterMode::Point, WrapMode::Repeat),
+                                                        {0.5f, 0.5f}, 8)},
+        {"clamped texture (a quad per tile)",
+         Sprite::Create(Texture::FromImage(TwoTone(), FilterMode::Point, WrapMode::Clamp), {0.5f, 0.5f}, 8)},
+        {"sprite in an atlas", atlas.Add(TwoTone(), {0.5f, 0.5f}, 8)},
+    };
+    for (const Case& c : cases) {
+        RenderFixture f;
+        Camera* cam = f.MakeCamera({0, 0}, 1, 64, 16, kBack);
+        SpriteRenderer* r = AddSprite("Plank", {0, 0, 0}, c.sprite);
+        r->drawMode = SpriteDrawMode::Tiled;
+        r->SetSize({5, 1});   // two and a half tiles: x -2.5..2.5
+        EXPECT_EQ(r->size().x, 5) << c.what;
+        Bounds2 b = r->bounds();
+        EXPECT_NEAR(b.min.x, -2.5f, 1e-5f) << c.what;
+        EXPECT_NEAR(b.max.x, 2.5f, 1e-5f) << c.what;
+        EXPECT_NEAR(b.max.y, 0.5f, 1e-5f) << c.what;
+        Image img = f.Draw(cam);
+        struct Probe {
+            float x;
+            Color c;
+        };
+        for (Probe p : {Probe{-2.25f, kRed}, {-1.25f, kGreen}, {-0.25f, kRed}, {0.75f, kGreen}, {1.75f, kRed},
+                        {2.25f, kRed}, {2.75f, kBack}, {-2.75f, kBack}}) {
+            EXPECT_TRUE(Near(AtX(img, p.x), p.c)) << c.what << " at x " << p.x << ": " << Describe(AtX(img, p.x));
+        }
+        // The object's scale stretches the tiled area, not the number of tiles.
+        r->transform().SetLocalScale({0.5f, 1, 1});
+        img = f.Draw(cam);
+        EXPECT_NEAR(r->bounds().max.x, 1.25f, 1e-5f) << c.what;
+        EXPECT_TRUE(Near(AtX(img, -0.6f), kGreen)) << c.what << " scaled: " << Describe(AtX(img, -0.6f));
+        EXPECT_TRUE(Near(AtX(img, 1.5f), kBack)) << c.what << " scaled";
+    }
+}
+
+TEST(Sprites, SimpleModeKeepsTheSpriteSizeAndFlipsMirrorIt) {
+    RenderFixture f;
+    Camera* cam = f.MakeCamera({0, 0}, 1, 64, 16, kBack);
+    SpritePtr s = Sprite::Create(Texture::FromImage(TwoTone(), FilterMode::Point), {0.5f, 0.5f}, 8);
+    SpriteRenderer* r = AddSprite("Sign", {0, 0, 0}, s);
+    r->SetSize({5, 1});
+    EXPECT_EQ(r->size().x, 2) << "a simple sprite keeps its own size";
+    Image img = f.Draw(cam);
+    EXPECT_TRUE(Near(AtX(img, -0.5f), kRed));
+    EXPECT_TRUE(Near(AtX(img, 0.5f), kGreen));
+    EXPECT_TRUE(Near(AtX(img, 1.5f), kBack));
+    r->flipX = true;
+    img = f.Draw(cam);
+    EXPECT_TRUE(Near(AtX(img, -0.5f), kGreen)) << Describe(AtX(img, -0.5f));
+    EXPECT_TRUE(Near(AtX(img, 0.5f), kRed));
+    // A mirrored object draws its sprite mirrored too; a second flip undoes it.
+    r->transform().SetLocalScale({-1, 1, 1});
+    img = f.Draw(cam);
+    EXPECT_TRUE(Near(AtX(img, -0.5f), kRed)) << Describe(AtX(img, -0.5f));
+    // The tint multiplies the sprite's colours, alpha included.
+    r->flipX = false;
+    r->transform().SetLocalScale({1, 1, 1});
+    r->color = {0.5f, 1, 1, 1};
+    img = f.Draw(cam);
+    EXPECT_TRUE(Near(AtX(img, -0.5f), {0.5f, 0, 0, 1}, 4)) << Describe(AtX(img, -0.5f));
+    r->color = {1, 1, 1, 0.5f};
+    img = f.Draw(cam);
+    EXPECT_TRUE(Near(AtX(img, 0.5f), {0, 0.5f, 0, 1}, 4)) << "half alpha over black: " << Describe(AtX(img, 0.5f));
+}
