@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace engine {
 
@@ -12,9 +13,14 @@ struct Tables {
     // language → (key → text); std::less<> lets string_view keys look up without a copy.
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> tables;
 };
+void LoadGameTexts(Tables& t);
 Tables& T() {
-    static Tables t;
-    return t;
+    static Tables* t = [] {
+        auto* tables = new Tables;  // outlives every static that may look a text up while the program ends
+        LoadGameTexts(*tables);
+        return tables;
+    }();
+    return *t;
 }
 const std::string* Find(const std::string& language, std::string_view key) {
     auto table = T().tables.find(language);
@@ -22,6 +28,27 @@ const std::string* Find(const std::string& language, std::string_view key) {
     auto text = table->second.find(key);
     return text == table->second.end() ? nullptr : &text->second;
 }
+void AddRowsTo(Tables& t, const TextRow* rows, size_t count) {
+    auto& english = t.tables[Localization::kEnglish];
+    auto& russian = t.tables[Localization::kRussian];
+    std::set<std::string_view> seen;
+    for (size_t i = 0; i < count; ++i) {
+        const TextRow& row = rows[i];
+        bool complete = row.key && *row.key && row.english && *row.english && row.russian && *row.russian;
+        if (!complete) {
+            Log::Warning("text table: row {} (\"{}\") lacks a key or a text; skipped", i, row.key ? row.key : "");
+            continue;
+        }
+        if (!seen.insert(row.key).second) {
+            Log::Warning("text table: \"{}\" is given twice; the first is kept", row.key);
+            continue;
+        }
+        english[row.key] = row.english;
+        russian[row.key] = row.russian;
+    }
+}
+
+void LoadGameTexts(Tables& t) { AddRowsTo(t, GameTexts::rows(), GameTexts::count()); }
 }  // namespace
 
 Event<> Localization::OnLanguageChanged;
@@ -38,6 +65,10 @@ bool Localization::SetCurrentLanguage(std::string_view language) {
     T().current = std::string(language);
     OnLanguageChanged.Invoke();
     return true;
+}
+
+void Localization::AddRows(const TextRow* rows, size_t count) {
+    if (rows) AddRowsTo(T(), rows, count);
 }
 
 void Localization::AddTexts(const std::string& language,
@@ -86,6 +117,11 @@ std::vector<std::string> Localization::MissingTexts(const std::string& language)
 void Localization::Clear() {
     T().tables.clear();
     T().current = kEnglish;
+}
+
+void Localization::Reset() {
+    Clear();
+    LoadGameTexts(T());
 }
 
 }  // namespace engine

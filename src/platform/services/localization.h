@@ -1,14 +1,30 @@
 #pragma once
-// The interface language and the string tables of every text the player reads. The game registers one table per
-// language (key → text); a lookup takes the current language's text, then the English one, then the key itself,
-// so a missing translation shows English and a missing text shows its key — never nothing.
+// The interface language and the string tables of every text the player reads. Each text is one row of the game's
+// text table (game_texts.cpp): its key, its English text and its Russian text side by side, so adding a text is
+// adding one row. The tables are loaded at first use. A lookup takes the current language's text, then the English
+// one, then the key itself, so a missing translation shows English and a missing text shows its key — never
+// nothing.
 #include "platform/scene/event.h"
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 namespace engine {
+
+// One text in both interface languages.
+struct TextRow {
+    const char* key;
+    const char* english;
+    const char* russian;
+};
+
+// The game's text table (game_texts.cpp).
+struct GameTexts {
+    static const TextRow* rows();
+    static size_t count();
+};
 
 class Localization {
 public:
@@ -21,6 +37,9 @@ public:
     static bool SetCurrentLanguage(std::string_view language);
     static Event<> OnLanguageChanged;
 
+    // Adds (or replaces) rows: each row's English and Russian texts go to those tables. A key given twice, or a
+    // row with an empty key or text, is reported and the first one is kept.
+    static void AddRows(const TextRow* rows, size_t count);
     // Adds (or replaces) texts of a language's table.
     static void AddTexts(const std::string& language, const std::vector<std::pair<std::string, std::string>>& texts);
     // The same from a JSON object of key → text. False (nothing added) when it is not such an object.
@@ -33,8 +52,10 @@ public:
     static std::string Get(std::string_view key, const std::string& language);
     // Keys that the English table has and `language` lacks (a check that every text is translated).
     static std::vector<std::string> MissingTexts(const std::string& language);
-    // Forgets every table and returns to English (tests).
+    // Forgets every table, the game's included, and returns to English (tests).
     static void Clear();
+    // Forgets every table and loads the game's texts again, in English.
+    static void Reset();
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "platform/scene/log.h"
 #include "platform/services/localization.h"
 #include <gtest/gtest.h>
+#include <iterator>
+#include <set>
 
 using namespace engine;
 
@@ -12,7 +14,7 @@ struct Tables {
         Localization::AddTexts("Russian", {{"Options", "Настройки"}, {"Restart", "Заново"}});
     }
     ~Tables() {
-        Localization::Clear();
+        Localization::Reset();
         Localization::OnLanguageChanged.Clear();
     }
 };
@@ -39,10 +41,11 @@ TEST(Localization, LanguageChangesAreAnnouncedAndUnknownOnesRefused) {
     EXPECT_TRUE(Localization::SetCurrentLanguage("Russian"));
     EXPECT_TRUE(Localization::SetCurrentLanguage("Russian"));
     EXPECT_EQ(changes, 1) << "only an actual change is announced";
-    Log::SetQuiet(true);
+    Log::SetCapture(true);
     EXPECT_FALSE(Localization::SetCurrentLanguage("Klingon"));
     EXPECT_FALSE(Localization::SetCurrentLanguage(""));
-    Log::SetQuiet(false);
+    EXPECT_EQ(Log::Captured().size(), 2u) << "each refusal says so";
+    Log::SetCapture(false);
     EXPECT_EQ(Localization::currentLanguage(), "Russian");
     EXPECT_EQ(changes, 1);
 }
@@ -58,4 +61,43 @@ TEST(Localization, TablesLoadFromJson) {
         EXPECT_FALSE(error.empty()) << bad;
     }
     EXPECT_FALSE(Localization::HasText("Russian", "a")) << "a refused table adds nothing";
+}
+
+TEST(GameTexts, EveryRowIsCompleteAndUniqueAndLoadedAtFirstUse) {
+    Localization::Reset();
+    std::set<std::string> keys;
+    for (size_t i = 0; i < GameTexts::count(); ++i) {
+        const TextRow& row = GameTexts::rows()[i];
+        ASSERT_TRUE(row.key && row.english && row.russian) << "row " << i;
+        EXPECT_TRUE(*row.key && *row.english && *row.russian) << "row " << i << " \"" << row.key << "\"";
+        EXPECT_TRUE(keys.insert(row.key).second) << "\"" << row.key << "\" is given twice";
+        EXPECT_EQ(Localization::Get(row.key, "English"), row.english) << row.key;
+        EXPECT_EQ(Localization::Get(row.key, "Russian"), row.russian) << row.key;
+    }
+    EXPECT_GT(keys.size(), 0u);
+    EXPECT_TRUE(Localization::MissingTexts("Russian").empty()) << "every English text has a Russian one";
+    ASSERT_TRUE(Localization::SetCurrentLanguage("Russian"));
+    EXPECT_EQ(Localization::Get("Options/Gravity"), "Гравитация");
+    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
+    EXPECT_EQ(Localization::Get("Options/Gravity"), "Gravity");
+}
+
+TEST(GameTexts, RowsWithADuplicateKeyOrAMissingTextAreReportedAndSkipped) {
+    Tables tables;
+    const TextRow rows[] = {
+        {"Fresh", "Fresh", "Свежий"},
+        {"Fresh", "Second", "Второй"},
+        {"No Russian", "Only English", ""},
+        {"", "No key", "Нет ключа"},
+        {"Null", nullptr, "Пусто"},
+    };
+    Log::SetCapture(true);
+    Localization::AddRows(rows, std::size(rows));
+    auto lines = Log::Captured();
+    Log::SetCapture(false);
+    EXPECT_EQ(lines.size(), 4u) << "one line for each bad row";
+    EXPECT_EQ(Localization::Get("Fresh", "English"), "Fresh") << "the first of two rows is kept";
+    EXPECT_EQ(Localization::Get("Fresh", "Russian"), "Свежий");
+    EXPECT_FALSE(Localization::HasText("English", "No Russian")) << "an incomplete row adds nothing";
+    EXPECT_FALSE(Localization::HasText("English", "Null"));
 }
