@@ -2,8 +2,9 @@
 // Stand-ins for the two ad SDKs the game drives: an ad mediation SDK (the main provider, with the consent flags)
 // and a second, direct SDK. They keep the SDKs' shapes — initialise, consent flags, load, show, and notifications
 // that arrive later on the main thread, never inside the call that caused them — and serve one kind of ad: the
-// game's own full-screen interstitial. Showing one asks the game's presenter to put its interstitial panel up; the
-// panel calls back when the player closes it. Nothing here contacts a network.
+// game's own full-screen interstitial. Showing one asks the presenter to put the interstitial up; it calls back
+// when the player closes it. HouseInterstitial::Install() makes the game's own interstitial the presenter; without
+// a presenter every load fails. Nothing here contacts a network.
 #include "platform/scene/event.h"
 #include "platform/services/service_settings.h"
 #include <functional>

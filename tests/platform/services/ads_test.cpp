@@ -1,4 +1,5 @@
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/log.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/main_thread_queue.h"
@@ -58,7 +59,7 @@ struct AdsFixture {
     int shown = 0;
     std::function<void()> close;
 };
-using Log = std::vector<std::string>;
+using Heard = std::vector<std::string>;
 }  // namespace
 
 TEST(MediationSdk, LoadsShowsAndHidesTheGamesInterstitialWithAnswersAtTheNextFrame) {
@@ -68,13 +69,13 @@ TEST(MediationSdk, LoadsShowsAndHidesTheGamesInterstitialWithAnswersAtTheNextFra
     MediationSdk::Initialize();
     EXPECT_TRUE(fx.Take().empty()) << "nothing answers inside the call";
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"init consent"}) << "consent is required unless the settings say otherwise";
+    EXPECT_EQ(fx.Take(), Heard{"init consent"}) << "consent is required unless the settings say otherwise";
     EXPECT_TRUE(MediationSdk::isInitialized());
 
     MediationSdk::LoadInterstitial(kUnit);
     EXPECT_FALSE(MediationSdk::IsInterstitialReady(kUnit));
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"loaded " + kUnit});
+    EXPECT_EQ(fx.Take(), Heard{"loaded " + kUnit});
     EXPECT_TRUE(MediationSdk::IsInterstitialReady(kUnit));
     EXPECT_FALSE(MediationSdk::IsInterstitialReady("ffffffffffffffff")) << "readiness is per ad unit";
 
@@ -87,7 +88,7 @@ TEST(MediationSdk, LoadsShowsAndHidesTheGamesInterstitialWithAnswersAtTheNextFra
     fx.close();
     EXPECT_TRUE(fx.Take().empty());
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"hidden " + kUnit});
+    EXPECT_EQ(fx.Take(), Heard{"hidden " + kUnit});
     EXPECT_FALSE(HouseAds::isShowing());
     fx.close();  // a second close of the same panel changes nothing
     fx.Frame();
@@ -95,33 +96,33 @@ TEST(MediationSdk, LoadsShowsAndHidesTheGamesInterstitialWithAnswersAtTheNextFra
 
     MediationSdk::ShowInterstitial(kUnit);  // nothing loaded
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"display failed " + kUnit});
+    EXPECT_EQ(fx.Take(), Heard{"display failed " + kUnit});
 }
 
 TEST(MediationSdk, FailsToLoadWithoutAPanelOrBeforeInitialisingAndKeepsTheConsentFlags) {
     AdsFixture fx;
     MediationSdk::LoadInterstitial(kUnit);
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"load failed " + kUnit}) << "not initialised";
+    EXPECT_EQ(fx.Take(), Heard{"load failed " + kUnit}) << "not initialised";
 
     ServiceSettings outside;
     outside.consentRequired = false;
     ServiceSettings::Set(outside);
     MediationSdk::Initialize();
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"init"});
+    EXPECT_EQ(fx.Take(), Heard{"init"});
     MediationSdk::LoadInterstitial(kUnit);
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"load failed " + kUnit}) << "no interstitial panel";
+    EXPECT_EQ(fx.Take(), Heard{"load failed " + kUnit}) << "no interstitial panel";
 
     HouseAds::SetPresenter([](std::function<void()>) { return false; });
     MediationSdk::LoadInterstitial(kUnit);
     MediationSdk::LoadInterstitial(kUnit);
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"loaded " + kUnit}) << "two loads in a row give one answer";
+    EXPECT_EQ(fx.Take(), Heard{"loaded " + kUnit}) << "two loads in a row give one answer";
     MediationSdk::ShowInterstitial(kUnit);
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"display failed " + kUnit}) << "the panel refused";
+    EXPECT_EQ(fx.Take(), Heard{"display failed " + kUnit}) << "the panel refused";
 
     for (bool on : {true, false}) {
         MediationSdk::SetIsAgeRestrictedUser(on);
@@ -133,26 +134,45 @@ TEST(MediationSdk, FailsToLoadWithoutAPanelOrBeforeInitialisingAndKeepsTheConsen
     }
 }
 
+TEST(MediationSdk, VerboseLoggingNeverShowsTheSdkKey) {
+    AdsFixture fx;
+    const std::string key = std::string(40, 'Q') + "_secret_" + std::string(38, 'z');
+    ASSERT_EQ(key.size(), 86u);
+    MediationSdk::SetSdkKey(Secret(key));
+    MediationSdk::SetVerboseLogging(true);
+    Log::SetCapture(true);
+    MediationSdk::Initialize();
+    fx.Frame();
+    auto lines = Log::Captured();
+    Log::SetCapture(false);
+    ASSERT_FALSE(lines.empty()) << "verbose logging says something";
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("secret"), std::string::npos) << line;
+        EXPECT_EQ(line.find(key.substr(0, 12)), std::string::npos) << line;
+    }
+    EXPECT_TRUE(MediationSdk::hasSdkKey());
+}
+
 TEST(DirectAdsSdk, ServesTheSamePanelForItsPlacement) {
     AdsFixture fx;
     fx.UsePanel();
     DirectAdsSdk::Load("video");
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"error"}) << "not initialised";
+    EXPECT_EQ(fx.Take(), Heard{"error"}) << "not initialised";
     DirectAdsSdk::Initialize("1234567", true);
     EXPECT_TRUE(DirectAdsSdk::testMode());
     DirectAdsSdk::Load("video");
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"ready video"});
+    EXPECT_EQ(fx.Take(), Heard{"ready video"});
     DirectAdsSdk::Show("video");
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"started video"});
+    EXPECT_EQ(fx.Take(), Heard{"started video"});
     fx.close();
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"finished video completed"});
+    EXPECT_EQ(fx.Take(), Heard{"finished video completed"});
     DirectAdsSdk::Show("video");
     fx.Frame();
-    EXPECT_EQ(fx.Take(), Log{"error"}) << "nothing loaded any more";
+    EXPECT_EQ(fx.Take(), Heard{"error"}) << "nothing loaded any more";
 }
 
 TEST(Analytics, RecordsOnlyWhenEnabledAndInitialised) {
