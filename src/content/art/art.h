@@ -1,0 +1,56 @@
+#pragma once
+// The game's pictures, painted in code at first use and packed into the shared atlas: body shapes (rounded boxes,
+// capsules, circles, polygons) with anti-aliased edges, an outline and soft shading; wood-grain planks; blood
+// splats; and the tool bar's icons. Every call with the same arguments returns the same sprite (they are cached),
+// so templates can ask for their art freely. Sizes are in world units at 100 pixels per unit; every sprite's pivot
+// is its centre.
+//
+// Shapes are painted light grey to white so a sprite renderer's colour tints them (clothes, skin); splats are
+// painted in blood red, planks in wood brown.
+#include "platform/render/image.h"
+#include "platform/render/sprite.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Korvane::Art {
+
+// How a shape is painted.
+struct Look {
+    engine::Color fill = engine::Color::white();
+    engine::Color outline = {0.12f, 0.12f, 0.14f, 1};
+    float outlineWidth = 0.015f;   // world units, drawn inside the edge; 0: none
+    float shading = 0.35f;         // 0 flat .. 1 strong: lit from the upper left, darker toward the lower right
+    bool operator==(const Look&) const = default;
+};
+
+engine::SpritePtr RoundedBox(engine::Vector2 size, float cornerRadius, const Look& look = {});
+// A box with round ends along its longer side (a limb).
+engine::SpritePtr Capsule(engine::Vector2 size, const Look& look = {});
+engine::SpritePtr Circle(float diameter, const Look& look = {});
+// Any simple outline (convex or not), in world units about the sprite's pivot.
+engine::SpritePtr Polygon(const std::vector<engine::Vector2>& points, const Look& look = {});
+
+// One tile of plank wood, `thickness` units high and two units long, grain running along it; its left and right
+// edges meet seamlessly, so a plank drawn tiled to any length shows one continuous board.
+engine::SpritePtr Plank(float thickness = 0.25f);
+
+// Blood stains: kSplatVariants irregular splats with droplets, about `size` units across. `variant` wraps.
+constexpr int kSplatVariants = 6;
+engine::SpritePtr Splat(int variant, float size = 0.6f);
+std::vector<engine::SpritePtr> Splats(float size = 0.6f);
+
+// The tool bar's icons by name (case, spaces and underscores do not matter: "Clean Blood" = "CleanBlood"):
+// Spawn, Camera, Grab, Clean Blood, Clean Garbage, Clean, Restart, Build, Rope, Move, Delete, Edit, Control,
+// Medkit, Blueprints, Options, Suggestions, Consent. White pictograms with a dark rim and a soft shadow, 128 pixels
+// square, readable from 32 pixels up on light and dark buttons. Null (and a log line) for an unknown name.
+engine::SpritePtr Icon(std::string_view name);
+const std::vector<std::string>& IconNames();
+constexpr int kIconPixels = 128;
+
+// The pictures themselves, for tools and tests (not cached, not packed).
+engine::Image PaintIcon(std::string_view name);       // empty for an unknown name
+engine::Image PaintSplat(int variant, int pixels);
+engine::Image PaintPlank(int lengthPixels, int thicknessPixels);
+
+}  // namespace Korvane::Art

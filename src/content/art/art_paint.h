@@ -1,0 +1,34 @@
+#pragma once
+// Painting helpers shared by the art files: a repeatable random sequence, noise that repeats across a tile, and the
+// final touch every picture gets before it reaches the atlas.
+#include "platform/render/image.h"
+#include "platform/render/raster.h"
+#include <cstdint>
+
+namespace Korvane::Art::detail {
+
+// A small repeatable generator: the same seed paints the same picture on every run.
+class Dice {
+public:
+    explicit Dice(uint32_t seed) : _s(seed * 2654435761u + 0x9e3779b9u) { Next(); }
+    uint32_t Next() {
+        _s ^= _s << 13;
+        _s ^= _s >> 17;
+        _s ^= _s << 5;
+        return _s;
+    }
+    float Unit() { return static_cast<float>(Next() >> 8) / 16777216.0f; }      // 0..1
+    float Range(float a, float b) { return a + (b - a) * Unit(); }
+
+private:
+    uint32_t _s;
+};
+
+// Fractal value noise in 0..1 whose lattice wraps every `period` cells along x at the base octave.
+float TileNoise(float x, float y, int period, uint32_t seed, int octaves = 4);
+
+// Gives fully clear pixels the colour of their visible neighbours, so that filtering a scaled sprite never pulls a
+// dark fringe in from the clear background.
+void BleedEdges(engine::Image& image, int passes = 4);
+
+}  // namespace Korvane::Art::detail
