@@ -26,13 +26,15 @@ void NoiseHit(Buffer& out, float at, float attack, float tau, float level, Color
     filter.Set(hz, q);
     size_t start = At(at), n = At(attack + tau * 7);
     if (out.size() < start + n) out.resize(start + n, 0.0f);
+    env::AttackDecayEnv shape(attack, tau);
+    float* o = out.data() + start;
     for (size_t i = 0; i < n; ++i) {
-        float t = static_cast<float>(i) / kRate;
-        if (sweepTo > 0 && (i & 15) == 0) filter.Set(env::Glide(hz, sweepTo, t, sweepTime), q);
+        if (sweepTo > 0 && (i & 15) == 0)
+            filter.Set(env::Glide(hz, sweepTo, static_cast<float>(i) / kRate, sweepTime), q);
         float x = color == Color::White ? noise.White() : color == Color::Pink ? noise.Pink() : noise.Brown();
         auto f = filter.Process(x);
         float y = band == Band::Low ? f.low : band == Band::Band ? f.band : f.high;
-        out[start + i] += y * level * env::AttackDecay(t, attack, tau);
+        o[i] += y * level * shape.Next();
     }
 }
 
@@ -42,11 +44,14 @@ void Thump(Buffer& out, float at, float f0, float f1, float glide, float attack,
     Osc osc;
     size_t start = At(at), n = At(attack + tau * 7);
     if (out.size() < start + n) out.resize(start + n, 0.0f);
+    env::AttackDecayEnv shape(attack, tau);
+    env::GlideEnv pitch(f0, f1, glide);
+    const float norm = drive > 1 ? 1.0f / FastTanh(drive) : 1.0f;
+    float* o = out.data() + start;
     for (size_t i = 0; i < n; ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float y = osc.Next(env::Glide(f0, f1, t, glide));
-        if (drive > 1) y = Drive(y, drive);
-        out[start + i] += y * level * env::AttackDecay(t, attack, tau);
+        float y = osc.Next(pitch.Next());
+        if (drive > 1) y = FastTanh(y * drive) * norm;
+        o[i] += y * level * shape.Next();
     }
 }
 
@@ -67,13 +72,15 @@ void Strike(Buffer& out, float at, const std::vector<Mode>& modes, float burst, 
     lp.SetCutoff(brightness);
     for (size_t i = 0; i < excite.size(); ++i)
         excite[i] = lp.LowPass(noise.White()) * env::Window(static_cast<float>(i) / kRate, burst, burst * 0.5f);
+    float* o = out.data() + start;
     for (const Mode& m : modes) {
         Resonator r;
         r.Set(m.hz, m.t60);
-        for (size_t i = 0; i < n; ++i) {
-            float x = i < excite.size() ? excite[i] : 0.0f;
-            out[start + i] += r.Process(x) * m.gain * level;
-        }
+        const float g = m.gain * level;
+        // Each mode rings until it has fallen by 60 dB and a little more, then adds nothing worth the work.
+        size_t ring = std::min(n, At(burst + m.t60 * 1.1f)), e = std::min(ring, excite.size());
+        for (size_t i = 0; i < e; ++i) o[i] += r.Process(excite[i]) * g;
+        for (size_t i = e; i < ring; ++i) o[i] += r.Process(0.0f) * g;
     }
 }
 
@@ -90,15 +97,18 @@ void Crackle(Buffer& out, float at, float duration, int count, float loHz, float
     }
 }
 
-// A bubble: a sine whose pitch rises as it closes, as water drops and wet pops do.
+// A bubble: a sine whose pitch rises as it closes (by about half over its short life), as drops and wet pops do.
 void Bubble(Buffer& out, float at, float hz, float tau, float level) {
     Osc osc;
     size_t start = At(at), n = At(tau * 6);
     if (out.size() < start + n) out.resize(start + n, 0.0f);
+    env::AttackDecayEnv shape(0.0008f, tau);
+    env::GlideEnv pitch(hz, hz * 1.6f, tau * 4);
+    const float fadeFrom = static_cast<float>(n) * 0.8f;
+    float* o = out.data() + start;
     for (size_t i = 0; i < n; ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float f = hz * (1.0f + 2.5f * t / tau * 0.35f);
-        out[start + i] += osc.Next(f) * level * env::AttackDecay(t, 0.0008f, tau);
+        float fade = static_cast<float>(i) < fadeFrom ? 1.0f : (static_cast<float>(n - i) / (n - fadeFrom));
+        o[i] += osc.Next(pitch.Next()) * level * shape.Next() * fade;
     }
 }
 
@@ -131,7 +141,8 @@ Effect Finish(std::string name, Buffer b, float peakDb = -1.0f) {
 void Saturate(Buffer& b, float drive) {
     float peak = PeakOf(b);
     if (peak <= 0) return;
-    for (float& v : b) v = Drive(v / peak, drive) * peak;
+    const float norm = peak / FastTanh(drive), in = drive / peak;
+    for (float& v : b) v = FastTanh(v * in) * norm;
 }
 
 // ---- impacts ----

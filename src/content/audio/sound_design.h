@@ -2,6 +2,7 @@
 // How each of the game's sounds is made (effects.cpp, music.cpp); GameSounds keeps the results by name.
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/synth.h"
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,9 @@ struct Effect {
 std::vector<Effect> MakeEffects();
 
 constexpr int kMusicTracks = 3;
-// Track 1..kMusicTracks, stereo.
-engine::AudioClip MakeMusicTrack(int number);
+// Track 1..kMusicTracks ("music_1".."music_3"), stereo, 48 kHz, 30 to 60 seconds; each ends where it began, so
+// it loops without a seam. Takes a fraction of a second to a second, so it is made away from the main thread;
+// `cancel` set (by another thread) makes it give up early and return an empty clip, as does a number out of range.
+engine::AudioClip MakeMusicTrack(int number, const std::atomic<bool>* cancel = nullptr);
 
 }  // namespace Korvane::sound_design

@@ -191,19 +191,30 @@ std::vector<uint8_t> EncodeWavBytes(std::span<const float> samples, int channels
     const bool isFloat = format == WavFormat::Float32;
     const uint16_t bits = isFloat ? 32 : 16;
     const uint32_t dataSize = static_cast<uint32_t>(samples.size() * (bits / 8));
-    std::vector<uint8_t> out(44 + static_cast<size_t>(dataSize));
+    // Float files carry the longer format chunk (with its empty extension size) and a fact chunk with the frame
+    // count, as readers of IEEE float WAVE expect.
+    const uint32_t fmtSize = isFloat ? 18 : 16;
+    const uint32_t factSize = isFloat ? 12 : 0;
+    const uint32_t header = 12 + 8 + fmtSize + factSize + 8;
+    std::vector<uint8_t> out(header + static_cast<size_t>(dataSize));
     Writer w{out.data()};
     w.Tag("RIFF");
-    w.U32(36 + dataSize);
+    w.U32(header - 8 + dataSize);
     w.Tag("WAVE");
     w.Tag("fmt ");
-    w.U32(16);
+    w.U32(fmtSize);
     w.U16(isFloat ? 3 : 1);
     w.U16(static_cast<uint16_t>(channels));
     w.U32(static_cast<uint32_t>(sampleRate));
     w.U32(static_cast<uint32_t>(sampleRate * channels * (bits / 8)));
     w.U16(static_cast<uint16_t>(channels * (bits / 8)));
     w.U16(bits);
+    if (isFloat) {
+        w.U16(0);
+        w.Tag("fact");
+        w.U32(4);
+        w.U32(static_cast<uint32_t>(samples.size() / static_cast<size_t>(channels > 0 ? channels : 1)));
+    }
     w.Tag("data");
     w.U32(dataSize);
     for (float v : samples) {

@@ -22,27 +22,15 @@ float PolyBlep(float t, float dt) {
 
 // ---- sources ----
 
+namespace detail {
+float sineTable[kSineTable + 1];
 namespace {
-constexpr int kSineTable = 4096;
-const float* SineTable() {
-    static const auto table = [] {
-        std::vector<float> t(kSineTable + 1);
-        for (int i = 0; i <= kSineTable; ++i) t[static_cast<size_t>(i)] = std::sin(kTwoPi * i / kSineTable);
-        return t;
-    }();
-    return table.data();
-}
+const bool kSineTableFilled = [] {
+    for (int i = 0; i <= kSineTable; ++i) sineTable[i] = std::sin(kTwoPi * static_cast<float>(i) / kSineTable);
+    return true;
+}();
 }  // namespace
-
-float FastSin(float phase) {
-    static const float* table = SineTable();
-    float t = phase - std::floor(phase);
-    float x = t * kSineTable;
-    int i = static_cast<int>(x);
-    if (i >= kSineTable) i = kSineTable - 1;
-    float f = x - static_cast<float>(i);
-    return table[i] + (table[i + 1] - table[i]) * f;
-}
+}  // namespace detail
 
 float Osc::Next(float hz, Wave wave, float pulseWidth) {
     float dt = std::clamp(hz / kRate, 0.0f, 0.49f);

@@ -5,6 +5,7 @@
 // is written as a plain loop over its samples. Randomness comes from the toolkit's own seeded generator, so making
 // sounds never disturbs the game's random sequence and the same seed always makes the same sound.
 #include "platform/audio/audio_clip.h"
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -42,7 +43,19 @@ private:
 // ---- sources ----
 
 // A table sine for the hot loops of instruments (about 1e-6 off the real thing). `phase` in turns, any value.
-float FastSin(float phase);
+// (The table is filled while the program starts, so this is for use once main has begun.)
+namespace detail {
+constexpr int kSineTable = 4096;
+extern float sineTable[kSineTable + 1];
+}  // namespace detail
+inline float FastSin(float phase) {
+    float t = phase - std::floor(phase);
+    float x = t * detail::kSineTable;
+    int i = static_cast<int>(x);
+    if (i >= detail::kSineTable) i = detail::kSineTable - 1;
+    float f = x - static_cast<float>(i);
+    return detail::sineTable[i] + (detail::sineTable[i + 1] - detail::sineTable[i]) * f;
+}
 
 enum class Wave { Sine, Triangle, Saw, Square };
 
@@ -105,6 +118,54 @@ inline float Glide(float a, float b, float t, float duration) {
     if (t <= 0) return a;
     return a * std::pow(b / a, t / duration);
 }
+
+// The same shapes made sample by sample, with no exp or pow per sample (the hot loops of effects and music).
+// AttackDecay: Next() gives AttackDecay(i / kRate, attack, tau) for i = 0, 1, 2...
+class AttackDecayEnv {
+public:
+    AttackDecayEnv(float attack, float tau)
+        : _step(attack > 0 ? 1.0f / (attack * kRate) : 1.0f), _fall(std::exp(-1.0f / (std::max(tau, 1e-5f) * kRate))) {
+        if (attack <= 0) {
+            _v = 1;
+            _rising = false;
+        }
+    }
+    float Next() {
+        float v = _v;
+        if (_rising) {
+            _v += _step;
+            if (_v >= 1.0f) {
+                _v = 1.0f;
+                _rising = false;
+            }
+        } else {
+            _v *= _fall;
+        }
+        return v;
+    }
+
+private:
+    float _step, _fall, _v = 0;
+    bool _rising = true;
+};
+// Glide: Next() gives Glide(a, b, i / kRate, duration) for i = 0, 1, 2...
+class GlideEnv {
+public:
+    GlideEnv(float a, float b, float duration)
+        : _v(a), _b(b), _ratio(std::pow(b / a, 1.0f / std::max(1.0f, duration * kRate))),
+          _left(static_cast<int>(std::max(0.0f, duration * kRate))) {}
+    float Next() {
+        if (_left <= 0) return _b;
+        float v = _v;
+        _v *= _ratio;
+        --_left;
+        return v;
+    }
+
+private:
+    float _v, _b, _ratio;
+    int _left;
+};
 }  // namespace env
 
 // ---- filters ----
@@ -183,8 +244,16 @@ private:
 // ---- shaping ----
 
 inline float SoftClip(float x) { return std::tanh(x); }
+// A tanh-like curve for hot loops: a rational fit that is odd, rises monotonically and meets ±1 smoothly at ±3
+// (within 0.025 of tanh), at a fraction of tanh's cost.
+inline float FastTanh(float x) {
+    if (x >= 3.0f) return 1.0f;
+    if (x <= -3.0f) return -1.0f;
+    float x2 = x * x;
+    return x * (27.0f + x2) / (27.0f + 9.0f * x2);
+}
 // Drive > 1 pushes the signal into the soft clip; the result is scaled back to about the input level.
-inline float Drive(float x, float drive) { return std::tanh(x * drive) / std::tanh(drive); }
+inline float Drive(float x, float drive) { return FastTanh(x * drive) / FastTanh(drive); }
 inline float HardClip(float x, float limit) { return x > limit ? limit : (x < -limit ? -limit : x); }
 // Crushes the sample to `levels` steps: grit for old-radio or digital crunch.
 inline float Quantize(float x, float levels) { return std::round(x * levels) / levels; }
