@@ -4,6 +4,7 @@
 #include "platform/storage/data_folder.h"
 #include <nlohmann/json.hpp>
 #include <optional>
+#include <sys/stat.h>
 
 namespace engine {
 
@@ -141,6 +142,12 @@ void ServiceSettings::Reload() {
         std::vector<std::string> problems;
         h.settings = Parse(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &problems);
         for (const std::string& p : problems) Log::Warning("settings file \"{}\": {}", *path, p);
+        // The file is where the SDK key lives: say so when other users of the machine can read it.
+        struct stat info {};
+        if (!h.settings.mediationSdkKey.empty() && stat(path->c_str(), &info) == 0 &&
+            (info.st_mode & (S_IRWXG | S_IRWXO)) != 0)
+            Log::Warning("settings file \"{}\" holds a secret and other users can read it; make it private "
+                         "(chmod 600)", *path);
     }
     Network::SetForcedOffline(h.settings.offline);
 }

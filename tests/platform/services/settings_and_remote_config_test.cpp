@@ -91,7 +91,29 @@ TEST(ServiceSettings, SecretsNeverReachTheLog) {
     EXPECT_STREQ(ServiceSettings::Get().mediationSdkKey.description(), "(not set)");
     EXPECT_STREQ(Secret(kKey).description(), "(set, hidden)");
 
+    // A well-formed key is taken, and a file that others can read is pointed out (without the key).
     {
+        std::ofstream(dir + "/settings.json") << R"({"mediation_sdk_key": ")" << kKeyOther << R"("})";
+    }
+    struct Case { std::filesystem::perms perms; bool warned; };
+    namespace fs = std::filesystem;
+    for (auto c : {Case{fs::perms::owner_read | fs::perms::owner_write, false},
+                   Case{fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read, true},
+                   Case{fs::perms::owner_read | fs::perms::group_read, true}}) {
+        fs::permissions(dir + "/settings.json", c.perms);
+        Log::SetCapture(true);
+        ServiceSettings::Reload();
+        auto warnings = Log::Captured();
+        Log::SetCapture(false);
+        EXPECT_EQ(ServiceSettings::Get().mediationSdkKey.reveal(), kKeyOther);
+        EXPECT_EQ(warnings.size(), c.warned ? 1u : 0u) << static_cast<int>(c.perms);
+        for (const std::string& line : warnings) {
+            EXPECT_NE(line.find("chmod 600"), std::string::npos) << line;
+            EXPECT_EQ(line.find(kKeyOther), std::string::npos) << line;
+        }
+    }
+    {
+        fs::permissions(dir + "/settings.json", fs::perms::owner_read | fs::perms::owner_write);
         std::ofstream(dir + "/settings.json") << R"({"offline": true})";
     }
     ServiceSettings::Reload();
