@@ -1,0 +1,313 @@
+// The Physics facade: world settings, ray casts, overlap queries, ignored pairs and the layer matrix. Every query
+// applies pending transform changes first and checks its input before Box2D sees it (a zero-length ray, a
+// non-finite point or a degenerate box would abort the process or poison the answer).
+#include "platform/physics/world.h"
+#include <algorithm>
+
+namespace engine {
+
+using physics_detail::ColliderRuntime;
+using physics_detail::Finite;
+using physics_detail::FromB2;
+using physics_detail::ToB2;
+using physics_detail::World;
+
+namespace {
+
+bool Sane(Vector2 v) {
+    return v.IsFinite() && std::fabs(v.x) < physics_detail::kMaxCoordinate &&
+           std::fabs(v.y) < physics_detail::kMaxCoordinate;
+}
+
+bool InMask(const Collider& c, uint32_t mask) { return (mask >> (c.gameObject().layer() & 31)) & 1u; }
+
+// Applies pending changes; queries run on the world as it is now.
+World& Ready() {
+    World& w = World::Get();
+    w.Sync();
+    return w;
+}
+
+struct RayHitRecord {
+    Collider* collider;
+    b2Vec2 point;
+    b2Vec2 normal;
+    float fraction;
+};
+
+struct RayCollector final : b2RayCastCallback {
+    uint32_t mask = 0;
+    bool triggers = true;
+    std::vector<RayHitRecord>* hits = nullptr;
+    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+        if (!triggers && f->IsSensor()) return -1;
+        Collider* c = World::FixtureCollider(f);
+        if (!c || !c->IsAlive() || !InMask(*c, mask)) return -1;
+        hits->push_back({c, point, normal, fraction});
+        return 1;   // keep going: every hit is wanted
+    }
+};
+
+// Fills `out` with the colliders whose shapes satisfy `test`, each once, in the world's query order.
+template <class Test>
+int Collect(World& w, const b2AABB& box, uint32_t mask, std::vector<Collider*>& out, Test test) {
+    out.clear();
+    std::vector<b2Fixture*> found;
+    w.QueryFixtures(box, found);
+    uint32_t mark = w.NextQueryMark();
+    for (b2Fixture* f : found) {
+        Collider* c = World::FixtureCollider(f);
+        if (!c || !c->IsAlive() || !InMask(*c, mask)) continue;
+        ColliderRuntime* r = World::RuntimeOf(*c);
+        if (!r || r->queryMark == mark) continue;
+        if (!test(f)) continue;
+        r->queryMark = mark;
+        out.push_back(c);
+    }
+    return static_cast<int>(out.size());
+}
+
+b2AABB BoxAround(Vector2 lo, Vector2 hi) {
+    b2AABB box;
+    box.lowerBound = b2Vec2(lo.x, lo.y);
+    box.upperBound = b2Vec2(hi.x, hi.y);
+    return box;
+}
+
+// Overlap of a query shape at the identity transform with a fixture, through Box2D's distance routine.
+bool Touches(const b2Shape& query, b2Fixture* f) {
+    b2Transform identity;
+    identity.SetIdentity();
+    return b2TestOverlap(&query, 0, f->GetShape(), 0, identity, f->GetBody()->GetTransform());
+}
+
+// The smallest half size a query box keeps, so its outline still has directions to test.
+constexpr float kMinQueryHalf = 1e-4f;
+
+void MakeQueryBox(Vector2 center, Vector2 half, float angle, b2PolygonShape& out) {
+    half = {std::max(half.x, kMinQueryHalf), std::max(half.y, kMinQueryHalf)};
+    out.SetAsBox(half.x, half.y, ToB2(center), angle * kDeg2Rad);
+    out.m_radius = 0;
+}
+
+}  // namespace
+
+// ---- settings ----
+
+Vector2 Physics::gravity() { return World::Get().gravity(); }
+void Physics::SetGravity(Vector2 g) { World::Get().SetGravity(g); }
+
+// ---- ray casts ----
+
+int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
+                        std::vector<RaycastHit>& out, QueryTriggers triggers) {
+    out.clear();
+    if (!Sane(origin) || !direction.IsFinite() || std::isnan(distance)) return 0;
+    World& w = Ready();
+    float length = direction.magnitude();
+    float reach = std::min(std::max(distance, 0.0f), physics_detail::kMaxRayLength);
+    b2Vec2 p1 = ToB2(origin);
+    b2Vec2 p2 = length > 0 && Finite(length) ? p1 + (reach / length) * ToB2(direction) : p1;
+    if (!(length > 0) || !Finite(length) || !((p2 - p1).LengthSquared() > 1e-12f) || !p2.IsValid()) {
+        // No direction or no length: the colliders that contain the point.
+        std::vector<Collider*> inside;
+        Collect(w, BoxAround(origin, origin), layerMask, inside, [&](b2Fixture* f) {
+            return (triggers == QueryTriggers::Include || !f->IsSensor()) && f->TestPoint(p1);
+        });
+        for (Collider* c : inside) {
+            RaycastHit h;
+            h.collider = c;
+            h.rigidbody = World::ColliderBody(*c);
+            h.point = origin;
+            out.push_back(h);
+        }
+        return static_cast<int>(out.size());
+    }
+    std::vector<RayHitRecord> hits;
+    RayCollector cb;
+    cb.mask = layerMask;
+    cb.triggers = triggers == QueryTriggers::Include;
+    cb.hits = &hits;
+    w.b2()->RayCast(&cb, p1, p2);
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
+    float rayLength = (p2 - p1).Length();
+    uint32_t mark = w.NextQueryMark();
+    for (const RayHitRecord& h : hits) {
+        ColliderRuntime* r = World::RuntimeOf(*h.collider);
+        if (!r || r->queryMark == mark) continue;   // nearest entry only
+        r->queryMark = mark;
+        // A ray that starts inside a collider (in any of its pieces) does not report it.
+        bool startsInside = false;
+        for (b2Fixture* f : r->fixtures)
+            if (f->TestPoint(p1)) {
+                startsInside = true;
+                break;
+            }
+        if (startsInside) continue;
+        RaycastHit hit;
+        hit.collider = h.collider;
+        hit.rigidbody = World::ColliderBody(*h.collider);
+        hit.point = FromB2(h.point);
+        hit.normal = FromB2(h.normal);
+        hit.distance = h.fraction * rayLength;
+        hit.fraction = h.fraction;
+        out.push_back(hit);
+    }
+    return static_cast<int>(out.size());
+}
+
+std::vector<RaycastHit> Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
+                                            QueryTriggers triggers) {
+    std::vector<RaycastHit> out;
+    RaycastAll(origin, direction, distance, layerMask, out, triggers);
+    return out;
+}
+
+RaycastHit Physics::Raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
+                            QueryTriggers triggers) {
+    thread_local std::vector<RaycastHit> hits;
+    RaycastAll(origin, direction, distance, layerMask, hits, triggers);
+    return hits.empty() ? RaycastHit{} : hits.front();
+}
+
+// ---- overlaps ----
+
+int Physics::OverlapPointAll(Vector2 point, uint32_t layerMask, std::vector<Collider*>& out) {
+    out.clear();
+    if (!Sane(point)) return 0;
+    World& w = Ready();
+    b2Vec2 p = ToB2(point);
+    return Collect(w, BoxAround(point, point), layerMask, out, [&](b2Fixture* f) { return f->TestPoint(p); });
+}
+
+int Physics::OverlapCircleAll(Vector2 center, float radius, uint32_t layerMask, std::vector<Collider*>& out) {
+    out.clear();
+    if (!Sane(center) || !Finite(radius) || radius < 0) return 0;
+    radius = std::min(radius, physics_detail::kMaxRayLength);
+    World& w = Ready();
+    b2CircleShape circle;
+    circle.m_p = ToB2(center);
+    circle.m_radius = radius;
+    Vector2 r{radius, radius};
+    return Collect(w, BoxAround(center - r, center + r), layerMask, out,
+                   [&](b2Fixture* f) { return Touches(circle, f); });
+}
+
+int Physics::OverlapBoxAll(Vector2 center, Vector2 size, float angle, uint32_t layerMask,
+                           std::vector<Collider*>& out) {
+    out.clear();
+    if (!Sane(center) || !Sane(size) || !Finite(angle)) return 0;
+    World& w = Ready();
+    Vector2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
+    b2PolygonShape box;
+    MakeQueryBox(center, half, angle, box);
+    b2AABB aabb;
+    b2Transform identity;
+    identity.SetIdentity();
+    box.ComputeAABB(&aabb, identity, 0);
+    return Collect(w, aabb, layerMask, out, [&](b2Fixture* f) { return Touches(box, f); });
+}
+
+int Physics::OverlapAreaAll(Vector2 cornerA, Vector2 cornerB, uint32_t layerMask, std::vector<Collider*>& out) {
+    out.clear();
+    if (!Sane(cornerA) || !Sane(cornerB)) return 0;
+    Vector2 lo{std::min(cornerA.x, cornerB.x), std::min(cornerA.y, cornerB.y)};
+    Vector2 hi{std::max(cornerA.x, cornerB.x), std::max(cornerA.y, cornerB.y)};
+    return OverlapBoxAll((lo + hi) * 0.5f, hi - lo, 0, layerMask, out);
+}
+
+std::vector<Collider*> Physics::OverlapPointAll(Vector2 point, uint32_t layerMask) {
+    std::vector<Collider*> out;
+    OverlapPointAll(point, layerMask, out);
+    return out;
+}
+
+std::vector<Collider*> Physics::OverlapCircleAll(Vector2 center, float radius, uint32_t layerMask) {
+    std::vector<Collider*> out;
+    OverlapCircleAll(center, radius, layerMask, out);
+    return out;
+}
+
+std::vector<Collider*> Physics::OverlapBoxAll(Vector2 center, Vector2 size, float angle, uint32_t layerMask) {
+    std::vector<Collider*> out;
+    OverlapBoxAll(center, size, angle, layerMask, out);
+    return out;
+}
+
+std::vector<Collider*> Physics::OverlapAreaAll(Vector2 cornerA, Vector2 cornerB, uint32_t layerMask) {
+    std::vector<Collider*> out;
+    OverlapAreaAll(cornerA, cornerB, layerMask, out);
+    return out;
+}
+
+Collider* Physics::OverlapPoint(Vector2 point, uint32_t layerMask) {
+    thread_local std::vector<Collider*> found;
+    OverlapPointAll(point, layerMask, found);
+    return found.empty() ? nullptr : found.front();
+}
+
+Collider* Physics::OverlapCircle(Vector2 center, float radius, uint32_t layerMask) {
+    thread_local std::vector<Collider*> found;
+    OverlapCircleAll(center, radius, layerMask, found);
+    return found.empty() ? nullptr : found.front();
+}
+
+Collider* Physics::OverlapBox(Vector2 center, Vector2 size, float angle, uint32_t layerMask) {
+    thread_local std::vector<Collider*> found;
+    OverlapBoxAll(center, size, angle, layerMask, found);
+    return found.empty() ? nullptr : found.front();
+}
+
+Collider* Physics::OverlapArea(Vector2 cornerA, Vector2 cornerB, uint32_t layerMask) {
+    thread_local std::vector<Collider*> found;
+    OverlapAreaAll(cornerA, cornerB, layerMask, found);
+    return found.empty() ? nullptr : found.front();
+}
+
+Vector2 Physics::ClosestPoint(Vector2 point, const Collider& collider) { return collider.ClosestPoint(point); }
+
+// ---- ignored pairs and layers ----
+
+void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
+    if (!a || !b || a == b || !a->IsAlive() || !b->IsAlive()) return;
+    if (a->gameObject().isTemplate() || b->gameObject().isTemplate()) return;
+    World& w = World::Get();
+    // A collider that has not run its creation yet gets its engine side now, so the pair is kept.
+    if (!World::RuntimeOf(*a)) w.AddCollider(*a);
+    if (!World::RuntimeOf(*b)) w.AddCollider(*b);
+    w.SetIgnore(*a, *b, ignore);
+}
+
+bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) {
+    World* w = World::Existing();
+    return w && a && b && w->IsIgnored(*a, *b);
+}
+
+void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return;
+    World::Get().SetLayerCollision(layerA, layerB, !ignore);
+}
+
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    if (layerA < 0 || layerA > 31 || layerB < 0 || layerB > 31) return false;
+    return !World::Get().LayersCollide(layerA, layerB);
+}
+
+// ---- world ----
+
+int Physics::BodyCount() {
+    World* w = World::Existing();
+    return w ? w->bodyCount() : 0;
+}
+
+int Physics::AwakeBodyCount() {
+    World* w = World::Existing();
+    return w ? w->awakeBodyCount() : 0;
+}
+
+void Physics::SyncTransforms() { World::Get().Sync(); }
+
+void Physics::ResetWorld() { World::Reset(); }
+
+}  // namespace engine

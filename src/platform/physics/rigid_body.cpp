@@ -1,0 +1,404 @@
+// Rigid bodies: the component side of a body. Settings are plain fields that survive copies; the Box2D body lives in
+// the world's runtime record and is rebuilt from them whenever the body joins the world.
+#include "platform/physics/world.h"
+#include "platform/scene/log.h"
+#include <algorithm>
+
+namespace engine {
+
+using physics_detail::BodyRuntime;
+using physics_detail::Finite;
+using physics_detail::FromB2;
+using physics_detail::ToB2;
+using physics_detail::World;
+
+namespace {
+float Deg(float radians) { return radians * kRad2Deg; }
+float Rad(float degrees) { return degrees * kDeg2Rad; }
+
+// The live Box2D body, after pending changes of this body's transform were applied.
+b2Body* LiveBody(const RigidBody& rb, BodyRuntime* b) {
+    if (!b || !b->body) return nullptr;
+    return b->body;
+}
+}  // namespace
+
+RigidBody::RigidBody(const RigidBody& other)
+    : Component(other),
+      _bodyType(other._bodyType),
+      _simulated(other._simulated),
+      _useAutoMass(other._useAutoMass),
+      _customCenterOfMass(other._customCenterOfMass),
+      _mass(other._mass),
+      _centerOfMass(other._centerOfMass),
+      _gravityScale(other._gravityScale),
+      _drag(other._drag),
+      _angularDrag(other._angularDrag),
+      _velocity(other.velocity()),
+      _angularVelocity(other.angularVelocity()),
+      _constraints(other._constraints),
+      _collisionDetection(other._collisionDetection),
+      _interpolation(other._interpolation) {}
+
+RigidBody::~RigidBody() {
+    if (*_rt && World::Existing()) World::Existing()->RemoveBody(*this);
+}
+
+void RigidBody::Awake() {
+    if (gameObject().isTemplate()) return;
+    World::Get().AddBody(*this);
+}
+
+void RigidBody::OnEnable() {
+    if (*_rt) World::Get().UpdateBodyEnabled(*this);
+}
+
+void RigidBody::OnDisable() {
+    if (*_rt) World::Get().UpdateBodyEnabled(*this);
+}
+
+void RigidBody::OnRemovalRequested() {
+    if (*_rt) World::Get().RemoveBody(*this);
+}
+
+void RigidBody::SetBodyType(BodyType type) {
+    if (type == _bodyType) return;
+    _bodyType = type;
+    if (BodyRuntime* b = *_rt) World::Get().ApplyBodyType(*b);
+}
+
+void RigidBody::SetSimulated(bool on) {
+    if (on == _simulated) return;
+    _simulated = on;
+    if (*_rt) World::Get().UpdateBodyEnabled(*this);
+}
+
+// ---- mass ----
+
+float RigidBody::mass() const {
+    BodyRuntime* b = *_rt;
+    if (!b) return _mass;
+    World& w = World::Get();
+    w.Sync();
+    if (b->massDirty && !w.locked()) w.ApplyMass(*b);
+    return b->mass;
+}
+
+void RigidBody::SetMass(float m) {
+    if (!Finite(m)) return;
+    _mass = std::max(m, 0.0001f);
+    if (BodyRuntime* b = *_rt) {
+        World& w = World::Get();
+        if (w.locked())
+            w.MarkMassDirty(*b);
+        else
+            w.ApplyMass(*b);
+    }
+}
+
+void RigidBody::SetUseAutoMass(bool on) {
+    if (on == _useAutoMass) return;
+    _useAutoMass = on;
+    if (BodyRuntime* b = *_rt) World::Get().MarkMassDirty(*b);
+}
+
+float RigidBody::inertia() const {
+    BodyRuntime* b = *_rt;
+    if (!b) return _mass * 0.1f;
+    World& w = World::Get();
+    w.Sync();
+    if (b->massDirty && !w.locked()) w.ApplyMass(*b);
+    return b->inertia;
+}
+
+Vector2 RigidBody::centerOfMass() const {
+    BodyRuntime* b = *_rt;
+    if (b && b->body) {
+        World& w = World::Get();
+        w.Sync();
+        if (b->massDirty && !w.locked()) w.ApplyMass(*b);
+        if (b->body->GetType() == b2_dynamicBody) return FromB2(b->body->GetLocalCenter());
+    }
+    return _customCenterOfMass ? _centerOfMass : Vector2{};
+}
+
+void RigidBody::SetCenterOfMass(Vector2 local) {
+    if (!local.IsFinite()) return;
+    _customCenterOfMass = true;
+    _centerOfMass = local;
+    if (BodyRuntime* b = *_rt) World::Get().MarkMassDirty(*b);
+}
+
+void RigidBody::ResetCenterOfMass() {
+    _customCenterOfMass = false;
+    _centerOfMass = {};
+    if (BodyRuntime* b = *_rt) World::Get().MarkMassDirty(*b);
+}
+
+Vector2 RigidBody::worldCenterOfMass() const {
+    Vector2 local = centerOfMass();
+    return GetRelativePoint(local);
+}
+
+// ---- simple settings ----
+
+void RigidBody::SetGravityScale(float scale) {
+    if (!Finite(scale)) return;
+    _gravityScale = scale;
+    if (b2Body* body = LiveBody(*this, *_rt)) {
+        body->SetGravityScale(scale);
+        body->SetAwake(true);
+    }
+}
+
+void RigidBody::SetDrag(float drag) {
+    if (!Finite(drag)) return;
+    _drag = std::max(drag, 0.0f);
+    if (b2Body* body = LiveBody(*this, *_rt)) body->SetLinearDamping(_drag);
+}
+
+void RigidBody::SetAngularDrag(float drag) {
+    if (!Finite(drag)) return;
+    _angularDrag = std::max(drag, 0.0f);
+    if (b2Body* body = LiveBody(*this, *_rt)) body->SetAngularDamping(_angularDrag);
+}
+
+// ---- velocities ----
+
+Vector2 RigidBody::velocity() const {
+    if (b2Body* body = LiveBody(*this, *_rt)) return FromB2(body->GetLinearVelocity());
+    return _velocity;
+}
+
+void RigidBody::SetVelocity(Vector2 v) {
+    if (!v.IsFinite()) return;
+    if (HasAll(_constraints, RigidbodyConstraints::FreezePositionX)) v.x = 0;
+    if (HasAll(_constraints, RigidbodyConstraints::FreezePositionY)) v.y = 0;
+    if (_bodyType == BodyType::Static) v = {};
+    _velocity = v;
+    if (b2Body* body = LiveBody(*this, *_rt)) {
+        if (body->GetType() == b2_staticBody) return;
+        body->SetLinearVelocity(ToB2(v));
+        if (v != Vector2{}) body->SetAwake(true);
+    }
+}
+
+float RigidBody::angularVelocity() const {
+    if (b2Body* body = LiveBody(*this, *_rt)) return Deg(body->GetAngularVelocity());
+    return _angularVelocity;
+}
+
+void RigidBody::SetAngularVelocity(float degreesPerSecond) {
+    if (!Finite(degreesPerSecond)) return;
+    if (freezeRotation() || _bodyType == BodyType::Static) degreesPerSecond = 0;
+    _angularVelocity = degreesPerSecond;
+    if (b2Body* body = LiveBody(*this, *_rt)) {
+        if (body->GetType() == b2_staticBody) return;
+        body->SetAngularVelocity(Rad(degreesPerSecond));
+        if (degreesPerSecond != 0) body->SetAwake(true);
+    }
+}
+
+// ---- constraints and modes ----
+
+void RigidBody::SetConstraints(RigidbodyConstraints c) {
+    c = c & RigidbodyConstraints::FreezeAll;
+    if (c == _constraints) return;
+    _constraints = c;
+    if (HasAll(c, RigidbodyConstraints::FreezePositionX)) _velocity.x = 0;
+    if (HasAll(c, RigidbodyConstraints::FreezePositionY)) _velocity.y = 0;
+    if (BodyRuntime* b = *_rt) World::Get().ApplyConstraints(*b);
+}
+
+void RigidBody::SetFreezeRotation(bool on) {
+    SetConstraints(on ? (_constraints | RigidbodyConstraints::FreezeRotation)
+                      : (_constraints & ~RigidbodyConstraints::FreezeRotation));
+}
+
+void RigidBody::SetCollisionDetectionMode(CollisionDetectionMode mode) {
+    if (mode == _collisionDetection) return;
+    _collisionDetection = mode;
+    if (BodyRuntime* b = *_rt) World::Get().SetContinuousListed(*b);
+}
+
+// ---- placement ----
+
+Vector2 RigidBody::position() const {
+    BodyRuntime* b = *_rt;
+    if (b && b->body) {
+        // Moved by code since the last sync: the body takes the new placement first.
+        if (transform().LatestChangeUpward() > b->syncStamp) World::Get().SyncBody(*b, true);
+        return FromB2(b->body->GetPosition());
+    }
+    return Vector2(transform().position());
+}
+
+float RigidBody::rotation() const {
+    BodyRuntime* b = *_rt;
+    if (b && b->body) {
+        if (transform().LatestChangeUpward() > b->syncStamp) World::Get().SyncBody(*b, true);
+        return Mathf::NormalizeAngle(Deg(b->body->GetAngle()));
+    }
+    return transform().rotation();
+}
+
+void RigidBody::SetPosition(Vector2 p) {
+    if (!p.IsFinite() || std::fabs(p.x) > physics_detail::kMaxCoordinate ||
+        std::fabs(p.y) > physics_detail::kMaxCoordinate)
+        return;
+    Transform& t = transform();
+    t.SetPosition(Vector3(p, t.position().z));
+    if (BodyRuntime* b = *_rt) {
+        World& w = World::Get();
+        if (!w.locked()) w.SyncBody(*b, true);
+    }
+}
+
+void RigidBody::SetRotation(float degrees) {
+    if (!Finite(degrees)) return;
+    transform().SetRotation(degrees);
+    if (BodyRuntime* b = *_rt) {
+        World& w = World::Get();
+        if (!w.locked()) w.SyncBody(*b, true);
+    }
+}
+
+void RigidBody::MovePosition(Vector2 p) {
+    if (!p.IsFinite() || std::fabs(p.x) > physics_detail::kMaxCoordinate ||
+        std::fabs(p.y) > physics_detail::kMaxCoordinate)
+        return;
+    BodyRuntime* b = *_rt;
+    if (!b) {
+        SetPosition(p);
+        return;
+    }
+    b->movePosition = p;
+    b->hasMovePosition = true;
+    World::Get().QueueMove(*b);
+}
+
+void RigidBody::MoveRotation(float degrees) {
+    if (!Finite(degrees)) return;
+    BodyRuntime* b = *_rt;
+    if (!b) {
+        SetRotation(degrees);
+        return;
+    }
+    b->moveRotation = degrees;
+    b->hasMoveRotation = true;
+    World::Get().QueueMove(*b);
+}
+
+// ---- forces ----
+
+namespace {
+bool Pushable(b2Body* body) { return body && body->GetType() == b2_dynamicBody && body->IsEnabled(); }
+// A force beyond this is a mistake somewhere; it would only throw the body out of the world.
+constexpr float kMaxForce = 1e12f;
+bool SaneForce(Vector2 f) { return f.IsFinite() && std::fabs(f.x) < kMaxForce && std::fabs(f.y) < kMaxForce; }
+}  // namespace
+
+void RigidBody::AddForce(Vector2 force, ForceMode mode) {
+    if (!SaneForce(force)) return;
+    b2Body* body = LiveBody(*this, *_rt);
+    if (!Pushable(body)) return;
+    if (mode == ForceMode::Impulse)
+        body->ApplyLinearImpulseToCenter(ToB2(force), true);
+    else
+        body->ApplyForceToCenter(ToB2(force), true);
+}
+
+void RigidBody::AddRelativeForce(Vector2 localForce, ForceMode mode) {
+    if (!SaneForce(localForce)) return;
+    b2Body* body = LiveBody(*this, *_rt);
+    if (!Pushable(body)) return;
+    AddForce(FromB2(body->GetWorldVector(ToB2(localForce))), mode);
+}
+
+void RigidBody::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode mode) {
+    if (!SaneForce(force) || !SaneForce(worldPoint)) return;
+    b2Body* body = LiveBody(*this, *_rt);
+    if (!Pushable(body)) return;
+    if (mode == ForceMode::Impulse)
+        body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
+    else
+        body->ApplyForce(ToB2(force), ToB2(worldPoint), true);
+}
+
+void RigidBody::AddTorque(float torque, ForceMode mode) {
+    if (!Finite(torque) || std::fabs(torque) > kMaxForce) return;
+    b2Body* body = LiveBody(*this, *_rt);
+    if (!Pushable(body) || body->IsFixedRotation()) return;
+    if (mode == ForceMode::Impulse)
+        body->ApplyAngularImpulse(torque, true);
+    else
+        body->ApplyTorque(torque, true);
+}
+
+Vector2 RigidBody::GetPointVelocity(Vector2 worldPoint) const {
+    if (!worldPoint.IsFinite()) return {};
+    if (b2Body* body = LiveBody(*this, *_rt)) return FromB2(body->GetLinearVelocityFromWorldPoint(ToB2(worldPoint)));
+    return _velocity;
+}
+
+Vector2 RigidBody::GetRelativePointVelocity(Vector2 localPoint) const {
+    if (!localPoint.IsFinite()) return {};
+    if (b2Body* body = LiveBody(*this, *_rt)) return FromB2(body->GetLinearVelocityFromLocalPoint(ToB2(localPoint)));
+    return _velocity;
+}
+
+Vector2 RigidBody::GetPoint(Vector2 worldPoint) const {
+    Vector2 p = position();
+    float r = Rad(rotation());
+    Vector2 d = worldPoint - p;
+    float c = std::cos(r), s = std::sin(r);
+    return {c * d.x + s * d.y, -s * d.x + c * d.y};
+}
+
+Vector2 RigidBody::GetRelativePoint(Vector2 localPoint) const {
+    Vector2 p = position();
+    float r = Rad(rotation());
+    float c = std::cos(r), s = std::sin(r);
+    return {p.x + c * localPoint.x - s * localPoint.y, p.y + s * localPoint.x + c * localPoint.y};
+}
+
+// ---- sleep and touching ----
+
+bool RigidBody::IsAwake() const {
+    b2Body* body = LiveBody(*this, *_rt);
+    return body && body->IsEnabled() && body->IsAwake();
+}
+
+void RigidBody::WakeUp() {
+    if (b2Body* body = LiveBody(*this, *_rt)) body->SetAwake(true);
+}
+
+void RigidBody::Sleep() {
+    if (b2Body* body = LiveBody(*this, *_rt)) body->SetAwake(false);
+}
+
+bool RigidBody::IsTouching(const Collider& other) const {
+    BodyRuntime* b = *_rt;
+    if (!b) return false;
+    World& w = World::Get();
+    for (auto* c : b->colliders)
+        if (w.PairTouching(*c->owner, other)) return true;
+    return false;
+}
+
+bool RigidBody::IsTouchingAnything() const {
+    BodyRuntime* b = *_rt;
+    if (!b) return false;
+    for (auto* c : b->colliders)
+        if (c->touching > 0) return true;
+    return false;
+}
+
+int RigidBody::attachedColliderCount() const {
+    BodyRuntime* b = *_rt;
+    if (!b) return 0;
+    World::Get().Sync();
+    return static_cast<int>(b->colliders.size());
+}
+
+}  // namespace engine
