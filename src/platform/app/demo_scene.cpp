@@ -154,6 +154,16 @@ void BuildDemo(Scene&) {
     rope->SetWidth(0.16f, 0.06f);
     rope->numCapVertices = 4;
     rope->SetColors(Color::Hex(0x5a3a1e), Color::Hex(0xc08a4a));
+    // Pegs that the rope hangs from.
+    for (const Vector3& end : {points.front(), points.back()}) {
+        GameObject* peg = GameObject::Create("Peg");
+        peg->transform().SetPosition(end);
+        peg->transform().SetLocalScale({0.3f, 0.3f, 1});
+        auto* pegSprite = peg->AddComponent<SpriteRenderer>();
+        pegSprite->sprite = art.ball;
+        pegSprite->color = Color::Hex(0x8a8f99);
+        pegSprite->sortingOrder = 2;
+    }
 
     // One burst of drops thrown up; they fall back and bounce on the ground.
     GameObject* burst = GameObject::Create("Burst");
