@@ -1,0 +1,76 @@
+#include "platform/ui/dropdown.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/ui_factory.h"
+#include <algorithm>
+
+namespace engine {
+
+int Dropdown::Constrain(int index) const {
+    if (options.empty()) return 0;
+    return std::clamp(index, 0, static_cast<int>(options.size()) - 1);
+}
+
+int Dropdown::value() const { return Constrain(_value); }
+
+void Dropdown::SetValue(int index) {
+    int before = value();
+    _value = Constrain(index);
+    RefreshShownValue();
+    if (_value != before) onValueChanged.Invoke(_value);
+}
+
+void Dropdown::SetValueWithoutNotify(int index) {
+    _value = Constrain(index);
+    RefreshShownValue();
+}
+
+void Dropdown::AddOptions(const std::vector<std::string>& entries) {
+    options.insert(options.end(), entries.begin(), entries.end());
+    RefreshShownValue();
+}
+
+void Dropdown::ClearOptions() {
+    options.clear();
+    _value = 0;
+    RefreshShownValue();
+}
+
+void Dropdown::RefreshShownValue() {
+    if (Text* t = captionText.get()) t->SetText(options.empty() ? std::string() : options[static_cast<size_t>(value())]);
+}
+
+void Dropdown::Show() {
+    if (IsExpanded() || !IsInteractable() || options.empty()) return;
+    _list = UiFactory::CreateDropdownList(*this);
+}
+
+void Dropdown::Hide() {
+    if (GameObject* l = _list.get()) Destroy(l);
+    if (GameObject* b = _blocker.get()) Destroy(b);
+    _list = nullptr;
+    _blocker = nullptr;
+}
+
+void Dropdown::Choose(int index) {
+    Hide();
+    SetValue(index);
+}
+
+void Dropdown::OnPointerClick(PointerEventData&) {
+    if (!IsInteractable()) return;
+    if (IsExpanded()) Hide();
+    else Show();
+}
+
+void Dropdown::OnEnable() {
+    Selectable::OnEnable();
+    RefreshShownValue();
+}
+
+void Dropdown::OnDisable() {
+    Hide();
+    Selectable::OnDisable();
+}
+
+}  // namespace engine

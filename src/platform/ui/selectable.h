@@ -1,0 +1,91 @@
+#pragma once
+// Controls the pointer can use. A Selectable gives its target graphic the look of its state (normal, under the
+// pointer, pressed, selected, disabled) by tinting it; it can be used when it is interactable and every canvas group
+// above lets it. Button raises onClick on a click; PressAndHold reports the press and the release (a button held to
+// keep turning an object).
+#include "platform/scene/component.h"
+#include "platform/scene/math.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/ui_event.h"
+
+namespace engine {
+
+struct ColorBlock {
+    Color normalColor{1, 1, 1, 1};
+    Color highlightedColor{1.18f, 1.18f, 1.22f, 1};     // tints above 1 lighten the dark panel style
+    Color pressedColor{0.72f, 0.82f, 1.0f, 1};
+    Color selectedColor{1.08f, 1.08f, 1.12f, 1};
+    Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};
+};
+
+class Selectable : public Component,
+                   public IPointerEnterHandler,
+                   public IPointerExitHandler,
+                   public IPointerDownHandler,
+                   public IPointerUpHandler,
+                   public ISelectHandler,
+                   public IDeselectHandler {
+public:
+    enum class SelectionState : uint8_t { Normal, Highlighted, Pressed, Selected, Disabled };
+
+    bool interactable = true;
+    Ref<Graphic> targetGraphic;   // the first graphic on its object unless set
+    ColorBlock colors;
+
+    // Interactable, active and enabled, and every canvas group above lets it be used.
+    bool IsInteractable() const;
+    // Makes it the event system's selected object.
+    void Select();
+    SelectionState currentSelectionState() const;
+    bool isPointerInside() const { return _inside; }
+    bool isPointerDown() const { return _down; }
+    bool hasSelection() const { return _selected; }
+
+    void OnPointerEnter(PointerEventData& e) override;
+    void OnPointerExit(PointerEventData& e) override;
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+    void OnSelect(BaseEventData& e) override;
+    void OnDeselect(BaseEventData& e) override;
+
+protected:
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void Update() override;        // keeps the look in step with the state
+    void RefreshLook();
+
+private:
+    bool _inside = false;
+    bool _down = false;
+    bool _selected = false;
+};
+
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    UiEvent<> onClick;
+    // What a click does, callable from code (a keyboard shortcut): raises onClick when the button can be used.
+    void Press();
+    void OnPointerClick(PointerEventData& e) override;
+};
+
+// Reports the pointer going down on it and coming up again; the release is reported also when the pointer leaves
+// the screen elsewhere or the control is hidden while held, so a held action always ends.
+class PressAndHold : public Selectable {
+public:
+    UiEvent<> onPointerDown;
+    UiEvent<> onPointerUp;
+    bool isHeld() const { return _held; }
+
+    void OnPointerDown(PointerEventData& e) override;
+    void OnPointerUp(PointerEventData& e) override;
+
+protected:
+    void OnDisable() override;
+
+private:
+    bool _held = false;
+};
+
+}  // namespace engine

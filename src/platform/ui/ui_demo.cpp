@@ -1,0 +1,189 @@
+#include "platform/ui/ui_demo.h"
+#include "platform/input/raw_input.h"
+#include "platform/render/atlas.h"
+#include "platform/render/camera.h"
+#include "platform/render/raster.h"
+#include "platform/render/render_target.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_factory.h"
+#include "platform/ui/ui_style.h"
+#include <cmath>
+#include <fmt/format.h>
+
+namespace engine {
+
+namespace {
+
+// Drives the demo: a crate that drifts to and fro with a marker canvas over it, spun while the hold button is held.
+class UiDemoDriver : public Component {
+public:
+    Ref<GameObject> crate;
+    Ref<PressAndHold> hold;
+    Ref<Slider> slider;
+    Ref<Text> sliderLabel;
+    Ref<Text> clicksLabel;
+    Ref<Toggle> slowMotion;
+    int clicks = 0;
+
+    void CountClick() {
+        ++clicks;
+        if (Text* t = clicksLabel.get()) t->SetText(fmt::format("Clicks: {}", clicks));
+    }
+
+protected:
+    void Update() override {
+        float speed = slowMotion && slowMotion->isOn() ? 0.25f : 1.0f;
+        _phase += Time::deltaTime() * speed;
+        if (GameObject* c = crate.get()) {
+            c->transform().SetPosition({2.5f + 1.5f * std::sin(_phase * 0.8f), -1.2f, 0});
+            if (hold && hold->isHeld()) c->transform().Rotate(180 * Time::deltaTime());
+        }
+        if (slider && sliderLabel) sliderLabel->SetText(fmt::format("Gravity {:.0f}", slider->value()));
+    }
+
+private:
+    float _phase = 0;
+};
+
+SpritePtr CrateIcon() {
+    Raster r(96, 96);
+    Shape body = Shape::RoundedBox({48, 48}, {38, 38}, 8);
+    r.Fill(body, Paint::Linear({0, 0}, Color::Hex(0xC98A4B), {0, 96}, Color::Hex(0x8A5A2B)));
+    r.Fill(Shape::Stroke({{18, 18}, {78, 78}}, 8).Union(Shape::Stroke({{78, 18}, {18, 78}}, 8)).Intersect(body),
+           Color::Hex(0x6B4420));
+    r.Outline(body, 4, Color::Hex(0x4A2E14));
+    return Atlas::Shared().Add(r.image(), {0.5f, 0.5f}, 96, "DemoCrate");
+}
+
+SpriteRenderer* Box(const std::string& name, Vector2 at, Vector2 scale, Color color, const SpritePtr& sprite) {
+    GameObject* go = GameObject::Create(name);
+    go->transform().SetPosition({at.x, at.y, 0});
+    go->transform().SetLocalScale({scale.x, scale.y, 1});
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->sprite = sprite;
+    r->color = color;
+    return r;
+}
+
+template <class T>
+T* Sized(T* c, float height) {
+    auto* le = c->gameObject().template AddComponent<LayoutElement>();
+    le->preferredHeight = height;
+    return c;
+}
+
+void Build(Scene&) {
+    GameObject* camObject = GameObject::Create("Main Camera");
+    camObject->SetTag("MainCamera");
+    camObject->transform().SetPosition({0, 0, -10});
+    Camera* cam = camObject->AddComponent<Camera>();
+    cam->orthographicSize = 5;
+    cam->backgroundColor = Color::Hex(0x6F93B8);
+
+    // A little world behind the interface, so its translucency shows.
+    Box("Ground", {0, -4.2f}, {40, 2.4f}, Color::Hex(0x4F6B3A), Sprite::Square());
+    Box("Hill", {-5, -2.6f}, {6, 1.6f}, Color::Hex(0x5E7E45), Sprite::Square());
+    SpritePtr crateSprite = CrateIcon();
+    SpriteRenderer* crate = Box("Crate", {2.5f, -1.2f}, {1, 1}, Color::white(), crateSprite);
+
+    // A second camera draws the world into a picture that a raw image shows.
+    GameObject* previewObject = GameObject::Create("Preview Camera");
+    previewObject->transform().SetPosition({2.5f, -1.5f, -10});
+    Camera* preview = previewObject->AddComponent<Camera>();
+    preview->orthographicSize = 2.2f;
+    preview->backgroundColor = Color::Hex(0x2B3A4A);
+    preview->targetTexture = RenderTarget::Create(256, 256);
+
+    UiFactory::CreateEventSystem();
+    Canvas* canvas = UiFactory::CreateCanvas("Canvas");
+    Transform* root = &canvas->transform();
+    auto* driver = canvas->gameObject().AddComponent<UiDemoDriver>();
+    driver->crate = &crate->gameObject();
+
+    UiImage* panel = UiFactory::CreatePanel(root, "Demo Panel");
+    RectTransform* prt = panel->GetComponent<RectTransform>();
+    prt->Place({0, 0.5f}, {0, 0.5f}, {32, 0}, {640, 1040});
+    auto* column = panel->gameObject().AddComponent<VerticalLayoutGroup>();
+    column->padding = {UiStyle::kPadding, UiStyle::kPadding, UiStyle::kPadding, UiStyle::kPadding};
+    column->spacing = UiStyle::kSpacing;
+    column->childControlWidth = true;
+    column->childControlHeight = true;
+    column->childForceExpandWidth = true;
+    column->childForceExpandHeight = false;
+    Transform* p = &panel->transform();
+
+    Text* title = Sized(UiFactory::CreateText(p, "Title", "Интерфейс · Interface", UiStyle::kFontTitle), 52);
+    title->fontStyle = FontStyle::Bold;
+
+    // A row with an outlined image and the preview picture.
+    RectTransform* row = UiFactory::CreateElement("Pictures", p);
+    Sized(row, 120);
+    auto* rowLayout = row->gameObject().AddComponent<HorizontalLayoutGroup>();
+    rowLayout->spacing = UiStyle::kSpacing;
+    rowLayout->childForceExpandWidth = false;
+    rowLayout->childForceExpandHeight = false;
+    rowLayout->childAlignment = TextAnchor::MiddleLeft;
+    UiImage* icon = UiFactory::CreateImage(&row->transform(), "Outlined Icon", Color::white(), {112, 112});
+    icon->sprite = crateSprite;
+    icon->preserveAspect = true;
+    icon->material = Material::SpriteOutline();
+    icon->material.SetFloat("_OutlineAlpha", 1);
+    icon->material.SetColor("_OutlineColor", UiStyle::kAccent);
+    UiImage* plainIcon = UiFactory::CreateImage(&row->transform(), "Plain Icon", Color::white(), {112, 112});
+    plainIcon->sprite = crateSprite;
+    plainIcon->preserveAspect = true;
+    plainIcon->material = Material::SpriteOutline();
+    plainIcon->material.SetFloat("_OutlineAlpha", 0);
+    UiFactory::CreateRawImage(&row->transform(), "Preview", preview->targetTexture->texture(), {112, 112});
+    Text* clicks = UiFactory::CreateText(&row->transform(), "Clicks", "Clicks: 0", UiStyle::kFontSmall);
+    clicks->GetComponent<RectTransform>()->sizeDelta = {180, 40};
+    clicks->color = UiStyle::kTextDim;
+    driver->clicksLabel = clicks;
+
+    Button* button = Sized(UiFactory::CreateButton(p, "Spawn Button", "Spawn"), UiStyle::kControlHeight);
+    button->onClick.AddListener(driver, &UiDemoDriver::CountClick);
+    driver->hold = Sized(UiFactory::CreateHoldButton(p, "Hold Button", "Hold to spin the crate"), UiStyle::kControlHeight);
+    driver->slowMotion = Sized(UiFactory::CreateToggle(p, "Slow Motion Toggle", "Slow motion", true), UiStyle::kControlHeight);
+
+    Text* sliderLabel = Sized(UiFactory::CreateText(p, "Gravity Label", "Gravity", UiStyle::kFontSmall), 32);
+    sliderLabel->color = UiStyle::kTextDim;
+    driver->sliderLabel = sliderLabel;
+    driver->slider = Sized(UiFactory::CreateSlider(p, "Gravity Slider", 0, 20, 10, true), UiStyle::kControlHeight);
+
+    Sized(UiFactory::CreateDropdown(p, "Language Dropdown", {"English", "Русский"}), UiStyle::kControlHeight);
+    InputField* field = Sized(UiFactory::CreateInputField(p, "Name Field", "Type a name…"), UiStyle::kControlHeight);
+    field->characterLimit = 40;
+
+    ScrollRect* list = Sized(UiFactory::CreateScrollView(p, "Blueprint List"), 250);
+    for (int i = 1; i <= 12; ++i) {
+        Button* rowButton = UiFactory::CreateButton(&list->content->transform(), fmt::format("Blueprint {}", i),
+                                                    fmt::format("Blueprint {} · Чертёж {}", i, i));
+        Sized(rowButton, UiStyle::kControlHeight);
+    }
+
+    // A world-space canvas riding on the crate: its button follows it about.
+    Canvas* marker = UiFactory::CreateWorldCanvas("Marker Canvas", {240, 80}, 0.01f, &crate->transform());
+    marker->transform().SetLocalPosition({0, 1.1f, 0});
+    marker->sortingOrder = 10;
+    Button* follow = UiFactory::CreateButton(&marker->transform(), "Follow Button", "Edit", {240, 80});
+    follow->GetComponent<RectTransform>()->Stretch();
+    follow->onClick.AddListener(driver, &UiDemoDriver::CountClick);
+}
+
+}  // namespace
+
+void RegisterUiDemoScene() { Scene::RegisterBuilder(kUiDemoScene, Build); }
+
+}  // namespace engine

@@ -1,0 +1,65 @@
+#include "platform/ui/ui_system.h"
+#include "platform/input/input_script.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+// Draws the screen canvases over the world, lowest sortingOrder first.
+class OverlayCanvases : public OverlayDrawer {
+public:
+    void DrawOverlay(OverlayBatch& batch) override {
+        Canvas::RootsTopmostFirst(_roots);
+        for (size_t i = _roots.size(); i-- > 0;)
+            if (_roots[i]->renderMode == RenderMode::ScreenSpaceOverlay) _roots[i]->DrawOverlay(batch);
+    }
+
+private:
+    std::vector<Canvas*> _roots;
+};
+
+struct State {
+    int hook = 0;
+    int overlay = -1;
+    OverlayCanvases drawer;
+};
+
+State& S() {
+    static State s;
+    return s;
+}
+
+}  // namespace
+
+void UiSystem::BeforeUpdate() {
+    Canvas::ForceUpdateCanvases();
+    if (EventSystem* es = EventSystem::current()) es->Process(false);
+}
+
+void UiSystem::Install() {
+    State& s = S();
+    if (s.hook) return;
+    s.hook = FrameLoop::AddHook(Stage::BeforeUpdate, [] { BeforeUpdate(); });
+    s.overlay = RenderSystem::AddOverlay(&s.drawer, 100);
+    ScriptPlayer::SetClickResolver([](const std::string& name, Vector2& point) {
+        return EventSystem::FindClickTarget(name, point);
+    });
+}
+
+void UiSystem::Uninstall() {
+    State& s = S();
+    if (s.hook) FrameLoop::RemoveHook(s.hook);
+    if (s.overlay >= 0) RenderSystem::RemoveOverlay(s.overlay);
+    s.hook = 0;
+    s.overlay = -1;
+    ScriptPlayer::SetClickResolver(nullptr);
+}
+
+bool UiSystem::installed() { return S().hook != 0; }
+
+}  // namespace engine
