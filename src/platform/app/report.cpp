@@ -31,6 +31,17 @@ Json& Appended(void* p) {
     return j.back();
 }
 
+// One step of a JSON pointer: "~" and "/" in a key are escaped as the pointer syntax asks.
+std::string PointerStep(std::string_view key) {
+    std::string step = "/";
+    for (char c : key) {
+        if (c == '~') step += "~0";
+        else if (c == '/') step += "~1";
+        else step += c;
+    }
+    return step;
+}
+
 Json Number(double v) { return std::isfinite(v) ? Json(v) : Json(nullptr); }
 
 struct SectionEntry {
@@ -52,37 +63,53 @@ bool Reserved(const std::string& name) {
 
 }  // namespace
 
-void ReportNode::Set(std::string_view key, std::string_view text) { Slot(_json, key) = std::string(text); }
+void ReportNode::Set(std::string_view key, std::string_view text) { Slot(Value(), key) = std::string(text); }
+void* ReportNode::Value() const {
+    Json& root = J(_root);
+    return _path.empty() ? &root : &root[Json::json_pointer(_path)];
+}
+ReportNode ReportNode::Child(std::string path) const {
+    ReportNode child(_root);
+    child._path = std::move(path);
+    return child;
+}
 ReportNode ReportNode::Object(std::string_view key) {
-    Json& j = Slot(_json, key);
+    Json& j = Slot(Value(), key);
     if (!j.is_object()) j = Json::object();
-    return ReportNode(&j);
+    return Child(_path + PointerStep(key));
 }
 ReportNode ReportNode::Array(std::string_view key) {
-    Json& j = Slot(_json, key);
+    Json& j = Slot(Value(), key);
     if (!j.is_array()) j = Json::array();
-    return ReportNode(&j);
+    return Child(_path + PointerStep(key));
 }
-void ReportNode::SetBool(std::string_view key, bool v) { Slot(_json, key) = v; }
-void ReportNode::SetInt(std::string_view key, int64_t v) { Slot(_json, key) = v; }
-void ReportNode::SetUnsigned(std::string_view key, uint64_t v) { Slot(_json, key) = v; }
-void ReportNode::SetNumber(std::string_view key, double v) { Slot(_json, key) = Number(v); }
+void ReportNode::SetBool(std::string_view key, bool v) { Slot(Value(), key) = v; }
+void ReportNode::SetInt(std::string_view key, int64_t v) { Slot(Value(), key) = v; }
+void ReportNode::SetUnsigned(std::string_view key, uint64_t v) { Slot(Value(), key) = v; }
+void ReportNode::SetNumber(std::string_view key, double v) { Slot(Value(), key) = Number(v); }
 
-void ReportNode::Add(std::string_view text) { Appended(_json) = std::string(text); }
+void ReportNode::Add(std::string_view text) { Appended(Value()) = std::string(text); }
 ReportNode ReportNode::AddObject() {
-    Json& j = Appended(_json);
+    Json& list = J(Value());
+    Json& j = Appended(&list);
     j = Json::object();
-    return ReportNode(&j);
+    return Child(_path + "/" + std::to_string(list.size() - 1));
 }
 ReportNode ReportNode::AddArray() {
-    Json& j = Appended(_json);
+    Json& list = J(Value());
+    Json& j = Appended(&list);
     j = Json::array();
-    return ReportNode(&j);
+    return Child(_path + "/" + std::to_string(list.size() - 1));
 }
-void ReportNode::AddBool(bool v) { Appended(_json) = v; }
-void ReportNode::AddInt(int64_t v) { Appended(_json) = v; }
-void ReportNode::AddUnsigned(uint64_t v) { Appended(_json) = v; }
-void ReportNode::AddNumber(double v) { Appended(_json) = Number(v); }
+void ReportNode::AddBool(bool v) { Appended(Value()) = v; }
+void ReportNode::AddInt(int64_t v) { Appended(Value()) = v; }
+void ReportNode::AddUnsigned(uint64_t v) { Appended(Value()) = v; }
+void ReportNode::AddNumber(double v) { Appended(Value()) = Number(v); }
+void ReportNode::AssignList() { J(Value()) = Json::array(); }
+void ReportNode::AssignBool(bool v) { J(Value()) = v; }
+void ReportNode::AssignInt(int64_t v) { J(Value()) = v; }
+void ReportNode::AssignUnsigned(uint64_t v) { J(Value()) = v; }
+void ReportNode::AssignNumber(double v) { J(Value()) = Number(v); }
 
 int Report::AddSection(const std::string& name, Section fill) {
     if (name.empty() || Reserved(name) || !fill) {

@@ -45,14 +45,26 @@ public:
         else if constexpr (std::is_integral_v<T>) AddUnsigned(static_cast<uint64_t>(value));
         else AddNumber(static_cast<double>(value));
     }
+    // Replaces this node with an empty list, or with one plain value (a section that is a single number).
+    void AssignList();
+    template <class T>
+    requires std::is_arithmetic_v<T>
+    void Assign(T value) {
+        if constexpr (std::is_same_v<T, bool>) AssignBool(value);
+        else if constexpr (std::is_integral_v<T> && std::is_signed_v<T>) AssignInt(static_cast<int64_t>(value));
+        else if constexpr (std::is_integral_v<T>) AssignUnsigned(static_cast<uint64_t>(value));
+        else AssignNumber(static_cast<double>(value));
+    }
+
     void Add(std::string_view text);
     void Add(const char* text) { Add(std::string_view(text ? text : "")); }
     void Add(const std::string& text) { Add(std::string_view(text)); }
     ReportNode AddObject();
     ReportNode AddArray();
 
-    // Engine side: wraps a JSON value of the library the report is built with.
-    explicit ReportNode(void* jsonValue) : _json(jsonValue) {}
+    // Engine side: wraps a JSON value of the library the report is built with. A node names its place by its path
+    // from that value, so adding a sibling (which may move the values stored beside it) never leaves it dangling.
+    explicit ReportNode(void* jsonValue) : _root(jsonValue) {}
 
 private:
     void SetBool(std::string_view key, bool v);
@@ -63,7 +75,14 @@ private:
     void AddInt(int64_t v);
     void AddUnsigned(uint64_t v);
     void AddNumber(double v);
-    void* _json;
+    void AssignBool(bool v);
+    void AssignInt(int64_t v);
+    void AssignUnsigned(uint64_t v);
+    void AssignNumber(double v);
+    void* Value() const;
+    ReportNode Child(std::string path) const;
+    void* _root;
+    std::string _path;   // a JSON pointer from _root ("" is the root itself)
 };
 
 class Report {

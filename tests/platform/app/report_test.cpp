@@ -108,3 +108,24 @@ TEST_F(ReportTest, WriteFileWritesJsonOrSaysWhyNot) {
     EXPECT_FALSE(Report::WriteFile("/nonexistent-folder/r.json", &error));
     EXPECT_NE(error.find("/nonexistent-folder/r.json"), std::string::npos) << error;
 }
+
+TEST_F(ReportTest, NodesStayUsableWhileSiblingsAreAdded) {
+    // Nested nodes are taken first and filled after many siblings were added beside them, keys with '/' and '~'
+    // included: every value must land where its node points.
+    Report::AddSection("sounds", [](ReportNode& n) {
+        ReportNode started = n.Object("started");
+        ReportNode list = n.Array("a/b~c");
+        for (int i = 0; i < 50; ++i) n.Set("key" + std::to_string(i), i);
+        started.Set("Shot", 2);
+        ReportNode first = list.AddObject();
+        for (int i = 0; i < 50; ++i) list.Add(i);
+        first.Set("name", "Box");
+        started.Set("Hit", 1);
+    });
+    Json s = Read()["sounds"];
+    EXPECT_EQ(s["started"], (Json{{"Shot", 2}, {"Hit", 1}}));
+    ASSERT_EQ(s["a/b~c"].size(), 51u);
+    EXPECT_EQ(s["a/b~c"][0], (Json{{"name", "Box"}}));
+    EXPECT_EQ(s["a/b~c"][50], 49);
+    EXPECT_EQ(s["key49"], 49);
+}
