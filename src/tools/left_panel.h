@@ -7,12 +7,12 @@
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
 #include <string>
 #include <vector>
 
 namespace engine {
 class GameObject;
-class UiImage;
 }  // namespace engine
 
 namespace Korvane {

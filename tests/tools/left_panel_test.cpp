@@ -97,6 +97,7 @@ struct ToolBarFixture : ::testing::Test {
         return s;
     }
 
+    Log log;  // outlives the scene, whose clearing still reports hidden panels
     Scene scene{"tools"};
     LeftPanel* bar = nullptr;
     EventSystem* events = nullptr;
@@ -106,7 +107,6 @@ struct ToolBarFixture : ::testing::Test {
 }  // namespace
 
 TEST_F(ToolBarFixture, APanelIsShownAloneAndASecondPressHidesIt) {
-    Log log;
     GameObject *a = nullptr, *b = nullptr;
     Load([&] {
         MakeBar();
