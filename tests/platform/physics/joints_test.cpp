@@ -1,16 +1,19 @@
 #include "physics_fixture.h"
+#include "recorder.h"
 
 using namespace physics_test;
 
 namespace {
 
-// A horizontal chain of `n` links 1 long, hanging from the world by a hinge at its left end; each hinge limited to
-// ±limit degrees. Returns the joints, first (world) one first.
+// A horizontal chain of `n` links 1 long (in the parent's space), hanging from the world by a hinge at its left
+// end; each hinge limited to ±limit degrees. Returns the joints, first (world) one first.
 std::vector<HingeJoint*> HangChain(PhysicsFixture& f, int n, float limit, Transform* parent = nullptr) {
     std::vector<HingeJoint*> joints;
     RigidBody* previous = nullptr;
     for (int i = 0; i < n; ++i) {
-        RigidBody* link = f.Box({0.5f + i, 5}, {1, 0.2f}, 0, "Link", parent);
+        RigidBody* link = f.Box({}, {1, 0.2f}, 0, "Link", parent);
+        link->transform().SetLocalPosition({0.5f + i, 5, 0});
+        link->transform().SetLocalRotation(0);
         auto* hinge = link->gameObject().AddComponent<HingeJoint>();
         hinge->SetConnectedBody(previous);
         hinge->SetAnchor({-0.5f, 0});
@@ -38,4 +41,156 @@ TEST(Joints, HingeChainHangsWithinItsLimits) {
     // The chain hangs down at its limits: the first link leans 30° below the horizontal.
     EXPECT_NEAR(joints[0]->jointAngle(), -30, 3);   // Box2D lets a limit give by its 2° slop
     EXPECT_NEAR(joints[0]->transform().rotation(), 330, 3);
+}
+
+TEST(Joints, MirroredChainMatchesTheMirrorImageOfThePlainOne) {
+    // The same chain twice: plainly, and under a root mirrored in x with its limits mirrored as the game does.
+    PhysicsFixture f;
+    auto plain = HangChain(f, 4, 0);
+    for (HingeJoint* j : plain) j->SetLimits({-10, 40});
+    GameObject* root = GameObject::Create("Mirrored");
+    root->transform().SetLocalScale({-1, 1, 1});
+    root->transform().SetPosition({0, -10, 0});
+    auto mirrored = HangChain(f, 4, 0, &root->transform());
+    for (HingeJoint* j : mirrored) j->SetLimits({-40, 10});
+    f.Step(200);
+    for (size_t i = 0; i < plain.size(); ++i) {
+        Vector2 p = Pos(plain[i]), m = Pos(mirrored[i]);
+        EXPECT_NEAR(m.x, -p.x, 0.03f) << "link " << i;
+        EXPECT_NEAR(m.y + 10, p.y, 0.03f) << "link " << i;
+        EXPECT_NEAR(mirrored[i]->jointAngle(), -plain[i]->jointAngle(), 1) << "link " << i;
+        EXPECT_NEAR(Mathf::DeltaAngle(0, mirrored[i]->transform().rotation()),
+                    -Mathf::DeltaAngle(0, plain[i]->transform().rotation()), 1)
+            << "link " << i;
+        // The drawing and the simulation agree: anchors meet where the sprites say, the shape sits on the sprite.
+        EXPECT_LT(Vector2::Distance(AnchorWorld(*mirrored[i]), ConnectedAnchorWorld(*mirrored[i])), 0.02f)
+            << "link " << i;
+        Bounds2 b = mirrored[i]->GetComponent<Collider>()->bounds();
+        EXPECT_LT(Vector2::Distance(b.center(), m), 1e-3f) << "link " << i;
+    }
+    EXPECT_NEAR(plain[0]->jointAngle(), -10, 3);
+    EXPECT_NEAR(mirrored[0]->jointAngle(), 10, 3);
+}
+
+TEST(Joints, FlippingALiveChainKeepsItTogether) {
+    PhysicsFixture f;
+    GameObject* root = GameObject::Create("Root");
+    auto chain = HangChain(f, 3, 45, &root->transform());
+    f.Step(60);
+    root->transform().SetLocalScale({-1, 1, 1});
+    for (HingeJoint* j : chain) j->SetLimits({-j->limits().max, -j->limits().min});
+    f.Step(60);
+    for (size_t i = 0; i < chain.size(); ++i) {
+        EXPECT_LT(Vector2::Distance(AnchorWorld(*chain[i]), ConnectedAnchorWorld(*chain[i])), 0.03f) << i;
+        EXPECT_LE(std::fabs(chain[i]->jointAngle()), 48) << i;
+    }
+    EXPECT_LT(Pos(chain[2]).x, 0);   // now hanging to the left
+}
+
+TEST(Joints, TargetJointDragsABodyToItsTarget) {
+    PhysicsFixture f;
+    f.Ground();
+    RigidBody* box = f.Box({0, 1.0f});
+    f.Step(20);
+    auto* drag = box->gameObject().AddComponent<TargetJoint>();
+    drag->SetAutoConfigureTarget(false);
+    drag->SetAnchor({0.5f, 0.5f});
+    drag->SetFrequency(5);
+    drag->SetMaxForce(1000);
+    drag->SetTarget({3, 4});
+    f.Step(120);
+    EXPECT_LT(Vector2::Distance(AnchorWorld(*drag), {3, 4}), 0.1f);   // the spring sags a little under gravity
+    drag->SetTarget({-2, 3});
+    f.Step(120);
+    EXPECT_LT(Vector2::Distance(AnchorWorld(*drag), {-2, 3}), 0.1f);
+    // Removing the joint lets the body fall.
+    Destroy(drag);
+    f.Step(100);
+    EXPECT_LT(Pos(box).y, 1.1f);
+}
+
+TEST(Joints, SliderTranslationSignAndLimits) {
+    // The body slides along its own x axis (turned by 30°) on the world; the translation is measured from where
+    // it was made, positive when the world anchor lies ahead of the body's anchor along the axis.
+    struct Case {
+        float push;          // force along the axis
+        float translation;   // where the limits stop it
+    };
+    for (auto [push, translation] : {Case{50, -1.0f}, Case{-50, 0.5f}}) {
+        PhysicsFixture f;
+        RigidBody* body = f.Box({2, 3}, {0.5f, 0.5f}, 30);
+        body->SetGravityScale(0);
+        auto* slider = body->gameObject().AddComponent<SliderJoint>();
+        slider->SetLimits({-1, 0.5f});
+        slider->SetUseLimits(true);
+        f.Step();
+        EXPECT_NEAR(slider->jointTranslation(), 0, 1e-4f);
+        EXPECT_NEAR(slider->angle(), 30, 1e-3f);
+        Vector2 axis = Vector2::FromAngle(30);
+        for (int i = 0; i < 120; ++i) {
+            body->AddForce(axis * push + Vector2{-axis.y, axis.x} * 20);   // a sideways push it must resist
+            f.Step();
+        }
+        EXPECT_NEAR(slider->jointTranslation(), translation, 0.02f) << "push " << push;
+        Vector2 moved = Pos(body) - Vector2{2, 3};
+        EXPECT_NEAR(Vector2::Dot(moved, axis), -translation, 0.02f) << "push " << push;
+        EXPECT_NEAR(Vector2::Cross(axis, moved), 0, 0.02f) << "push " << push;
+        EXPECT_NEAR(body->rotation(), 30, 0.5f) << "push " << push;
+    }
+}
+
+TEST(Joints, DistanceJointHoldsAMaximumOnly) {
+    PhysicsFixture f;
+    RigidBody* ball = f.Ball({0, 4}, 0.2f);
+    auto* rope = ball->gameObject().AddComponent<DistanceJoint>();
+    rope->SetAutoConfigureConnectedAnchor(false);
+    rope->SetConnectedAnchor({0, 5});
+    rope->SetAutoConfigureDistance(false);
+    rope->SetDistance(2);
+    rope->SetMaxDistanceOnly(true);
+    f.Step();
+    // Slack: the ball falls freely while nearer than the maximum.
+    EXPECT_LT(ball->velocity().y, -0.1f);
+    EXPECT_NEAR(rope->currentDistance(), 1, 0.05f);
+    f.Step(120);
+    EXPECT_NEAR(rope->currentDistance(), 2, 0.02f);
+    EXPECT_NEAR(Pos(ball).y, 3, 0.02f);
+    // Rigid: the same joint now keeps exactly that distance, pushing as well as pulling.
+    rope->SetMaxDistanceOnly(false);
+    rope->SetDistance(1.5f);
+    f.Step(60);
+    EXPECT_NEAR(rope->currentDistance(), 1.5f, 0.02f);
+}
+
+TEST(Joints, JointKeepsItsWorldPointWhenTheConnectedBodyGoes) {
+    struct Case {
+        const char* name;
+        Joint* (*make)(GameObject& go);
+    };
+    const Case cases[] = {
+        {"distance", [](GameObject& go) -> Joint* { return go.AddComponent<DistanceJoint>(); }},
+        {"hinge", [](GameObject& go) -> Joint* { return go.AddComponent<HingeJoint>(); }},
+        {"fixed", [](GameObject& go) -> Joint* { return go.AddComponent<FixedJoint>(); }},
+    };
+    for (const Case& c : cases) {
+        PhysicsFixture f;
+        RigidBody* holder = f.Box({0, 5}, {0.4f, 0.4f}, 0, "Holder");
+        holder->SetBodyType(BodyType::Kinematic);
+        RigidBody* ball = f.Ball({1, 5}, 0.2f);
+        auto* log = ball->gameObject().AddComponent<Recorder>();
+        Joint* joint = c.make(ball->gameObject());
+        joint->SetAnchor({-1, 0});
+        joint->SetConnectedBody(holder);
+        f.Step(10);
+        Vector2 held = ConnectedAnchorWorld(*joint);
+        Destroy(&holder->gameObject());
+        f.Step(60);
+        EXPECT_TRUE(joint->IsAlive()) << c.name;
+        EXPECT_TRUE(joint->isInWorld()) << c.name;
+        EXPECT_FALSE(joint->connectedBody()) << c.name;
+        EXPECT_TRUE(log->broken.empty()) << c.name;
+        EXPECT_LT(Vector2::Distance(joint->connectedAnchor(), held), 1e-3f) << c.name;
+        EXPECT_LT(Vector2::Distance(Pos(ball), held), 1.05f) << c.name;
+        EXPECT_GT(Pos(ball).y, 3.8f) << c.name;
+    }
 }

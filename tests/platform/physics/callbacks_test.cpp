@@ -1,0 +1,168 @@
+#include "physics_fixture.h"
+#include "recorder.h"
+
+using namespace physics_test;
+
+
+TEST(Callbacks, FirstTouchCarriesNormalImpulseAndVelocityBeforeTheSolver) {
+    PhysicsFixture f;
+    GameObject* ground = f.Ground();
+    auto* groundLog = ground->AddComponent<Recorder>();
+    RigidBody* ball = f.Ball({0, 3}, 0.25f);
+    auto* ballLog = ball->gameObject().AddComponent<Recorder>();
+    Vector2 before;
+    for (int i = 0; i < 100 && !ballLog->Count("enter"); ++i) {
+        f.Step();
+        if (!ballLog->Count("enter")) before = ball->velocity();
+    }
+    ASSERT_EQ(ballLog->Count("enter"), 1);
+    ASSERT_EQ(groundLog->Count("enter"), 1);
+    const Collision& onBall = ballLog->First("enter")->collision;
+    const Collision& onGround = groundLog->First("enter")->collision;
+
+    EXPECT_EQ(&onBall.ownCollider->gameObject(), &ball->gameObject());
+    EXPECT_EQ(&onBall.otherCollider->gameObject(), ground);
+    EXPECT_EQ(onBall.ownBody, ball);
+    EXPECT_EQ(onBall.otherBody, nullptr);
+    EXPECT_EQ(onGround.otherBody, ball);
+    EXPECT_EQ(onGround.otherObject, &ball->gameObject());
+
+    // Normals point out of the other collider toward the receiver.
+    ASSERT_GE(onBall.contactCount, 1);
+    ASSERT_GE(onGround.contactCount, 1);
+    EXPECT_NEAR(onBall.contacts[0].normal.y, 1, 1e-4f);
+    EXPECT_NEAR(onGround.contacts[0].normal.y, -1, 1e-4f);
+    EXPECT_NEAR(onBall.contacts[0].point.y, 0.5f, 0.05f);
+    EXPECT_GT(onBall.contacts[0].normalImpulse, 0);
+    EXPECT_FLOAT_EQ(onBall.contacts[0].normalImpulse, onGround.contacts[0].normalImpulse);
+
+    // The relative velocity is the falling speed the step started with, not what the solver left.
+    EXPECT_LT(before.y, -5);
+    EXPECT_NEAR(onGround.relativeVelocity.y, before.y, 1e-3f);
+    EXPECT_NEAR(onBall.relativeVelocity.y, -before.y, 1e-3f);
+    EXPECT_EQ(ballLog->velocityBeforeStep, before);
+    EXPECT_GT(ball->velocity().y, 0.5f * before.y);
+
+    std::vector<ContactPoint> points;
+    EXPECT_EQ(onBall.GetContacts(points), onBall.contactCount);
+    EXPECT_EQ(points.size(), size_t(onBall.contactCount));
+    EXPECT_EQ(points[0].point, onBall.contacts[0].point);
+}
+
+TEST(Callbacks, StayWhileTouchingAndTheBodyObjectHearsItsChildColliders) {
+    PhysicsFixture f;
+    f.Ground();
+    RigidBody* body = f.Box({0, 1.2f}, {0.2f, 0.2f});
+    auto* bodyLog = body->gameObject().AddComponent<Recorder>();
+    bodyLog->recordStay = true;
+    GameObject* foot = GameObject::Create("Foot", &body->transform());
+    foot->transform().SetLocalPosition({0, -0.5f, 0});
+    foot->AddComponent<BoxCollider>()->SetSize({0.6f, 0.2f});
+    auto* footLog = foot->AddComponent<Recorder>();
+    f.Step(60);
+    ASSERT_EQ(footLog->Count("enter"), 1);
+    EXPECT_EQ(&footLog->First("enter")->collision.ownCollider->gameObject(), foot);
+    EXPECT_EQ(footLog->First("enter")->collision.ownBody, body);
+    // The body's object hears its own collider and the child's.
+    EXPECT_GE(bodyLog->Count("enter"), 1);
+    EXPECT_GT(bodyLog->Count("stay"), 10);
+    EXPECT_EQ(bodyLog->Count("exit"), 0);
+}
+
+TEST(Callbacks, ContactEndsWhenTheOtherGoesAway) {
+    struct Case {
+        const char* name;
+        void (*act)(RigidBody& ball);
+    };
+    const Case cases[] = {
+        {"removed", [](RigidBody& b) { Destroy(&b.gameObject()); }},
+        {"deactivated", [](RigidBody& b) { b.gameObject().SetActive(false); }},
+        {"collider disabled", [](RigidBody& b) { b.GetComponent<Collider>()->SetEnabled(false); }},
+        {"simulation off", [](RigidBody& b) { b.SetSimulated(false); }},
+        {"body removed", [](RigidBody& b) { Destroy(&b); }},
+    };
+    for (const Case& c : cases) {
+        PhysicsFixture f;
+        auto* groundLog = f.Ground()->AddComponent<Recorder>();
+        RigidBody* ball = f.Ball({0, 1.0f}, 0.5f);
+        f.Step(30);
+        ASSERT_EQ(groundLog->Count("enter"), 1) << c.name;
+        ASSERT_EQ(groundLog->Count("exit"), 0) << c.name;
+        c.act(*ball);
+        // At the call, not at the next step.
+        EXPECT_EQ(groundLog->Count("exit"), 1) << c.name;
+        if (groundLog->Count("exit")) EXPECT_EQ(groundLog->First("exit")->collision.otherCollider,
+                                                groundLog->First("enter")->collision.otherCollider)
+            << c.name;
+        f.Step(5);
+        EXPECT_EQ(groundLog->Count("exit"), 1) << c.name;
+        EXPECT_EQ(groundLog->Count("enter"), 1) << c.name;
+    }
+}
+
+TEST(Callbacks, TriggersReportEntryAndExitAndDoNotPush) {
+    PhysicsFixture f;
+    GameObject* zone = f.Ground({0, 2}, {2, 1}, "Zone");
+    zone->GetComponent<Collider>()->SetTrigger(true);
+    auto* zoneLog = zone->AddComponent<Recorder>();
+    RigidBody* ball = f.Ball({0, 4}, 0.2f);
+    auto* ballLog = ball->gameObject().AddComponent<Recorder>();
+    f.Step(100);
+    EXPECT_LT(Pos(ball).y, 0);   // fell through
+    EXPECT_EQ(zoneLog->Count("trigger enter"), 1);
+    EXPECT_EQ(zoneLog->Count("trigger exit"), 1);
+    EXPECT_EQ(ballLog->Count("trigger enter"), 1);
+    EXPECT_EQ(ballLog->Count("enter"), 0);
+    ASSERT_TRUE(zoneLog->First("trigger enter"));
+    EXPECT_EQ(&zoneLog->First("trigger enter")->other->gameObject(), &ball->gameObject());
+}
+
+TEST(Callbacks, HingeBreakingUnderLoadNamesTheJoint) {
+    PhysicsFixture f;
+    RigidBody* weight = f.Box({0, 5}, {1, 1});
+    weight->SetMass(10);
+    auto* log = weight->gameObject().AddComponent<Recorder>();
+    auto* weak = weight->gameObject().AddComponent<HingeJoint>();
+    weak->SetAnchor({-0.5f, 0.5f});
+    weak->SetBreakForce(30);
+    auto* strong = weight->gameObject().AddComponent<HingeJoint>();
+    strong->SetAnchor({0.5f, 0.5f});
+    Ref<HingeJoint> weakRef = weak;
+    f.Step(3);
+    ASSERT_EQ(log->broken.size(), 1u);
+    EXPECT_EQ(log->broken[0], weak);
+    EXPECT_FALSE(weakRef);
+    EXPECT_TRUE(strong->isInWorld());
+    // The strong hinge alone holds the weight now, so it swings.
+    f.Step(30);
+    EXPECT_GT(std::fabs(Mathf::DeltaAngle(0, weight->rotation())), 10);
+    EXPECT_GT(strong->reactionForce().magnitude(), 50);
+}
+
+TEST(Callbacks, BodiesMadeAndRemovedInsideCallbacksAreSafe) {
+    // On first touch: removes what it hit and drops a new ball in its place.
+    struct Replacer : Component {
+        int replaced = 0;
+        void OnCollisionEnter(const Collision& c) override {
+            if (!c.otherBody || replaced >= 3) return;
+            ++replaced;
+            Vector2 at = Vector2(c.otherBody->transform().position());
+            Destroy(&c.otherBody->gameObject());
+            GameObject* go = GameObject::Create("Replacement");
+            go->transform().SetPosition(Vector3(at + Vector2{0, 1}, 0));
+            go->AddComponent<RigidBody>();
+            go->AddComponent<CircleCollider>()->SetRadius(0.3f);
+            // Found by queries at once.
+            EXPECT_EQ(Physics::OverlapPoint(at + Vector2{0, 1}), go->GetComponent<Collider>());
+        }
+    };
+    PhysicsFixture f;
+    auto* replacer = f.Ground()->AddComponent<Replacer>();
+    f.Ball({0, 2}, 0.3f);
+    f.Step(300);
+    EXPECT_EQ(replacer->replaced, 3);
+    EXPECT_EQ(Physics::BodyCount(), 1);
+    Collider* last = Physics::OverlapCircle({0, 0.8f}, 0.1f);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(last->gameObject().name(), "Replacement");
+}
