@@ -5,7 +5,10 @@
 #include "content/audio/sound_design.h"
 #include <algorithm>
 #include <cmath>
+#include <atomic>
+#include <functional>
 #include <memory>
+#include <thread>
 
 namespace Korvane::sound_design {
 
@@ -117,13 +120,15 @@ void AddRoom(Buffer& b, float size, float damping, float wet, float tailSeconds,
              uint64_t seed = 5) {
     b.resize(b.size() + At(tailSeconds), 0.0f);
     Reverb reverb(size, damping, seed);
-    Buffer dry = b;
     std::unique_ptr<Delay> slap;
     if (echo > 0) slap = std::make_unique<Delay>(echo, 0.25f, 0.5f);
-    for (size_t i = 0; i < b.size(); ++i) {
-        float x = dry[i];
+    // Walls and air take the top off what comes back.
+    Biquad dark;
+    dark.Set(Biquad::Type::LowPass, 4000.0f - 2500.0f * std::clamp(damping, 0.0f, 1.0f), 0.6f);
+    for (float& v : b) {
+        float x = dark.Process(v);
         float e = slap ? slap->Process(x) * echoLevel : 0.0f;
-        b[i] = x + e + reverb.Process(x + e) * wet;
+        v += e + reverb.Process(x + e) * wet;
     }
 }
 
@@ -249,6 +254,10 @@ Effect LimbTear() {
     for (int k = 0; k < 6; ++k)  // wet slurps along the way
         Bubble(b, rng.Range(0.05f, length - 0.1f), rng.Range(250.0f, 600.0f), rng.Range(0.012f, 0.03f), 0.35f);
     Crackle(b, 0.02f, length * 0.8f, 24, 1800.0f, 6000.0f, 0.5f, 0.5f, rng.Bits());
+    // Flesh is wet and dull: nothing of it hisses.
+    Biquad dull;
+    dull.Set(Biquad::Type::LowPass, 4200.0f, 0.7f);
+    for (float& v : b) v = dull.Process(v);
     return Finish("limb_tear", std::move(b), -1.0f);
 }
 
@@ -414,44 +423,51 @@ Effect RopeSnap() {
     return Finish("rope_snap", std::move(b), -1.0f);
 }
 
-// Stick-slip friction: the fibres catch and let go in a train of pulses whose rate drifts, each ringing the
-// plank's body, which is what a creak is.
-void Creak(Buffer& b, float at, float length, float rateLo, float rateHi, float level, uint64_t seed) {
+// Stick-slip friction: the fibres catch and let go in a train of pulses, each ringing the plank's body, which is
+// what a creak is. The pressure swells and fades over the creak and the slipping speeds from `rateFrom` to
+// `rateTo` pulses a second with a little waver, so the creak's pitch bends the way a loaded board's does.
+void Creak(Buffer& b, float at, float length, float rateFrom, float rateTo, float level, uint64_t seed) {
     Rng rng(seed);
-    std::vector<Resonator> body(4);
-    const float hz[] = {410.0f, 760.0f, 1380.0f, 2250.0f}, t60[] = {0.06f, 0.05f, 0.04f, 0.03f},
-                gain[] = {1.0f, 0.8f, 0.55f, 0.3f};
-    for (int i = 0; i < 4; ++i) body[static_cast<size_t>(i)].Set(hz[i] * rng.Range(0.95f, 1.05f), t60[i]);
-    size_t start = At(at);
-    b.resize(std::max(b.size(), start + At(length + 0.1f)), 0.0f);
+    Resonator body[4];
+    const float hz[] = {520.0f, 980.0f, 1650.0f, 2700.0f}, t60[] = {0.05f, 0.04f, 0.03f, 0.025f},
+                gain[] = {1.0f, 0.85f, 0.5f, 0.25f};
+    for (int i = 0; i < 4; ++i) body[i].Set(hz[i] * rng.Range(0.93f, 1.07f), t60[i]);
+    size_t start = At(at), n = At(length + 0.06f);
+    b.resize(std::max(b.size(), start + n), 0.0f);
     float phase = 0;
-    OnePole drift;
-    drift.SetCutoff(2.5f);
-    for (size_t i = 0; i < At(length + 0.08f); ++i) {
-        float t = static_cast<float>(i) / kRate;
-        float rate = rateLo + (rateHi - rateLo) * std::clamp(drift.LowPass(rng.Unit()) * 2.0f - 0.5f, 0.0f, 1.0f);
+    OnePole waver;
+    waver.SetCutoff(7.0f);
+    float* o = b.data() + start;
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate, u = std::min(1.0f, t / length);
+        float pressure = t < length ? std::sqrt(std::sin(3.14159265f * u)) : 0.0f;
+        float rate = (rateFrom + (rateTo - rateFrom) * u) * (1.0f + 0.6f * (waver.LowPass(rng.Bipolar()))) *
+                     (0.85f + 0.3f * pressure);
         phase += rate / kRate;
         float pulse = 0;
         if (phase >= 1.0f) {
-            phase -= 1.0f;
-            pulse = rng.Range(0.6f, 1.0f) * env::Window(t, length, length * 0.3f);
+            phase -= rng.Range(0.9f, 1.0f);
+            pulse = rng.Range(0.6f, 1.0f) * pressure;
         }
         float y = 0;
-        for (int m = 0; m < 4; ++m) y += body[static_cast<size_t>(m)].Process(pulse) * gain[m];
-        b[start + i] += y * level;
+        for (int m = 0; m < 4; ++m) y += body[m].Process(pulse) * gain[m];
+        o[i] += y * level;
     }
 }
 
 Effect PlankCreak() {
+    Rng rng(1300);
     Buffer b;
-    Creak(b, 0, 0.85f, 28.0f, 75.0f, 1.0f, 1300);
+    // A long bend up under the load, then a shorter one settling back.
+    Creak(b, 0, 0.55f, 30.0f, 120.0f, 1.0f, rng.Bits());
+    Creak(b, 0.5f, 0.4f, 95.0f, 35.0f, 0.75f, rng.Bits());
     return Finish("plank_creak", std::move(b), -2.0f);
 }
 
 Effect PlankBreak() {
     Rng rng(1350);
     Buffer b;
-    Creak(b, 0, 0.25f, 40.0f, 110.0f, 0.6f, rng.Bits());
+    Creak(b, 0, 0.26f, 50.0f, 140.0f, 0.6f, rng.Bits());
     float at = 0.22f;
     NoiseHit(b, at, 0.0002f, 0.006f, 1.0f, Color::White, Band::Band, 1900.0f, 0.6f, rng.Bits());
     Strike(b, at, {{330.0f, 0.14f, 1.0f}, {770.0f, 0.09f, 0.6f}, {1280.0f, 0.06f, 0.4f}}, 0.002f, 4000.0f, 0.8f,
@@ -474,6 +490,8 @@ Effect BandageTear() {
     OnePole pull;
     pull.SetCutoff(4.0f);
     Osc stick;
+    Biquad soft;  // cotton, not foil: the very top rolled off
+    soft.Set(Biquad::Type::LowPass, 8000.0f, 0.7f);
     // Threads snapping one after another: a fast random gate on bright noise, with a faint buzz from the
     // cloth's stick-slip; the pulling hand's speed wavers.
     float gate = 0, gateTarget = 0;
@@ -488,7 +506,7 @@ Effect BandageTear() {
         gate += (gateTarget - gate) * 0.25f;
         float threads = band.Band(hp.HighPass(noise.White())) * gate;
         float buzz = stick.Next(95.0f * speed, Wave::Saw) * 0.05f * gate;
-        b[i] = (threads + buzz) * std::min(1.2f, speed) * env::Window(t, length, 0.04f);
+        b[i] = soft.Process(threads + buzz) * std::min(1.2f, speed) * env::Window(t, length, 0.04f);
     }
     return Finish("bandage_tear", std::move(b), -3.0f);
 }
@@ -509,35 +527,63 @@ Effect UiClick() {
 
 }  // namespace
 
+// Where the explosions and the guns sit in the list GameSounds keeps.
+constexpr size_t kFirstGun = 17, kExplosion1 = 23;
+
 std::vector<Effect> MakeEffects() {
-    DenormalGuard guard;
-    std::vector<Effect> all;
-    for (int v = 1; v <= 3; ++v) all.push_back(SoftImpact(v));
-    for (int v = 1; v <= 3; ++v) all.push_back(HardImpact(v));
-    for (int v = 1; v <= 3; ++v) all.push_back(MetalImpact(v));
-    for (int v = 1; v <= 3; ++v) all.push_back(WoodImpact(v));
-    for (int v = 1; v <= 2; ++v) all.push_back(BoneCrack(v));
-    all.push_back(LimbTear());
-    all.push_back(BloodPop());
-    all.push_back(BloodSplash());
-    all.push_back(Shot({"gun_pistol", 0.007f, 1200.0f, 1400.0f, 0.04f, 150.0f, 0.045f, 3.0f, 0.45f, 0.3f, 0.5f,
-                        0.085f},
-                       800));
-    all.push_back(Shot({"gun_rifle", 0.005f, 2000.0f, 1000.0f, 0.07f, 95.0f, 0.07f, 4.0f, 0.7f, 0.42f, 0.9f,
-                        0.16f},
-                       810));
-    all.push_back(Shot({"gun_shotgun", 0.011f, 1100.0f, 700.0f, 0.12f, 70.0f, 0.11f, 3.2f, 0.85f, 0.5f, 1.2f,
-                        0.2f},
-                       820));
-    all.push_back(Reload());
-    all.push_back(ShellTink());
-    all.push_back(GrenadeClick());
-    for (int v = 1; v <= 2; ++v) all.push_back(Explosion(v));
-    all.push_back(RopeSnap());
-    all.push_back(PlankCreak());
-    all.push_back(PlankBreak());
-    all.push_back(BandageTear());
-    all.push_back(UiClick());
+    using Recipe = std::function<Effect()>;
+    std::vector<Recipe> recipes;
+    for (int v = 1; v <= 3; ++v) recipes.push_back([v] { return SoftImpact(v); });
+    for (int v = 1; v <= 3; ++v) recipes.push_back([v] { return HardImpact(v); });
+    for (int v = 1; v <= 3; ++v) recipes.push_back([v] { return MetalImpact(v); });
+    for (int v = 1; v <= 3; ++v) recipes.push_back([v] { return WoodImpact(v); });
+    for (int v = 1; v <= 2; ++v) recipes.push_back([v] { return BoneCrack(v); });
+    recipes.push_back(LimbTear);
+    recipes.push_back(BloodPop);
+    recipes.push_back(BloodSplash);
+    recipes.push_back([] {
+        return Shot({"gun_pistol", 0.007f, 1200.0f, 1400.0f, 0.04f, 150.0f, 0.045f, 3.0f, 0.45f, 0.3f, 0.5f, 0.085f},
+                    800);
+    });
+    recipes.push_back([] {
+        return Shot({"gun_rifle", 0.005f, 2000.0f, 1000.0f, 0.07f, 95.0f, 0.07f, 4.0f, 0.7f, 0.42f, 0.9f, 0.16f},
+                    810);
+    });
+    recipes.push_back([] {
+        return Shot({"gun_shotgun", 0.011f, 1100.0f, 700.0f, 0.12f, 70.0f, 0.11f, 3.2f, 0.85f, 0.5f, 1.2f, 0.2f},
+                    820);
+    });
+    recipes.push_back(Reload);
+    recipes.push_back(ShellTink);
+    recipes.push_back(GrenadeClick);
+    for (int v = 1; v <= 2; ++v) recipes.push_back([v] { return Explosion(v); });
+    recipes.push_back(RopeSnap);
+    recipes.push_back(PlankCreak);
+    recipes.push_back(PlankBreak);
+    recipes.push_back(BandageTear);
+    recipes.push_back(UiClick);
+
+    // Every recipe seeds its own randomness, so the sounds come out the same however the work is shared out:
+    // over up to four threads (this one included), the biggest first.
+    // The explosions cost a quarter of the whole each (seconds of noise, rumble and room), the guns' rooms and
+    // the long tears come next; everything else is short.
+    std::vector<size_t> order(recipes.size());
+    for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+    auto heavy = [&](size_t k) {
+        return k == kExplosion1 || k == kExplosion1 + 1 ? 3 : (k >= kFirstGun && k < kFirstGun + 3) ? 2 : 0;
+    };
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return heavy(a) > heavy(b); });
+    std::vector<Effect> all(recipes.size());
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        DenormalGuard guard;  // the floating-point mode belongs to each thread
+        for (size_t i; (i = next.fetch_add(1)) < order.size();) all[order[i]] = recipes[order[i]]();
+    };
+    unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1u);
+    std::vector<std::thread> threads;
+    for (unsigned h = 0; h < helpers; ++h) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
     return all;
 }
 
