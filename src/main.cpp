@@ -1,5 +1,8 @@
-// The korvane program. The game registers its scenes here before the runner starts; until the play scene exists
-// the runner shows the engine's demo scene.
+// The korvane program: the game registers its scenes and report sections, then the runner starts.
+#include "content/game.h"
 #include "platform/app/app.h"
 
-int main(int argc, char** argv) { return engine::App::Run(argc, argv); }
+int main(int argc, char** argv) {
+    Korvane::RegisterGame();
+    return engine::App::Run(argc, argv);
+}

@@ -1,0 +1,86 @@
+#include "content/game.h"
+#include "content/play_scene.h"
+#include "content/props.h"
+#include "core/audio.h"
+#include "core/camera.h"
+#include "core/grabber.h"
+#include "core/input.h"
+#include "persistence/options_panel.h"
+#include "platform/app/report.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include <limits>
+
+namespace Korvane {
+
+using namespace engine;
+
+namespace {
+
+void ReportOptions(ReportNode& n) {
+    for (const OptionsPanel::OptionInfo& o : OptionsPanel::AllOptions()) {
+        if (o.kind == OptionsPanel::OptionKind::Bool) n.Set(o.name, OptionsPanel::GetVariableByName<bool>(o.name));
+        else n.Set(o.name, OptionsPanel::GetVariableByName<float>(o.name));
+    }
+}
+
+void ReportInput(ReportNode& n) {
+    n.Set("Down", Input::Down());
+    n.Set("Hold", Input::Hold());
+    n.Set("Up", Input::Up());
+    n.Set("IsInputOverUI", Input::IsInputOverUI());
+}
+
+void ReportGrabber(ReportNode& n) {
+    GameObject* grabbed = Grabber::GrabbedObject();
+    if (grabbed) n.Set("GrabbedObject", grabbed->name());
+    else n.Set("GrabbedObject", std::numeric_limits<double>::quiet_NaN());   // the report writes it as null
+    n.Set("HasGrabbedSomething", Grabber::HasGrabbedSomething());
+}
+
+void ReportCamera(ReportNode& n) {
+    engine::Camera* view = Camera::ViewCamera();
+    if (!view) return;
+    Vector3 p = view->transform().position();
+    n.Set("x", p.x);
+    n.Set("y", p.y);
+    n.Set("orthographicSize", view->orthographicSize);
+}
+
+void ReportSounds(ReportNode& n) {
+    ReportNode started = n.Object("started");
+    Audio* audio = Audio::Instance.get();
+    n.Set("playing", audio ? audio->playingCount() : 0);
+    if (!audio) return;
+    for (const auto& [clip, count] : audio->startedCounts()) started.Set(clip, count);
+}
+
+void ReportProps(ReportNode& n) {
+    Scene* scene = Scene::Active();
+    if (!scene) return;
+    for (Prop* prop : scene->FindObjectsOfType<Prop>()) {
+        ReportNode entry = n.AddObject();
+        entry.Set("name", prop->gameObject().name());
+        ReportNode position = entry.Array("position");
+        Vector3 p = prop->transform().position();
+        position.Add(p.x);
+        position.Add(p.y);
+    }
+}
+
+}  // namespace
+
+void RegisterGame() {
+    Scene::RegisterBuilder(PlayScene::kName, [](Scene& scene) { PlayScene::Build(scene); });
+    Report::AddSection("options", ReportOptions);
+    Report::AddSection("input", ReportInput);
+    Report::AddSection("grabber", ReportGrabber);
+    Report::AddSection("camera", ReportCamera);
+    Report::AddSection("gravity", [](ReportNode& n) { n.Set("y", Physics::gravity().y); });
+    Report::AddSection("sounds", ReportSounds);
+    Report::AddSection("props", ReportProps);   // the section itself is the list
+}
+
+}  // namespace Korvane

@@ -1,0 +1,17 @@
+#pragma once
+// The play scene, built in code: a wide ground between two walls under a generated sky, the view camera, the core
+// services (pointer input, dragging, sound, settings, music), the time panel, the frame-rate label, the options
+// page with the button that opens and closes it, and three props to throw about.
+namespace engine {
+class Scene;
+}
+
+namespace Korvane {
+
+class PlayScene {
+public:
+    static constexpr const char* kName = "Play";
+    static void Build(engine::Scene& scene);
+};
+
+}  // namespace Korvane

@@ -1,0 +1,86 @@
+#include "core/audio.h"
+#include "core/settings.h"
+#include "persistence/options_panel.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/random.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include <algorithm>
+#include <cmath>
+
+namespace Korvane {
+
+using namespace engine;
+
+void Audio::Awake() { Instance = this; }
+
+AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transform* leader, float volume,
+                              uint8_t priority, bool reverse, float length) {
+    if (!audioClip || !point.IsFinite()) return nullptr;
+    GameObject* go = GameObject::Create(audioClip.name(), _group ? &_group->transform() : nullptr);
+    go->transform().SetPosition(Vector3(point, 0));
+
+    auto* source = go->AddComponent<AudioSource>();
+    source->SetClip(audioClip);
+    source->SetOutputAudioMixerGroup(_soundsMixer);
+    source->SetSpatialBlend(1);
+    source->SetPriority(priority);
+    source->SetVolume(volume);
+    float pitch = Random::Range(Settings::MinMaxAudioPitch.x, Settings::MinMaxAudioPitch.y);
+    source->SetPitch(reverse ? -pitch : pitch);
+
+    if (length > 0 && std::isfinite(length)) {
+        // The excerpt starts where the rest of the clip still holds the whole excerpt at this pitch, so a short
+        // request never ends early because the clip ran out first (backwards, that rest lies before the start).
+        float clipLength = audioClip.length();
+        float covered = std::min(clipLength, length * pitch);
+        float start = reverse ? Random::Range(covered, clipLength) : Random::Range(0.0f, clipLength - covered);
+        source->SetTime(start);
+        Destroy(go, length);
+    }
+    source->Play();
+    _audioSources.push_back(source);
+    ++_startedCounts[audioClip.name()];
+
+    if (leader) _sourceLeaders.push_back({source, leader, leader->InverseTransformPoint(Vector3(point, 0))});
+    return source;
+}
+
+AudioSource* Audio::MakeRandomlyPickedSound(const std::vector<AudioClip>& audioClips, Vector2 point,
+                                            Transform* leader, float volume, uint8_t priority, bool reverse) {
+    if (audioClips.empty()) return nullptr;
+    int index = Random::Range(0, static_cast<int>(audioClips.size()));
+    return MakeSound(audioClips[static_cast<size_t>(index)], point, leader, volume, priority, reverse, 0);
+}
+
+void Audio::LateUpdate() {
+    if (_ambientMixer) _ambientMixer->SetFloat("Volume", OptionsPanel::AmbientVolume);
+    if (_soundsMixer) {
+        _soundsMixer->SetFloat("Volume", OptionsPanel::SoundsVolume);
+        _soundsMixer->SetFloat("Pitch", Time::timeScale());
+    }
+
+    // Finished sounds go; a paused game stalls its effects, so they stay until they have really played out.
+    std::erase_if(_audioSources, [](const Ref<AudioSource>& source) {
+        AudioSource* s = source.get();
+        if (s && s->isPlaying()) return false;
+        if (s) Destroy(&s->gameObject());
+        return true;
+    });
+    std::erase_if(_sourceLeaders, [](const Follower& f) { return !f.source || !f.source->isPlaying(); });
+
+    for (const Follower& f : _sourceLeaders)
+        if (f.leader) f.source->transform().SetPosition(f.leader->TransformPoint(f.offset));
+}
+
+void RandomPitch::Awake() { _audioSource = GetComponent<AudioSource>(); }
+
+void RandomPitch::Start() {
+    if (!_audioSource) return;
+    _audioSource->SetPitch(Random::Range(Settings::MinMaxAudioPitch.x, Settings::MinMaxAudioPitch.y));
+    _audioSource->Play();
+}
+
+}  // namespace Korvane

@@ -1,0 +1,75 @@
+#pragma once
+// The one place where sound effects start. Every request makes a short-lived positional sound player at a world
+// point, optionally glued to a moving object (its leader) so the sound travels with it, with a slightly random
+// pitch, and optionally backwards or cut to an excerpt of fixed length. Once per frame the service applies the two
+// volume options and the time scale to the mixer (effects slow down in slow motion and stall while paused),
+// removes the players that have finished and carries the glued ones along with their leaders.
+#include "platform/audio/audio_clip.h"
+#include "platform/scene/component.h"
+#include "platform/scene/math.h"
+#include "platform/scene/object.h"
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine {
+class AudioMixerGroup;
+class AudioSource;
+class GameObject;
+class Transform;
+}  // namespace engine
+
+namespace Korvane {
+
+class Audio : public engine::Component {
+public:
+    // The sound service: the most recently created one.
+    static inline engine::Ref<Audio> Instance;
+
+    engine::AudioMixerGroup* _ambientMixer = nullptr;   // music and ambience (scene-set)
+    engine::AudioMixerGroup* _soundsMixer = nullptr;    // every sound effect (scene-set)
+    engine::Ref<engine::GameObject> _group;             // holds the sounds' objects (scene-set)
+
+    // Plays `audioClip` at `point` (z 0). With a leader the sound keeps its offset from it as it moves. Volume
+    // above 1 plays at full. Priority: 0 most important, 128 normal, 255 least. Reverse plays backwards. With a
+    // length above 0 an excerpt of that many seconds from a random place in the clip plays, then the sound is
+    // removed. Returns the new player, or null when there is nothing to play.
+    engine::AudioSource* MakeSound(const engine::AudioClip& audioClip, engine::Vector2 point, engine::Transform* leader,
+                                   float volume, uint8_t priority, bool reverse = false, float length = 0);
+    // One clip picked uniformly at random, played once. Nothing happens for an empty list.
+    engine::AudioSource* MakeRandomlyPickedSound(const std::vector<engine::AudioClip>& audioClips,
+                                                 engine::Vector2 point, engine::Transform* leader, float volume,
+                                                 uint8_t priority, bool reverse = false);
+
+    // For the state report: how many sounds each clip started since this service was created, and how many
+    // players are alive now.
+    const std::map<std::string, int>& startedCounts() const { return _startedCounts; }
+    int playingCount() const { return static_cast<int>(_audioSources.size()); }
+
+protected:
+    void Awake() override;
+    void LateUpdate() override;   // mixer levels, clean-up, followers
+
+private:
+    struct Follower {
+        engine::Ref<engine::AudioSource> source;
+        engine::Ref<engine::Transform> leader;
+        engine::Vector3 offset;   // the start point in the leader's local coordinates
+    };
+    std::vector<engine::Ref<engine::AudioSource>> _audioSources;
+    std::vector<Follower> _sourceLeaders;
+    std::map<std::string, int> _startedCounts;
+};
+
+// For templates that carry their own sound player: a random pitch, then play.
+class RandomPitch : public engine::Component {
+protected:
+    void Awake() override;
+    void Start() override;
+
+private:
+    engine::Ref<engine::AudioSource> _audioSource;
+};
+
+}  // namespace Korvane

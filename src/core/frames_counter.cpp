@@ -1,0 +1,37 @@
+#include "core/frames_counter.h"
+#include "persistence/options_panel.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/time.h"
+#include "platform/ui/text.h"
+#include <cmath>
+#include <fmt/format.h>
+
+namespace Korvane {
+
+using namespace engine;
+
+void FramesCounter::Awake() {
+    _text = GetComponent<Text>();
+    timeleft = updateInterval;
+}
+
+void FramesCounter::Update() {
+    if (_text) _text->SetEnabled(OptionsPanel::ShowFramesPerSecond);
+    if (!OptionsPanel::ShowFramesPerSecond) return;
+
+    ++frames;
+    // Game frame time over the time scale is the real frame rate; a paused frame counts as no rate at all, so a
+    // paused game reads 0.
+    float frameTime = Time::deltaTime();
+    accum += frameTime > 0 ? Time::timeScale() / frameTime : 0;
+    timeleft -= Time::unscaledDeltaTime();
+    if (timeleft > 0) return;
+
+    FPS = frames > 0 ? accum / static_cast<float>(frames) : 0;
+    if (_text) _text->SetText(FPS > 0 ? fmt::format("{}", static_cast<long>(std::lround(FPS))) : "0");
+    frames = 0;
+    accum = 0;
+    timeleft = updateInterval;
+}
+
+}  // namespace Korvane

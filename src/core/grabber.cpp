@@ -1,0 +1,115 @@
+#include "core/grabber.h"
+#include "core/input.h"
+#include "platform/input/raw_input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
+#include "platform/scene/application.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/time.h"
+#include "tools/left_panel.h"
+
+namespace Korvane {
+
+using namespace engine;
+
+void Grabber::ResetState() {
+    _grabbedObject = nullptr;
+    _hasGrabbedSomething = false;
+    _ropePanel = nullptr;
+}
+
+TargetJoint* Grabber::JointInSlot(int slot) const {
+    return slot >= 0 && slot < kFingerSlots ? _targetJoints[static_cast<size_t>(slot)].get() : nullptr;
+}
+
+bool Grabber::SlotHolds(int slot) const { return static_cast<bool>(_targetJoints[static_cast<size_t>(slot)]); }
+
+void Grabber::Update() {
+    bool mobile = Application::isMobilePlatform();
+    if (!LeftPanel::GrabToolSelected || (mobile && RawInput::touchCount() < 1)) {
+        ReleaseAll();
+        _hasGrabbedSomething = false;
+        return;
+    }
+
+    if (mobile) {
+        engine::Camera* main = engine::Camera::main();
+        for (const Touch& touch : RawInput::touches()) {
+            // Fingers beyond the tenth have no slot and drag nothing.
+            if (touch.fingerId < 0 || touch.fingerId >= kFingerSlots || !main) continue;
+            Vector2 point = main->ScreenToWorldPoint(Vector3(touch.position, 0));
+            Grab(touch.fingerId, point, touch.phase == TouchPhase::Began,
+                 touch.phase == TouchPhase::Stationary || touch.phase == TouchPhase::Moved,
+                 touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled);
+        }
+    } else {
+        Grab(0, Input::WorldPosition(), Input::Down(), Input::Hold(), Input::Up());
+    }
+
+    _hasGrabbedSomething = false;
+    for (int slot = 0; slot < kFingerSlots; ++slot) _hasGrabbedSomething = _hasGrabbedSomething || SlotHolds(slot);
+}
+
+void Grabber::Grab(int slot, Vector2 point, bool down, bool hold, bool up) {
+    size_t i = static_cast<size_t>(slot);
+    if (TargetJoint* joint = _targetJoints[i].get()) {
+        if (hold) {
+            joint->SetTarget(point);
+            // Paused, the joint cannot pull: the whole object is carried with the finger instead.
+            if (Time::timeScale() == 0)
+                joint->transform().root().SetPosition(Vector3(point - _zeroTimeScaleDragOffset, 0));
+        }
+        if (up) Release(slot);
+        return;
+    }
+    if (!down) return;
+    if (_ropePanel && _ropePanel->activeInHierarchy()) return;
+
+    Collider* collider = Input::GetClosestCollider(point, kGrabRadius);
+    if (!collider) return;
+    RigidBody* body = collider->attachedRigidbody();
+    if (!body) return;
+    GameObject& grabbed = body->gameObject();
+    _grabbedObject = &grabbed;
+
+    auto* joint = grabbed.AddComponent<TargetJoint>();
+    joint->SetAutoConfigureTarget(false);
+    joint->SetAnchor(grabbed.transform().InverseTransformPoint(Vector3(collider->ClosestPoint(point), 0)));
+    joint->SetFrequency(_frequency);
+    joint->SetMaxForce(1000000);
+    joint->SetDampingRatio(1);
+    joint->SetTarget(point);
+    _targetJoints[i] = joint;
+    _grabbedBodies[i] = body;
+
+    // A dragged body moves fast and must not pass through thin things.
+    _collisionDetectionModes[i] = body->collisionDetectionMode();
+    if (body->collisionDetectionMode() == CollisionDetectionMode::Discrete)
+        body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+
+    if (Marks.onGrab) Marks.onGrab(grabbed, joint->gameObject());
+
+    if (Time::timeScale() == 0) _zeroTimeScaleDragOffset = point - Vector2(joint->transform().root().position());
+}
+
+void Grabber::Release(int slot) {
+    size_t i = static_cast<size_t>(slot);
+    if (RigidBody* body = _grabbedBodies[i].get()) {
+        body->SetCollisionDetectionMode(_collisionDetectionModes[i]);
+        if (Marks.onRelease) Marks.onRelease(body->gameObject());
+    }
+    if (TargetJoint* joint = _targetJoints[i].get()) Destroy(joint);
+    _targetJoints[i] = nullptr;
+    _grabbedBodies[i] = nullptr;
+    _grabbedObject = nullptr;
+}
+
+void Grabber::ReleaseAll() {
+    for (int slot = 0; slot < kFingerSlots; ++slot)
+        if (SlotHolds(slot)) Release(slot);
+}
+
+}  // namespace Korvane

@@ -1,0 +1,18 @@
+#include "core/ui_button_press.h"
+
+namespace Korvane {
+
+using namespace engine;
+
+void UIButtonPress::OnPointerDown(PointerEventData&) { Pressed = true; }
+
+void UIButtonPress::OnPointerUp(PointerEventData&) { Pressed = false; }
+
+void UIButtonPress::Update() {
+    if (Pressed) OnPressed();
+}
+
+// A hidden button gets no release, so hiding it lets go as well.
+void UIButtonPress::OnDisable() { Pressed = false; }
+
+}  // namespace Korvane

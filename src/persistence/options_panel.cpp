@@ -1,0 +1,278 @@
+#include "persistence/options_panel.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/log.h"
+#include "platform/services/localization.h"
+#include "platform/storage/key_value_store.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/scroll_rect.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include <cmath>
+#include <fmt/format.h>
+
+namespace Korvane {
+
+using namespace engine;
+
+// The options with their defaults, in declaration order: the one place the defaults are written.
+#define KORVANE_OPTIONS(BOOL, FLOAT)                   \
+    BOOL(Violence, true)                               \
+    BOOL(ShowFramesPerSecond, false)                   \
+    BOOL(AllRigidBodiesContinous, false)               \
+    BOOL(RemoveGarbageAutomatically, true)             \
+    BOOL(RemoveStainsAutomatically, true)              \
+    BOOL(RandomFlipOnSpawn, false)                     \
+    FLOAT(StainFromPerDropChance, 10.0f)               \
+    FLOAT(RandomItemUseWhenItCollidesChance, 0.0f)     \
+    FLOAT(GarbageRemovingDelay, 5.0f)                  \
+    FLOAT(GarbageRemovingDuration, 1.0f)               \
+    FLOAT(StainRemovingDelay, 5.0f)                    \
+    FLOAT(StainRemovingDuration, 1.0f)                 \
+    FLOAT(BodyPartMovementDurationAfterTearOff, 1.0f)  \
+    FLOAT(GrenadeForce, 4000.0f)                       \
+    FLOAT(GrenadeRadius, 6.0f)                         \
+    FLOAT(Gravity, -10.0f)                             \
+    FLOAT(GlueStickiness, 2000.0f)                     \
+    FLOAT(RopeToughness, 10000.0f)                     \
+    FLOAT(HumanInitialBloodAmount, 5000.0f)            \
+    FLOAT(BloodLossOnHit, 25.0f)                       \
+    FLOAT(BloodLossPerSecondFromOpenWound, 2.5f)       \
+    FLOAT(BodyPartsToughness, 100.0f)                  \
+    FLOAT(MinForceNeededToTearOffBodyPart, 20000.0f)   \
+    FLOAT(MaxImpactStainsPerObject, 10.0f)             \
+    FLOAT(BodyPartMovementWhenJointIsBroken, 0.1f)     \
+    FLOAT(BodyPartMovementWhenGrabbed, 0.05f)          \
+    FLOAT(HumanHandGrabForceLimitWhileInTheAir, 3000.0f) \
+    FLOAT(SoundsVolume, 0.0f)                          \
+    FLOAT(AmbientVolume, 0.0f)                         \
+    FLOAT(UISizeMultiplier, 1.0f)
+
+#define KORVANE_DEFINE_BOOL(name, value) bool OptionsPanel::name = value;
+#define KORVANE_DEFINE_FLOAT(name, value) float OptionsPanel::name = value;
+KORVANE_OPTIONS(KORVANE_DEFINE_BOOL, KORVANE_DEFINE_FLOAT)
+
+namespace {
+
+struct OptionSlot {
+    OptionsPanel::OptionInfo info;
+    bool* boolValue;
+    float* floatValue;
+};
+
+const std::vector<OptionSlot>& Slots() {
+#define KORVANE_BOOL_SLOT(name, value) \
+    {{#name, OptionsPanel::OptionKind::Bool, (value) ? 1.0f : 0.0f}, &OptionsPanel::name, nullptr},
+#define KORVANE_FLOAT_SLOT(name, value) \
+    {{#name, OptionsPanel::OptionKind::Float, value}, nullptr, &OptionsPanel::name},
+    static const std::vector<OptionSlot> slots = {KORVANE_OPTIONS(KORVANE_BOOL_SLOT, KORVANE_FLOAT_SLOT)};
+    return slots;
+}
+
+const OptionSlot* FindSlot(std::string_view name) {
+    for (const OptionSlot& s : Slots())
+        if (name == s.info.name) return &s;
+    return nullptr;
+}
+
+const char* KindName(OptionsPanel::OptionKind kind) {
+    return kind == OptionsPanel::OptionKind::Bool ? "bool" : "float";
+}
+
+// A name that is no option of the asked kind is a set-up fault of whoever asks: say so and leave things alone.
+const OptionSlot* FindTyped(std::string_view name, OptionsPanel::OptionKind kind) {
+    const OptionSlot* s = FindSlot(name);
+    if (!s) {
+        engine::Log::Error("options: there is no option named \"{}\"", name);
+        return nullptr;
+    }
+    if (s->info.kind != kind) {
+        engine::Log::Error("options: \"{}\" is a {} option, not a {} one", name, KindName(s->info.kind),
+                           KindName(kind));
+        return nullptr;
+    }
+    return s;
+}
+
+}  // namespace
+
+const std::vector<OptionsPanel::OptionInfo>& OptionsPanel::AllOptions() {
+    static const std::vector<OptionInfo> infos = [] {
+        std::vector<OptionInfo> out;
+        for (const OptionSlot& s : Slots()) out.push_back(s.info);
+        return out;
+    }();
+    return infos;
+}
+
+bool OptionsPanel::HasVariable(std::string_view name, OptionKind kind) {
+    const OptionSlot* s = FindSlot(name);
+    return s && s->info.kind == kind;
+}
+
+std::string OptionsPanel::StorageKey(std::string_view name) { return "Options Panel " + std::string(name); }
+
+template <> bool OptionsPanel::GetVariableByName<bool>(std::string_view name) {
+    const OptionSlot* s = FindTyped(name, OptionKind::Bool);
+    return s ? *s->boolValue : false;
+}
+
+template <> float OptionsPanel::GetVariableByName<float>(std::string_view name) {
+    const OptionSlot* s = FindTyped(name, OptionKind::Float);
+    return s ? *s->floatValue : 0.0f;
+}
+
+bool OptionsPanel::SetVariableByName(std::string_view name, bool value) {
+    const OptionSlot* s = FindTyped(name, OptionKind::Bool);
+    if (!s) return false;
+    *s->boolValue = value;
+    return true;
+}
+
+bool OptionsPanel::SetVariableByName(std::string_view name, float value) {
+    const OptionSlot* s = FindTyped(name, OptionKind::Float);
+    if (!s) return false;
+    *s->floatValue = value;
+    return true;
+}
+
+// ---- the page ----
+
+namespace {
+constexpr const char* kLanguageKey = "Language";
+}
+
+bool OptionsPanel::IsBound(const Group& g, OptionKind kind) const {
+    bool control = kind == OptionKind::Bool ? dynamic_cast<Toggle*>(g.UIElement.get()) != nullptr
+                                            : dynamic_cast<Slider*>(g.UIElement.get()) != nullptr;
+    if (!control) {
+        Log::Error("options page: the {} bound to \"{}\" is missing or is no {}", KindName(kind), g.VariableName,
+                   kind == OptionKind::Bool ? "toggle" : "slider");
+        return false;
+    }
+    if (!HasVariable(g.VariableName, kind)) {
+        FindTyped(g.VariableName, kind);   // says what is wrong with the name
+        return false;
+    }
+    return true;
+}
+
+void OptionsPanel::Initialize() {
+    if (_initialized) {
+        Load();
+        return;
+    }
+    for (const Group& g : _togglesGroup) {
+        if (!IsBound(g, OptionKind::Bool)) continue;
+        std::string name = g.VariableName;
+        static_cast<Toggle*>(g.UIElement.get())->onValueChanged.AddListener([name](bool on) {
+            SetVariableByName(name, on);
+        });
+    }
+    for (const Group& g : _slidersGroup) {
+        if (!IsBound(g, OptionKind::Float)) continue;
+        std::string name = g.VariableName;
+        static_cast<Slider*>(g.UIElement.get())->onValueChanged.AddListener([name](float value) {
+            SetVariableByName(name, value);
+        });
+    }
+    if (LanguageDropdown) LanguageDropdown->onValueChanged.AddListener([page = engine::Ref<OptionsPanel>(this)](int) {
+        if (page) page->SetLanguage();
+    });
+    _initialized = true;
+    Load();
+}
+
+void OptionsPanel::Load() {
+    std::string language = KeyValueStore::GetString(kLanguageKey, "");
+    if (LanguageDropdown) LanguageDropdown->SetValueWithoutNotify(language == Localization::kEnglish ? 0 : 1);
+
+    for (const Group& g : _togglesGroup) {
+        const OptionSlot* slot = FindSlot(g.VariableName);
+        if (!slot || !slot->boolValue) continue;
+        std::string key = StorageKey(g.VariableName);
+        if (KeyValueStore::HasKey(key)) *slot->boolValue = KeyValueStore::GetInt(key) != 0;
+        if (auto* toggle = dynamic_cast<Toggle*>(g.UIElement.get())) toggle->SetIsOnWithoutNotify(*slot->boolValue);
+    }
+    for (const Group& g : _slidersGroup) {
+        const OptionSlot* slot = FindSlot(g.VariableName);
+        if (!slot || !slot->floatValue) continue;
+        std::string key = StorageKey(g.VariableName);
+        if (KeyValueStore::HasKey(key)) {
+            float stored = KeyValueStore::GetFloat(key, *slot->floatValue);
+            // A damaged store must not put NaN into the simulation; the option keeps its value then.
+            if (std::isfinite(stored)) *slot->floatValue = stored;
+        }
+        if (auto* slider = dynamic_cast<Slider*>(g.UIElement.get())) slider->SetValueWithoutNotify(*slot->floatValue);
+    }
+    ScaleUI();
+}
+
+void OptionsPanel::Save() {
+    for (const Group& g : _togglesGroup) {
+        const OptionSlot* slot = FindSlot(g.VariableName);
+        if (slot && slot->boolValue) KeyValueStore::SetInt(StorageKey(g.VariableName), *slot->boolValue ? 1 : 0);
+    }
+    for (const Group& g : _slidersGroup) {
+        const OptionSlot* slot = FindSlot(g.VariableName);
+        if (slot && slot->floatValue) KeyValueStore::SetFloat(StorageKey(g.VariableName), *slot->floatValue);
+    }
+    KeyValueStore::Save();
+}
+
+void OptionsPanel::ResetToDefaults() {
+    RestoreDefaultValues();
+    Save();
+    Load();
+}
+
+void OptionsPanel::SetLanguage() {
+    if (!LanguageDropdown) return;
+    const char* language = LanguageDropdown->value() == 0 ? Localization::kEnglish : Localization::kRussian;
+    Localization::SetCurrentLanguage(language);
+    KeyValueStore::SetString(kLanguageKey, language);
+}
+
+void OptionsPanel::ScaleUI() {
+    if (_canvasScaler) _canvasScaler->referenceResolution = {1920 * UISizeMultiplier, 1080 * UISizeMultiplier};
+}
+
+void OptionsPanel::ScrollToBottom() {
+    if (_scrollRect) _scrollRect->SetVerticalNormalizedPosition(0);
+}
+
+std::string OptionsPanel::ValueLabel(const std::string& name, float value, bool wholeNumbers) {
+    // Volumes run from -80 dB (silent) to 20 dB; the page shows them as 0.00 .. 1.00, with the default at 0.80.
+    if (name.find("Volume") != std::string::npos) return fmt::format("{:.2f}", (value + 80) / 100);
+    if (wholeNumbers) return fmt::format("{:.0f}", value);
+    return fmt::format("{:.2f}", value);
+}
+
+void OptionsPanel::Update() {
+    for (const Group& g : _slidersGroup) {
+        auto* slider = dynamic_cast<Slider*>(g.UIElement.get());
+        if (!slider) continue;
+        Transform* parent = slider->transform().parent();
+        if (!parent) continue;
+        std::vector<Text*> labels = parent->gameObject().GetComponentsInChildren<Text>(true);
+        if (labels.size() < 2) continue;
+        labels[1]->SetText(ValueLabel(g.VariableName, slider->value(), slider->wholeNumbers));
+    }
+}
+
+void OptionsPanel::OnDisable() {
+    // Closing the page keeps what was set; a page that never loaded has nothing of its own to write.
+    if (!_initialized) return;
+    Save();
+    ScaleUI();
+}
+
+void OptionsPanel::RestoreDefaultValues() {
+    for (const OptionSlot& s : Slots()) {
+        if (s.boolValue) *s.boolValue = s.info.defaultValue != 0;
+        else *s.floatValue = s.info.defaultValue;
+    }
+}
+
+}  // namespace Korvane

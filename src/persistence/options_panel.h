@@ -1,0 +1,123 @@
+#pragma once
+// The game options and the page that edits them. The thirty options are process-wide values that every part of the
+// game reads directly (OptionsPanel::GrenadeForce); the same class is the options page of the interface, whose
+// toggles and sliders are bound to options by name. Only bound options are loaded from and saved to the device's
+// key-value store, under "Options Panel " + the option's name.
+#include "platform/scene/component.h"
+#include "platform/scene/object.h"
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+class CanvasScaler;
+class Dropdown;
+class ScrollRect;
+class Slider;
+class Toggle;
+}  // namespace engine
+
+namespace Korvane {
+
+class OptionsPanel : public engine::Component {
+public:
+    // ---- the options, in declaration order (the order in which ResetToDefaults assigns them) ----
+    static bool Violence;                              // master switch for injuries, blood and crushing
+    static bool ShowFramesPerSecond;                   // the frame-rate label
+    static bool AllRigidBodiesContinous;               // every body of a RigidBody helper sweeps (spelled so in the key)
+    static bool RemoveGarbageAutomatically;            // debris shrinks away by itself
+    static bool RemoveStainsAutomatically;             // stains fade away by themselves
+    static bool RandomFlipOnSpawn;                     // new items are mirrored at random
+    static float StainFromPerDropChance;               // per cent
+    static float RandomItemUseWhenItCollidesChance;    // per cent
+    static float GarbageRemovingDelay;                 // game seconds
+    static float GarbageRemovingDuration;
+    static float StainRemovingDelay;
+    static float StainRemovingDuration;
+    static float BodyPartMovementDurationAfterTearOff;
+    static float GrenadeForce;
+    static float GrenadeRadius;
+    static float Gravity;                              // vertical gravity of the world
+    static float GlueStickiness;
+    static float RopeToughness;
+    static float HumanInitialBloodAmount;
+    static float BloodLossOnHit;
+    static float BloodLossPerSecondFromOpenWound;
+    static float BodyPartsToughness;                   // squared speed that reveals skin layers
+    static float MinForceNeededToTearOffBodyPart;
+    static float MaxImpactStainsPerObject;             // truncated to a whole number by its reader
+    static float BodyPartMovementWhenJointIsBroken;
+    static float BodyPartMovementWhenGrabbed;
+    static float HumanHandGrabForceLimitWhileInTheAir;
+    static float SoundsVolume;                         // decibels on the effects mixer
+    static float AmbientVolume;                        // decibels on the ambient mixer
+    static float UISizeMultiplier;                     // factor on the 1920 × 1080 reference resolution
+
+    enum class OptionKind { Bool, Float };
+    struct OptionInfo {
+        const char* name;
+        OptionKind kind;
+        float defaultValue;   // bools: 1 or 0
+    };
+    // Every option with its default, in declaration order.
+    static const std::vector<OptionInfo>& AllOptions();
+    // Whether `name` is an option of that kind (names are case-sensitive).
+    static bool HasVariable(std::string_view name, OptionKind kind);
+    // The storage key of an option: "Options Panel " + its name.
+    static std::string StorageKey(std::string_view name);
+
+    // The value of the option called `name`, read as the caller asks (bool or float). A name that is no option
+    // of that kind is an error of the caller's set-up: it is logged and the answer is false / 0.
+    template <class T> static T GetVariableByName(std::string_view name);
+    // Sets the option called `name`; it takes effect at once for readers that look it up when used. False (and
+    // logged) when `name` is no option of that kind.
+    static bool SetVariableByName(std::string_view name, bool value);
+    static bool SetVariableByName(std::string_view name, float value);
+    template <class T> static bool SetVariableByName(std::string_view name, T value) = delete;
+
+    // ---- the page ----
+    // One control bound to one option: a toggle in the toggles list, a slider in the sliders list.
+    struct Group {
+        engine::Ref<engine::Component> UIElement;
+        std::string VariableName;
+    };
+
+    engine::Ref<engine::CanvasScaler> _canvasScaler;
+    engine::Ref<engine::ScrollRect> _scrollRect;
+    engine::Ref<engine::Dropdown> LanguageDropdown;   // entry 0 is English, every other entry Russian
+    std::vector<Group> _togglesGroup;
+    std::vector<Group> _slidersGroup;
+
+    // Called once at start-up, after the language is settled: binds every control to its option, then loads.
+    void Initialize();
+    // Fills the bound options from the store and shows every option on its control, without notifications.
+    void Load();
+    // Writes the bound options to the store and flushes it.
+    void Save();
+    // Every option back to its default (the language stays), then Save and Load.
+    void ResetToDefaults();
+    // The language drop-down changed: "English" for entry 0, "Russian" otherwise.
+    void SetLanguage();
+    // Lays the interface out for (1920, 1080) × UISizeMultiplier.
+    void ScaleUI();
+    // Scrolls the page to its end.
+    void ScrollToBottom();
+    // Puts every option back to its default without touching the store (start of a test).
+    static void RestoreDefaultValues();
+    // The text a slider's value label shows.
+    static std::string ValueLabel(const std::string& name, float value, bool wholeNumbers);
+    bool isInitialized() const { return _initialized; }
+
+protected:
+    void Update() override;     // the sliders' value labels
+    void OnDisable() override;  // closing the page saves
+
+private:
+    bool IsBound(const Group& g, OptionKind kind) const;
+    bool _initialized = false;
+};
+
+template <> bool OptionsPanel::GetVariableByName<bool>(std::string_view name);
+template <> float OptionsPanel::GetVariableByName<float>(std::string_view name);
+
+}  // namespace Korvane

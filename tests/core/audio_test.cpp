@@ -1,0 +1,161 @@
+// Sound requests: pitch, excerpts, volume, leaders, the mixer levels and the clean-up of finished sounds.
+#include "core/audio.h"
+#include "persistence/options_panel.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
+#include "platform/scene/time.h"
+#include "support/scene_fixture.h"
+#include <gtest/gtest.h>
+#include <vector>
+
+using namespace engine;
+using Korvane::Audio;
+using Korvane::OptionsPanel;
+using Korvane::testing::SceneFixture;
+
+namespace {
+
+AudioClip Tone(const char* name, float seconds) {
+    int frames = static_cast<int>(seconds * 8000);
+    std::vector<float> samples(static_cast<size_t>(frames), 0.25f);
+    return AudioClip::Create(name, 1, 8000, std::move(samples));
+}
+
+struct AudioScene : SceneFixture {
+    AudioScene() {
+        GameObject* go = GameObject::Create("Audio");
+        group = GameObject::Create("Sounds");
+        audio = go->AddComponent<Audio>();
+        audio->_soundsMixer = &AudioMixer::effects();
+        audio->_ambientMixer = &AudioMixer::ambient();
+        audio->_group = group;
+    }
+    ~AudioScene() {
+        AudioMixer::effects().Reset();
+        AudioMixer::ambient().Reset();
+    }
+    Audio* audio = nullptr;
+    GameObject* group = nullptr;
+};
+
+}  // namespace
+
+TEST(Audio, TheLastCreatedServiceIsTheInstance) {
+    AudioScene s;
+    EXPECT_EQ(Audio::Instance.get(), s.audio);
+}
+
+TEST(Audio, PitchIsRandomWithinTheBoundsAndNegatedWhenReversed) {
+    AudioScene s;
+    AudioClip clip = Tone("tone", 1);
+    for (bool reverse : {false, true}) {
+        float low = 10, high = -10;
+        for (int i = 0; i < 40; ++i) {
+            AudioSource* source = s.audio->MakeSound(clip, {0, 0}, nullptr, 1, 128, reverse);
+            ASSERT_NE(source, nullptr);
+            low = std::min(low, source->pitch());
+            high = std::max(high, source->pitch());
+        }
+        if (reverse) {
+            EXPECT_GE(low, -1.1f);
+            EXPECT_LE(high, -0.9f);
+        } else {
+            EXPECT_GE(low, 0.9f);
+            EXPECT_LE(high, 1.1f);
+        }
+        EXPECT_GT(high - low, 0.05f) << "pitches vary";
+    }
+}
+
+TEST(Audio, SoundStartsAtItsPointUnderTheGroupWithTheRequestedSettings) {
+    AudioScene s;
+    AudioSource* source = s.audio->MakeSound(Tone("thud", 1), {2, -1}, nullptr, 2.5f, 255);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->gameObject().name(), "thud");
+    EXPECT_EQ(source->transform().parent(), &s.group->transform());
+    EXPECT_NEAR(source->transform().position().x, 2, 1e-4f);
+    EXPECT_NEAR(source->transform().position().y, -1, 1e-4f);
+    EXPECT_FLOAT_EQ(source->volume(), 2.5f) << "volume above 1 is passed on; the player plays it at full";
+    EXPECT_EQ(source->priority(), 255);
+    EXPECT_FLOAT_EQ(source->spatialBlend(), 1);
+    EXPECT_EQ(source->outputAudioMixerGroup(), &AudioMixer::effects());
+    EXPECT_TRUE(source->isPlaying());
+    EXPECT_EQ(s.audio->startedCounts().at("thud"), 1);
+}
+
+TEST(Audio, ExcerptStartsInsideTheClipAndEndsAfterItsLength) {
+    AudioScene s;
+    AudioClip clip = Tone("bandage", 3);
+    for (int i = 0; i < 10; ++i) {
+        AudioSource* source = s.audio->MakeSound(clip, {0, 0}, nullptr, 1, 128, false, 0.5f);
+        ASSERT_NE(source, nullptr);
+        EXPECT_GE(source->time(), 0);
+        EXPECT_LE(source->time(), 3);
+    }
+    Ref<AudioSource> last = s.audio->MakeSound(clip, {0, 0}, nullptr, 1, 128, false, 0.5f);
+    s.Frames(27);   // 0.45 s
+    EXPECT_TRUE(last) << "still playing before its length";
+    s.Frames(6);    // 0.55 s
+    EXPECT_FALSE(last) << "removed after its length, with clip left to play";
+    EXPECT_EQ(s.group->transform().childCount(), 0);
+}
+
+TEST(Audio, FinishedSoundsAreCleanedUp) {
+    AudioScene s;
+    Ref<AudioSource> source = s.audio->MakeSound(Tone("tick", 0.05f), {0, 0}, nullptr, 1, 128);
+    s.Frames();
+    EXPECT_EQ(s.audio->playingCount(), 1);
+    s.Frames(20);
+    EXPECT_FALSE(source);
+    EXPECT_EQ(s.audio->playingCount(), 0);
+    EXPECT_EQ(s.group->transform().childCount(), 0);
+}
+
+TEST(Audio, GluedSoundFollowsItsLeaderUntilTheLeaderGoes) {
+    AudioScene s;
+    GameObject* leader = GameObject::Create("Leader");
+    leader->transform().SetPosition({2, 0, 0});
+    AudioSource* offset = s.audio->MakeSound(Tone("a", 5), {2.5f, 0}, &leader->transform(), 1, 128);
+    AudioSource* origin = s.audio->MakeSound(Tone("b", 5), {0, 0}, &leader->transform(), 1, 128);
+    leader->transform().SetPosition({4, 1, 0});
+    s.Frames();
+    EXPECT_NEAR(offset->transform().position().x, 4.5f, 1e-4f);
+    EXPECT_NEAR(offset->transform().position().y, 1, 1e-4f);
+    EXPECT_NEAR(origin->transform().position().x, 2, 1e-4f) << "started at the origin, moves as the leader did";
+    EXPECT_NEAR(origin->transform().position().y, 1, 1e-4f);
+
+    Destroy(leader);
+    s.Frames();
+    EXPECT_NEAR(offset->transform().position().x, 4.5f, 1e-4f) << "stays where it last was";
+}
+
+TEST(Audio, MixerLevelsFollowTheOptionsAndTheTimeScale) {
+    AudioScene s;
+    OptionsPanel::SoundsVolume = -20;
+    OptionsPanel::AmbientVolume = -5;
+    Time::SetTimeScale(0.5f);
+    s.Frames();
+    float effectsVolume = 0, ambientVolume = 0, effectsPitch = 0;
+    ASSERT_TRUE(AudioMixer::effects().GetFloat("Volume", effectsVolume));
+    ASSERT_TRUE(AudioMixer::ambient().GetFloat("Volume", ambientVolume));
+    ASSERT_TRUE(AudioMixer::effects().GetFloat("Pitch", effectsPitch));
+    EXPECT_FLOAT_EQ(effectsVolume, -20);
+    EXPECT_FLOAT_EQ(ambientVolume, -5);
+    EXPECT_FLOAT_EQ(effectsPitch, 0.5f);
+
+    OptionsPanel::AmbientVolume = -30;
+    s.Frames();
+    ASSERT_TRUE(AudioMixer::effects().GetFloat("Volume", effectsVolume));
+    EXPECT_FLOAT_EQ(effectsVolume, -20) << "the ambient option leaves the effects alone";
+}
+
+TEST(Audio, RandomPickChoosesAmongTheClipsAndIgnoresAnEmptyList) {
+    AudioScene s;
+    EXPECT_EQ(s.audio->MakeRandomlyPickedSound({}, {0, 0}, nullptr, 1, 255), nullptr);
+    std::vector<AudioClip> clips = {Tone("one", 1), Tone("two", 1), Tone("three", 1)};
+    for (int i = 0; i < 60; ++i) ASSERT_NE(s.audio->MakeRandomlyPickedSound(clips, {0, 0}, nullptr, 1, 255), nullptr);
+    for (const char* name : {"one", "two", "three"}) {
+        ASSERT_TRUE(s.audio->startedCounts().count(name)) << name;
+        EXPECT_GT(s.audio->startedCounts().at(name), 5) << name;
+    }
+}

@@ -1,0 +1,145 @@
+// Panning and zooming the view: the zoom bounds, the wheel, dragging the view, and what stops it.
+#include "core/camera.h"
+#include "core/grabber.h"
+#include "core/input.h"
+#include "platform/input/input_feed.h"
+#include "platform/render/camera.h"
+#include "platform/services/camera_follow.h"
+#include "support/scene_fixture.h"
+#include "tools/left_panel.h"
+#include <gtest/gtest.h>
+
+using namespace engine;
+using Korvane::Grabber;
+using Korvane::Input;
+using Korvane::LeftPanel;
+using Korvane::testing::SceneFixture;
+
+namespace {
+
+struct CameraScene : SceneFixture {
+    explicit CameraScene(bool mobile = false) : SceneFixture(mobile) {
+        GameObject::Create("Input")->AddComponent<Input>();
+        grabber = GameObject::Create("Grabber")->AddComponent<Grabber>();
+        view = AddMainCamera({0, 0}, 5);
+        view->gameObject().AddComponent<CameraFollow>();
+        controller = view->gameObject().AddComponent<Korvane::Camera>();
+        LeftPanel::CameraToolSelected = true;
+        Physics::SetGravity({0, 0});
+    }
+    Vector2 ViewAt() const { return Vector2(view->transform().position()); }
+    engine::Camera* view = nullptr;
+    Korvane::Camera* controller = nullptr;
+    Grabber* grabber = nullptr;
+};
+
+}  // namespace
+
+TEST(Camera, RecordsTheMainCameraAsTheViewCamera) {
+    CameraScene s;
+    EXPECT_EQ(Korvane::Camera::ViewCamera(), s.view);
+}
+
+TEST(Camera, ZoomStopsJustInsideItsBounds) {
+    struct Case { float start, step, expected; };
+    for (Case c : {Case{1.5f, -1, 1.01f}, Case{13, 5, 13.49f}, Case{5, 2, 7}, Case{5, -3.5f, 1.5f}}) {
+        CameraScene s;
+        s.view->orthographicSize = c.start;
+        s.controller->Zoom(c.step);
+        EXPECT_NEAR(s.view->orthographicSize, c.expected, 1e-4f) << "from " << c.start << " by " << c.step;
+    }
+}
+
+TEST(Camera, WheelZoomsOnlyWithTheMouseInsideTheWindow) {
+    CameraScene s;
+    s.MouseMove({0, 0});
+    InputFeed::Wheel({0, -1});   // rolling toward the user zooms out
+    s.Frames();
+    EXPECT_NEAR(s.view->orthographicSize, 6, 1e-4f);
+
+    InputFeed::MouseMove({-20, 100});
+    InputFeed::Wheel({0, 1});
+    s.Frames();
+    EXPECT_NEAR(s.view->orthographicSize, 6, 1e-4f) << "mouse outside the window";
+
+    LeftPanel::CameraToolSelected = false;
+    s.MouseMove({0, 0});
+    InputFeed::Wheel({0, 1});
+    s.Frames();
+    EXPECT_NEAR(s.view->orthographicSize, 6, 1e-4f) << "camera tool off";
+}
+
+TEST(Camera, DragKeepsTheGrabbedWorldPointUnderThePointer) {
+    CameraScene s;
+    s.MouseDown({1, 0});
+    s.Frames();
+    s.MouseMove({2, 0.5f});
+    s.Frames();
+    Vector2 at = s.ViewAt();
+    EXPECT_NEAR(at.x, -1, 1e-3f) << "the view moved against the drag";
+    EXPECT_NEAR(at.y, -0.5f, 1e-3f);
+    Vector3 under = Input::WorldPosition();
+    EXPECT_NEAR(under.x, 1, 1e-3f);
+    EXPECT_NEAR(under.y, 0, 1e-3f);
+
+    s.MouseUp();
+    s.Frames();
+    EXPECT_FALSE(s.controller->isBeingDragged());
+    InputFeed::MouseMove({0, 0});
+    s.Frames();
+    EXPECT_NEAR(s.ViewAt().x, at.x, 1e-4f) << "no drag after the release";
+}
+
+TEST(Camera, WithTheGrabToolAPressOnABodyDragsTheBodyNotTheView) {
+    CameraScene s;
+    LeftPanel::GrabToolSelected = true;
+    s.AddBox("Box", {2, 0}, {1, 1});
+    s.MouseDown({2, 0});
+    s.Frames();
+    s.MouseMove({3, 1});
+    s.Frames(3);
+    EXPECT_TRUE(Grabber::HasGrabbedSomething());
+    EXPECT_NEAR(s.ViewAt().x, 0, 1e-4f);
+    EXPECT_NEAR(s.ViewAt().y, 0, 1e-4f);
+    s.MouseUp();
+    s.Frames();
+
+    // Empty space pans.
+    s.MouseDown({-2, 0});
+    s.Frames();
+    s.MouseMove({-1, 0});
+    s.Frames();
+    EXPECT_FALSE(Grabber::HasGrabbedSomething());
+    EXPECT_NEAR(s.ViewAt().x, -1, 1e-3f);
+}
+
+TEST(Camera, NoPanWhileAnotherToolIsBusy) {
+    CameraScene s;
+    static bool building = false;
+    Korvane::Camera::AddBusyFlag(building);
+    building = true;
+    s.MouseDown({0, 0});
+    s.Frames();
+    s.MouseMove({1, 0});
+    s.Frames();
+    EXPECT_NEAR(s.ViewAt().x, 0, 1e-4f);
+    building = false;
+    Korvane::Camera::RemoveBusyFlag(building);
+}
+
+TEST(Camera, LiftingTheFirstFingerReanchorsOnTheOtherWithoutAJump) {
+    CameraScene s(true);
+    s.FingerDown(0, {0, 0});
+    s.Frames();
+    s.FingerDown(1, {2, 0});
+    s.Frames();
+    s.FingerUp(0);
+    s.Frames();
+    Vector2 before = s.ViewAt();
+    s.Frames();   // finger 1 is now the first touch, resting
+    EXPECT_NEAR(s.ViewAt().x, before.x, 1e-3f);
+    EXPECT_NEAR(s.ViewAt().y, before.y, 1e-3f);
+    s.FingerMove(1, {3, 0});
+    s.Frames();
+    EXPECT_NEAR(s.ViewAt().x, before.x - 1, 1e-2f) << "the drag carries on from the remaining finger";
+}
