@@ -1,0 +1,172 @@
+#include "content/blood/blood_templates.h"
+#include "content/audio/game_sounds.h"
+#include "damage/blood.h"
+#include "damage/janitor.h"
+#include "damage/spawn_on_collision.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/atlas.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/raster.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/templates.h"
+
+namespace Korvane {
+
+using namespace engine;
+
+namespace {
+
+constexpr float kPpu = 100;
+const Color kBloodDark = Color::Hex(0x6e0a0e);
+const Color kBlood = Color::Hex(0x9c1016);
+
+SpritePtr StainSprite(int variant) {
+    int px = 26 + variant * 6;
+    Raster r(px + 8, px + 8);
+    Vector2 c{(px + 8) * 0.5f, (px + 8) * 0.5f};
+    Shape blob = Shape::Blob(c, px * 0.36f, {0.16f, 0.1f, 0.07f, 0.05f}, 31u + static_cast<uint32_t>(variant) * 7u);
+    for (int i = 0; i < 3; ++i) {
+        Vector2 d = Vector2::FromAngle(70.0f + 115.0f * static_cast<float>(i + variant)) * (px * 0.43f);
+        blob = blob.Union(Shape::Circle(c + d, 1.6f + static_cast<float>((i + variant) % 3)));
+    }
+    r.Fill(blob, Paint::Radial(c, px * 0.5f, kBlood.WithAlpha(0.95f), kBloodDark.WithAlpha(0.9f)));
+    return Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, kPpu, "blood stain");
+}
+
+SpritePtr BruiseSprite() {
+    Raster r(20, 20);
+    Shape blob = Shape::Blob({10, 10}, 6.5f, {0.2f, 0.1f}, 5);
+    r.Fill(blob, Paint::Radial({10, 10}, 8, Color::Hex(0xb3202a, 0.95f), Color::Hex(0x5a1030, 0.6f)));
+    r.Fill(Shape::Circle({10, 10}, 2.5f), Color::Hex(0xf0b0a0, 0.8f));
+    return Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, kPpu, "bruise");
+}
+
+SpritePtr GibSprite(int variant) {
+    Raster r(18, 14);
+    Shape s = Shape::Blob({9, 7}, 5.5f, {0.25f, 0.15f, 0.1f}, 90u + static_cast<uint32_t>(variant));
+    r.Fill(s, Paint::Radial({7, 5}, 9, Color::Hex(0xd0484a), Color::Hex(0x7a1418)));
+    r.Fill(Shape::Circle({11, 8}, 1.8f), Color::Hex(0xf2e6d8));   // a bit of bone
+    r.Outline(s, 1.4f, Color::Hex(0x3a0a0c));
+    return Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, kPpu, "gib");
+}
+
+void SetUpBloodEmitter(ParticleEmitter& e) {
+    e.startColor = ColorRange(kBlood, kBloodDark);
+    e.startSize = FloatRange(0.035f, 0.06f);
+    e.gravityModifier = 1;
+    e.shape = EmitterShape::Cone;
+    e.angle = 20;
+    e.radius = 0.01f;
+    e.collisionEnabled = true;
+    e.lifetimeLoss = 1;          // a drop that lands is gone
+    e.radiusScale = 0.5f;
+    e.sizeOverLifetime = AnimationCurve::Linear({{0, 1}, {1, 0.6f}});
+}
+
+struct Made {
+    Ref<GameObject> bleeding, pop, bruise;
+    std::vector<Ref<GameObject>> splats, gibs;
+};
+
+std::vector<GameObject*> Raw(const std::vector<Ref<GameObject>>& refs) {
+    std::vector<GameObject*> out;
+    for (const Ref<GameObject>& r : refs)
+        if (r) out.push_back(r.get());
+    return out;
+}
+
+Made& Store() {
+    static Made made;
+    return made;
+}
+
+}  // namespace
+
+void RemoveAfter::Start() { Destroy(&gameObject(), seconds); }
+
+int BloodTemplates::GarbageLayer() { return Layers::Add("Garbage"); }
+
+void BloodTemplates::Register() {
+    Made& m = Store();
+    if (m.bleeding && Templates::Find("Blood") == m.bleeding.get()) return;
+    m = Made{};
+
+    for (int i = 0; i < 3; ++i) {
+        GameObject* splat = Templates::Create("Splat " + std::to_string(i + 1));
+        splat->SetTag("Splat");
+        auto* sprite = splat->AddComponent<SpriteRenderer>();
+        sprite->sprite = StainSprite(i);
+        sprite->sortingOrder = 2;
+        splat->AddComponent<FadeAndDestroy>();
+        m.splats.emplace_back(splat);
+    }
+
+    {
+        GameObject* bruise = Templates::Create("Bruise");
+        auto* sprite = bruise->AddComponent<SpriteRenderer>();
+        sprite->sprite = BruiseSprite();
+        sprite->sortingOrder = 1;
+        sprite->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+        m.bruise = bruise;
+    }
+
+    {
+        // A wound bleeds in a thin stream that stops when the body runs dry.
+        GameObject* blood = Templates::Create("Blood");
+        auto* e = blood->AddComponent<ParticleEmitter>();
+        SetUpBloodEmitter(*e);
+        e->duration = 1;
+        e->looping = true;
+        e->startLifetime = FloatRange(0.8f, 1.4f);
+        e->startSpeed = FloatRange(0.6f, 1.8f);
+        e->rateOverTime = 22;
+        e->maxParticles = 60;
+        auto* b = blood->AddComponent<Blood>();
+        for (const Ref<GameObject>& s : m.splats) b->_splats.push_back(s);
+        m.bleeding = blood;
+    }
+
+    {
+        GameObject* pop = Templates::Create("Pop Blood");
+        auto* e = pop->AddComponent<ParticleEmitter>();
+        SetUpBloodEmitter(*e);
+        e->duration = 0.3f;
+        e->looping = false;
+        e->startLifetime = FloatRange(0.5f, 1.0f);
+        e->startSpeed = FloatRange(1.0f, 3.5f);
+        e->rateOverTime = 0;
+        e->randomizeDirection = true;
+        e->bursts.push_back({0, 14, 1, 0.01f, 1});
+        e->maxParticles = 20;
+        auto* b = pop->AddComponent<Blood>();
+        for (const Ref<GameObject>& s : m.splats) b->_splats.push_back(s);
+        pop->AddComponent<RemoveAfter>()->seconds = 1.5f;
+        m.pop = pop;
+    }
+
+    int garbage = GarbageLayer();
+    for (int i = 0; i < 3; ++i) {
+        GameObject* gib = Templates::Create("Gib " + std::to_string(i + 1));
+        gib->SetLayer(garbage);
+        gib->AddComponent<SpriteRenderer>()->sprite = GibSprite(i);
+        auto* body = gib->AddComponent<engine::RigidBody>();
+        body->SetMass(0.3f);
+        auto* c = gib->AddComponent<CircleCollider>();
+        c->SetRadius(0.06f);
+        c->SetFriction(0.8f);
+        gib->AddComponent<ShrinkAndDestroy>();
+        auto* stains = gib->AddComponent<SpawnOnCollision>();
+        for (const Ref<GameObject>& s : m.splats) stains->_templates.push_back(s);
+        m.gibs.emplace_back(gib);
+    }
+}
+
+GameObject* BloodTemplates::BleedingEmitter() { Register(); return Store().bleeding; }
+GameObject* BloodTemplates::PopBlood() { Register(); return Store().pop; }
+std::vector<GameObject*> BloodTemplates::Splats() { Register(); return Raw(Store().splats); }
+GameObject* BloodTemplates::Bruise() { Register(); return Store().bruise; }
+std::vector<GameObject*> BloodTemplates::Gibs() { Register(); return Raw(Store().gibs); }
+
+}  // namespace Korvane

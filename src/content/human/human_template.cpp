@@ -1,0 +1,296 @@
+#include "content/human/human_template.h"
+#include "content/audio/game_sounds.h"
+#include "content/blood/blood_templates.h"
+#include "content/human/human_art.h"
+#include "content/human/human_poses.h"
+#include "creatures/animator_event.h"
+#include "creatures/arm.h"
+#include "creatures/body_part.h"
+#include "creatures/human.h"
+#include "creatures/ignore_collision_between_children.h"
+#include "creatures/random_color.h"
+#include "creatures/rigid_body.h"
+#include "creatures/rotate_to_surface.h"
+#include "damage/impact_listener.h"
+#include "damage/on_pressure_destroyer.h"
+#include "damage/splatter.h"
+#include "platform/anim/animator.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/sorting_group.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/templates.h"
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Korvane {
+
+using namespace engine;
+
+namespace {
+
+enum class Clothes { Skin, Head, FrontShirt, Shirt, BackShirt, FrontPants, BackPants, FrontBoot, BackBoot };
+
+// One segment of the figure, standing and facing right. Positions are relative to the parent object; angles in
+// degrees, counter-clockwise, of this segment relative to its neighbour (forward swings of arms and legs are
+// positive, a bent knee negative, a forward bow of the torso negative).
+struct Segment {
+    const char* name;
+    const char* parent;          // a segment, an arm's root, or "Body" for the hips
+    const char* bonePath;        // below the pose skeleton's root
+    Vector2 local;
+    SpritePtr HumanArt::Sprites::*sprite;
+    Vector2 box;                 // collider size; x alone is a circle's radius when y is 0
+    float mass;
+    Vector2 anchor;              // the hinge, in this segment's coordinates
+    float lower, upper;
+    bool vital, breakable, widenOnBreak, crushable, foot;
+    int order;                   // drawing order inside the figure: back side low, front side high
+    Clothes clothes;
+};
+
+using S = HumanArt::Sprites;
+
+// clang-format off
+const Segment kSegments[] = {
+    {"Hips",          "Body",          "",                                          {0, 1.06f},     &S::hips,     {0.27f, 0.20f}, 6,   {0, 0},        0,    0,   false, false, false, false, false, 8,  Clothes::FrontPants},
+    {"Navel",         "Hips",          "Navel",                                     {0, 0.22f},     &S::navel,    {0.25f, 0.23f}, 4,   {0, -0.12f},  -35,   15,  false, false, false, false, false, 9,  Clothes::Shirt},
+    {"Chest",         "Navel",         "Navel/Chest",                               {0, 0.31f},     &S::chest,    {0.27f, 0.37f}, 6,   {0, -0.19f},  -35,   15,  true,  false, false, false, false, 10, Clothes::Shirt},
+    {"Head",          "Chest",         "Navel/Chest/Head",                          {0.01f, 0.34f}, &S::head,     {0.155f, 0},    3,   {0, -0.15f},  -40,   35,  true,  false, false, true,  false, 11, Clothes::Head},
+    {"UpperArmFront", "ArmFront",      "Navel/Chest/ArmFront/UpperArmFront",        {0, -0.16f},    &S::upperArm, {0.085f, 0.33f},2,   {0, 0.16f},   -100,  190, false, true,  false, false, false, 16, Clothes::FrontShirt},
+    {"ForearmFront",  "UpperArmFront", "Navel/Chest/ArmFront/UpperArmFront/ForearmFront", {0, -0.32f}, &S::forearm, {0.08f, 0.31f}, 1.6f, {0, 0.16f}, -5,  150, false, true,  true,  true,  false, 17, Clothes::FrontShirt},
+    {"HandFront",     "ForearmFront",  "Navel/Chest/ArmFront/UpperArmFront/ForearmFront/HandFront", {0, -0.22f}, &S::hand, {0.08f, 0.11f}, 0.8f, {0, 0.06f}, -70, 70, false, true, true, true, false, 18, Clothes::Skin},
+    {"UpperArmBack",  "ArmBack",       "Navel/Chest/ArmBack/UpperArmBack",          {0, -0.16f},    &S::upperArm, {0.085f, 0.33f},2,   {0, 0.16f},   -100,  190, false, true,  false, false, false, 3,  Clothes::BackShirt},
+    {"ForearmBack",   "UpperArmBack",  "Navel/Chest/ArmBack/UpperArmBack/ForearmBack", {0, -0.32f}, &S::forearm,  {0.08f, 0.31f}, 1.6f, {0, 0.16f},  -5,  150, false, true,  true,  true,  false, 2,  Clothes::BackShirt},
+    {"HandBack",      "ForearmBack",   "Navel/Chest/ArmBack/UpperArmBack/ForearmBack/HandBack", {0, -0.22f}, &S::hand, {0.08f, 0.11f}, 0.8f, {0, 0.06f}, -70, 70, false, true, true, true, false, 1, Clothes::Skin},
+    {"ThighFront",    "Hips",          "ThighFront",                                {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 4,   {0, 0.21f},   -40,   115, false, true,  false, false, false, 12, Clothes::FrontPants},
+    {"ShinFront",     "ThighFront",    "ThighFront/ShinFront",                      {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 3,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 13, Clothes::FrontPants},
+    {"FootFront",     "ShinFront",     "ThighFront/ShinFront/FootFront",            {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-35,  40,  false, true,  true,  true,  true,  14, Clothes::FrontBoot},
+    {"ThighBack",     "Hips",          "ThighBack",                                 {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 4,   {0, 0.21f},   -40,   115, false, true,  false, false, false, 6,  Clothes::BackPants},
+    {"ShinBack",      "ThighBack",     "ThighBack/ShinBack",                        {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 3,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 5,  Clothes::BackPants},
+    {"FootBack",      "ShinBack",      "ThighBack/ShinBack/FootBack",               {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-35,  40,  false, true,  true,  true,  true,  4,  Clothes::BackBoot},
+};
+// clang-format on
+
+constexpr Vector2 kShoulder{0, 0.14f};   // the arms' roots on the chest
+
+// The parts cut off together with a segment when it tears off: everything that hangs below it.
+const std::map<std::string, std::vector<std::string>> kBelow = {
+    {"Hips", {"Navel", "Chest", "Head", "UpperArmFront", "ForearmFront", "HandFront", "UpperArmBack", "ForearmBack",
+              "HandBack", "ThighFront", "ShinFront", "FootFront", "ThighBack", "ShinBack", "FootBack"}},
+    {"Navel", {"Chest", "Head", "UpperArmFront", "ForearmFront", "HandFront", "UpperArmBack", "ForearmBack", "HandBack"}},
+    {"Chest", {"Head", "UpperArmFront", "ForearmFront", "HandFront", "UpperArmBack", "ForearmBack", "HandBack"}},
+    {"UpperArmFront", {"ForearmFront", "HandFront"}},
+    {"ForearmFront", {"HandFront"}},
+    {"UpperArmBack", {"ForearmBack", "HandBack"}},
+    {"ForearmBack", {"HandBack"}},
+    {"ThighFront", {"ShinFront", "FootFront"}},
+    {"ShinFront", {"FootFront"}},
+    {"ThighBack", {"ShinBack", "FootBack"}},
+    {"ShinBack", {"FootBack"}},
+};
+
+GameObject* Child(const char* name, GameObject* parent, Vector2 local) {
+    GameObject* go = GameObject::Create(name, &parent->transform());
+    go->transform().SetLocalPosition({local.x, local.y, 0});
+    return go;
+}
+
+GameObject* Build() {
+    BloodTemplates::Register();
+    const HumanArt::Sprites& art = HumanArt::Get();
+    const int layer = HumanTemplate::SegmentLayer();
+
+    GameObject* root = Templates::Create("Human");
+    auto* human = root->AddComponent<Human>();
+    root->AddComponent<IgnoreCollisionBetweenChildren>();
+    auto* clothes = root->AddComponent<RandomColor>();
+    clothes->_difference = 0.09f;
+    root->AddComponent<Korvane::RigidBody>();
+    root->AddComponent<SortingGroup>();
+
+    GameObject* body = Child("Body", root, {0, 0});
+    std::map<std::string, GameObject*> objects{{"Body", body}};
+
+    // The pose skeleton mirrors the body's tree: its root is the hips' bone, at the hips.
+    GameObject* pose = Child("Pose", root, kSegments[0].local);
+    std::map<std::string, GameObject*> bones{{"", pose}};
+    auto boneFor = [&](const std::string& path, Vector2 local) {
+        if (auto it = bones.find(path); it != bones.end()) return it->second;
+        size_t slash = path.rfind('/');
+        std::string parentPath = slash == std::string::npos ? "" : path.substr(0, slash);
+        std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+        GameObject* bone = Child(name.c_str(), bones.at(parentPath), local);
+        bones[path] = bone;
+        return bone;
+    };
+
+    std::vector<AudioClip> impactSounds = GameSounds::Family("impact_soft");
+    std::vector<AudioClip> boneSounds = GameSounds::Family("bone_crack");
+    AudioClip tearSound = GameSounds::Get("limb_tear");
+    AudioClip popSound = GameSounds::Get("blood_pop");
+    std::vector<GameObject*> gibs = BloodTemplates::Gibs();
+
+    std::map<std::string, BodyPart*> parts;
+    for (const Segment& seg : kSegments) {
+        std::string parentName = seg.parent;
+        if ((parentName == "ArmFront" || parentName == "ArmBack") && !objects.count(parentName)) {
+            GameObject* armRoot = Child(seg.parent, objects.at("Chest"), kShoulder);
+            Child("ShoulderPoint", armRoot, {0, 0});
+            objects[parentName] = armRoot;
+            std::string chestPath = "Navel/Chest";
+            bones[chestPath + "/" + parentName] = Child(seg.parent, bones.at(chestPath), kShoulder);
+        }
+        GameObject* parent = objects.at(parentName);
+        GameObject* go = Child(seg.name, parent, seg.local);
+        go->SetTag("Creature");
+        go->SetLayer(layer);
+        objects[seg.name] = go;
+
+        auto* sprite = go->AddComponent<SpriteRenderer>();
+        sprite->sprite = art.*seg.sprite;
+        if (seg.clothes == Clothes::Skin) sprite->color = HumanArt::kSkin;
+
+        auto* rb = go->AddComponent<engine::RigidBody>();
+        rb->SetMass(seg.mass);
+        rb->SetAngularDrag(0.5f);
+        if (seg.box.y == 0) {
+            go->AddComponent<CircleCollider>()->SetRadius(seg.box.x);
+        } else {
+            auto* box = go->AddComponent<BoxCollider>();
+            box->SetSize(seg.box);
+            if (seg.foot) box->SetFriction(0.9f);
+        }
+        if (parentName != "Body") {
+            auto* hinge = go->AddComponent<HingeJoint>();
+            GameObject* neighbour = parentName.rfind("Arm", 0) == 0 ? objects.at("Chest") : parent;
+            hinge->SetConnectedBody(neighbour->GetComponent<engine::RigidBody>());
+            hinge->SetAnchor(seg.anchor);
+            hinge->SetUseLimits(true);
+            hinge->SetLimits({seg.lower, seg.upper});
+        }
+
+        auto* part = go->AddComponent<BodyPart>();
+        part->RootBodyPartsTransform = body;
+        part->IsVital = seg.vital;
+        part->IsBreakable = seg.breakable;
+        part->SetNewLimitsOnBreak = seg.widenOnBreak;
+        part->_boneBreakSounds = boneSounds;
+        part->_limbTearOffSound = tearSound;
+        part->_losingInfluenceCurve = AnimationCurve::Linear({{0, 0}, {0.5f, 0.9f}, {1, 1}});
+        GameObject* bone = boneFor(seg.bonePath, seg.local);
+        part->_reference = &bone->transform();
+        bone->AddComponent<SpriteRenderer>()->sprite = art.bone;
+        parts[seg.name] = part;
+
+        auto* splatter = go->AddComponent<Splatter>();
+        splatter->_sortingOrder = seg.order;
+        auto* disclosure = go->AddComponent<LayerDisclosure>();
+        disclosure->_discloseMask = BloodTemplates::Bruise();
+        disclosure->IsFoot = seg.foot;
+        go->AddComponent<SoundOnCollision>()->_collisionSounds = impactSounds;
+
+        if (seg.crushable) {
+            auto* crush = go->AddComponent<OnPressureDestroyer>();
+            for (GameObject* g : gibs) crush->_possibleGibs.emplace_back(g);
+            crush->_popBlood = BloodTemplates::PopBlood();
+            crush->_popSound = popSound;
+            crush->PressureThreshold = seg.vital ? 40 : 30;
+        }
+
+        switch (seg.clothes) {
+            case Clothes::FrontShirt: clothes->_frontShirt.emplace_back(sprite); break;
+            case Clothes::Shirt: clothes->_shirt.emplace_back(sprite); break;
+            case Clothes::BackShirt: clothes->_backShirt.emplace_back(sprite); break;
+            case Clothes::FrontPants: clothes->_frontPants.emplace_back(sprite); break;
+            case Clothes::BackPants: clothes->_backPants.emplace_back(sprite); break;
+            case Clothes::FrontBoot: clothes->_frontBoot = sprite; break;
+            case Clothes::BackBoot: clothes->_backBoot = sprite; break;
+            case Clothes::Skin: case Clothes::Head: break;
+        }
+    }
+
+    for (auto& [name, part] : parts) {
+        if (auto it = kBelow.find(name); it != kBelow.end())
+            for (const std::string& below : it->second) part->_rotationCopycatsToDisableOnTearOff.emplace_back(parts.at(below));
+        // A crushed segment lets the segments hanging on it fall free instead of vanishing with it.
+        for (Transform* child : objects.at(name)->transform().children())
+            if (child->gameObject().GetComponent<BodyPart>())
+                part->_bodyPartsToMoveOutsideOfParentOnPressureDestroy.emplace_back(&child->gameObject());
+    }
+
+    // Contact sensors on the feet and the hands.
+    auto sensor = [&](const char* name, bool hand) {
+        auto* s = objects.at(name)->AddComponent<RotateToSurface>();
+        s->IsHand = hand;
+        return s;
+    };
+    RotateToSurface* frontFoot = sensor("FootFront", false);
+    RotateToSurface* backFoot = sensor("FootBack", false);
+    RotateToSurface* frontHandSensor = sensor("HandFront", true);
+    RotateToSurface* backHandSensor = sensor("HandBack", true);
+
+    Arm* arms[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        std::string side = i == 0 ? "Front" : "Back";
+        GameObject* armRoot = objects.at("Arm" + side);
+        GameObject* handObject = objects.at("Hand" + side);
+        auto* hand = handObject->AddComponent<Hand>();
+        hand->_objectHoldPoint = Child("HoldPoint", handObject, {0, -0.04f});
+        hand->_frontFoot = frontFoot;
+        hand->_backFoot = backFoot;
+        auto* arm = armRoot->AddComponent<Arm>();
+        arm->ShoulderPoint = &armRoot->transform().Find("ShoulderPoint")->gameObject();
+        arm->IsBackArm = i == 1;
+        arm->Hand = hand;
+        arm->BodyPart = parts.at("UpperArm" + side);
+        arm->ForeArmBodyPart = parts.at("Forearm" + side);
+        arm->HandBodyPart = parts.at("Hand" + side);
+        arms[i] = arm;
+    }
+    arms[0]->OtherArm = arms[1];
+    arms[1]->OtherArm = arms[0];
+
+    auto* animator = pose->AddComponent<Animator>();
+    animator->SetController(HumanPoses::Controller());
+    pose->AddComponent<AnimatorEvent>();
+    pose->AddComponent<PoseGhost>();
+
+    human->Head = objects.at("Head");
+    human->_pose = pose;
+    human->_hipsJointBreaker = parts.at("Hips");
+    human->_navelJointBreaker = parts.at("Navel");
+    human->_chestJointBreaker = parts.at("Chest");
+    human->_frontFoot = frontFoot;
+    human->_backFoot = backFoot;
+    human->_frontHand = frontHandSensor;
+    human->_backHand = backHandSensor;
+    // Up on the ground within a few frames of touching it, not in one jump.
+    human->_rotationTowardsPoseCurve = AnimationCurve::Linear({{0, 0}, {0.3f, 0.0004f}, {1, 0.0015f}});
+    human->_stabilizerLayerMask = HumanTemplate::GroundRayMask();
+    human->BloodTemplate = BloodTemplates::BleedingEmitter();
+    human->PopBloodTemplate = BloodTemplates::PopBlood();
+    return root;
+}
+
+}  // namespace
+
+int HumanTemplate::SegmentLayer() { return Layers::Add("Human"); }
+
+uint32_t HumanTemplate::GroundRayMask() {
+    uint32_t mask = Physics::kDefaultRaycastLayers;
+    mask &= ~(1u << static_cast<unsigned>(SegmentLayer()));
+    mask &= ~(1u << static_cast<unsigned>(BloodTemplates::GarbageLayer()));
+    return mask;
+}
+
+GameObject* HumanTemplate::Register() {
+    if (GameObject* existing = Templates::Find("Human")) return existing;
+    return Build();
+}
+
+}  // namespace Korvane

@@ -1,0 +1,74 @@
+// The humans' part of the state report: every human with its blood, placement, pose and segments; the live
+// stains; and the debris still lying about.
+#include "content/blood/blood_templates.h"
+#include "content/human/human_template.h"
+#include "creatures/body_part.h"
+#include "creatures/human.h"
+#include "damage/splatter.h"
+#include "platform/app/report.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+
+namespace Korvane {
+
+using namespace engine;
+
+namespace {
+
+void Position(ReportNode& node, const char* key, const Transform* t) {
+    ReportNode p = node.Array(key);
+    if (!t) return;
+    Vector3 at = t->position();
+    p.Add(at.x);
+    p.Add(at.y);
+}
+
+void FillHumans(ReportNode& section) {
+    section.AssignList();
+    ReportNode& list = section;
+    for (Human* h : Human::All()) {
+        if (!h || !h->IsAlive()) continue;
+        ReportNode n = list.AddObject();
+        n.Set("alive", !h->IsDead);
+        n.Set("blood", h->CurrentBlood);
+        n.Set("initialBlood", h->_initialAmountOfBlood);
+        Position(n, "head", h->Head ? &h->Head->transform() : nullptr);
+        Position(n, "hips", h->_hipsJointBreaker ? &h->_hipsJointBreaker->transform() : nullptr);
+        n.Set("turnedLeft", h->IsTurnedToLeft);
+        n.Set("pose", h->CurrentPoseName());
+        n.Set("grabbedByTool", h->IsGrabbedByTool);
+        ReportNode parts = n.Array("parts");
+        // Every segment the human was built with, torn-off ones included (they leave its tree, not its list).
+        for (BodyPart* p : Scene::Active()->FindObjectsOfType<BodyPart>(true)) {
+            if (p->Creature.get() != h) continue;
+            ReportNode part = parts.AddObject();
+            part.Set("name", p->gameObject().name());
+            part.Set("influence", p->Influence);
+            part.Set("broken", p->IsBroken);
+            part.Set("tornOff", p->IsTornOff);
+            part.Set("disconnected", p->DisconnectedFromHead);
+            part.Set("wounds", p->_openWoundsCount);
+            part.Set("blood", p->_blood);
+        }
+    }
+}
+
+}  // namespace
+
+void RegisterHumanReportSections() {
+    Report::AddSection("humans", [](ReportNode& section) {
+        if (!Scene::Active()) return;
+        FillHumans(section);
+    });
+    Report::AddSection("stains", [](ReportNode& section) { section.Assign(Splatter::LiveSplats()); });
+    Report::AddSection("debris", [](ReportNode& section) {
+        int garbage = BloodTemplates::GarbageLayer();
+        int n = 0;
+        if (Scene* scene = Scene::Active())
+            for (GameObject* go : scene->AllObjects())
+                if (go->IsAlive() && go->activeInHierarchy() && go->layer() == garbage) ++n;
+        section.Assign(n);
+    });
+}
+
+}  // namespace Korvane

@@ -1,0 +1,257 @@
+#include "creatures/body_part.h"
+#include "core/audio.h"
+#include "creatures/human.h"
+#include "creatures/rotate_to_surface.h"
+#include "damage/blood.h"
+#include "damage/impact_listener.h"
+#include "persistence/options_panel.h"
+#include "platform/physics/joint.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/random.h"
+#include "platform/scene/templates.h"
+#include "platform/scene/time.h"
+#include "platform/services/camera_follow.h"
+#include <algorithm>
+
+namespace Korvane {
+
+using namespace engine;
+
+namespace {
+
+void RemoveFollowTarget(Transform& t) {
+    if (CameraFollow* follow = CameraFollow::Instance()) follow->RemoveCameraTarget(&t);
+}
+
+void RemoveFrom(std::vector<Ref<BodyPart>>& list, const BodyPart* part) {
+    std::erase_if(list, [part](const Ref<BodyPart>& p) { return p.get() == part || !p; });
+}
+
+}  // namespace
+
+void BodyPart::Awake() {
+    RigidBody = GetComponent<engine::RigidBody>();
+    _hingeJoint = GetComponent<HingeJoint>();
+    if (_hingeJoint) {
+        _initialLimits = _hingeJoint->limits();
+        _jointAnchorPoint = _hingeJoint->anchor();
+    }
+    Creature = GetComponentInParent<Human>();
+    OriginalTearOffLimit = _tearOffLimit = OptionsPanel::MinForceNeededToTearOffBodyPart;
+    // A part made while injuries are off keeps an unbreakable joint for its whole life.
+    if (_hingeJoint) _hingeJoint->SetBreakForce(OptionsPanel::Violence ? _tearOffLimit : Physics::kInfinity);
+    _losingInfluenceTime = _losingInfluenceTimer = OptionsPanel::BodyPartMovementDurationAfterTearOff;
+}
+
+void BodyPart::OnEnable() { SubscribeDisclosure(true); }
+void BodyPart::OnDisable() { SubscribeDisclosure(false); }
+
+void BodyPart::SubscribeDisclosure(bool on) {
+    LayerDisclosure* disclosure = GetComponent<LayerDisclosure>();
+    if (!disclosure) return;
+    if (on) disclosure->OnDisclose.Add(this, &BodyPart::Hit);
+    else disclosure->OnDisclose.Remove(this, &BodyPart::Hit);
+}
+
+void BodyPart::Start() {
+    // Bleeding drains the whole body the part hangs on; until something tears off that is every attached part.
+    if (Creature && _connectedBodyParts.empty()) _connectedBodyParts = Creature->ConnectedBodyParts;
+}
+
+void BodyPart::FixedUpdate() {
+    engine::RigidBody* body = RigidBody.get();
+    if (!body || !body->simulated() || Influence == 0 || !CopyPoseReferenceRotation) return;
+    Human* h = Creature.get();
+    Transform* bone = _reference.get();
+    if (!h || !bone || !h->_pose || !h->_pose->activeInHierarchy()) return;
+    if (h->IsDead && !IsTornOff) return;
+    if (!_rotateToEmptyPoseReference && h->HasEmptyPose()) return;
+
+    float t = HasForcedInfluence ? ForcedInfluence : Influence;
+    if (IsBroken) t *= OptionsPanel::BodyPartMovementWhenJointIsBroken;
+    float target = bone->rotation() + (h->IsTurnedToLeft ? -AngleOffset : AngleOffset);
+    float current = body->rotation();
+    body->MoveRotation(current + Mathf::DeltaAngle(current, target) * Mathf::Clamp01(t));
+}
+
+void BodyPart::Update() {
+    engine::RigidBody* body = RigidBody.get();
+    if (!body || !body->simulated()) return;
+    float dt = Time::deltaTime();
+
+    if (_openWoundsCount > 0) {
+        float left = LoseBlood(OptionsPanel::BloodLossPerSecondFromOpenWound * static_cast<float>(_openWoundsCount));
+        if (left <= 0) OnBloodEnded();
+    }
+
+    // A joint bent well past its limit snaps the bone (not right after a flip or a pickup, which bend it on purpose).
+    if (!IsTornOff && !IsBroken) {
+        if (_secondsAfterFlip > 0) {
+            _secondsAfterFlip -= dt;
+        } else if (HingeJoint* joint = _hingeJoint.get(); joint && joint->useLimits() && IsBreakable) {
+            float angle = joint->jointAngle();
+            JointLimits limits = joint->limits();
+            if (angle < limits.min - _boneAngleFault || angle > limits.max + _boneAngleFault) Break();
+        }
+    }
+
+    Human* h = Creature.get();
+    if (h && !DisconnectedFromHead) {
+        auto touching = [](const Ref<RotateToSurface>& s) { return s && s->IsTouchingSomething; };
+        bool footFree = !touching(h->_frontFoot) || !touching(h->_backFoot);
+        if (h->IsGrabbedByTool || (!h->CreaturesGrabbedBy.empty() && footFree)) {
+            // Held up, the figure hangs limp.
+            if (Influence > OptionsPanel::BodyPartMovementWhenGrabbed) Influence -= h->_influenceChangeSpeed * dt;
+        } else if (touching(h->_frontFoot) || touching(h->_backFoot) || touching(h->_frontHand) ||
+                   touching(h->_backHand)) {
+            // On the ground it regains strength, less the more blood it lost.
+            float share = _initialAmountOfBlood > 0 ? _blood / _initialAmountOfBlood : 0.0f;
+            Influence = Mathf::MoveTowards(Influence, h->PoseInfluence * share, h->_influenceChangeSpeed * dt);
+        }
+    } else if (DisconnectedFromHead && Influence > 0) {
+        _losingInfluenceTimer -= dt;
+        float fraction = _losingInfluenceTime > 0 ? _losingInfluenceTimer / _losingInfluenceTime : 0.0f;
+        Influence *= _losingInfluenceCurve.Evaluate(fraction);
+    }
+    Influence = Mathf::Clamp01(Influence);
+}
+
+float BodyPart::LoseBlood(float amount) {
+    float dt = Time::deltaTime();
+    float left = 0;
+    for (const Ref<BodyPart>& ref : _connectedBodyParts) {
+        BodyPart* p = ref.get();
+        if (!p) continue;
+        if (p->_blood > 0) p->_blood -= dt * amount;
+        else p->_blood = 0;
+        left += p->_blood;
+    }
+    return left;
+}
+
+void BodyPart::Hit(int level, Vector2 point) {
+    if (!OptionsPanel::Violence || _blood <= 0 || level < 1) return;
+    LoseBlood(OptionsPanel::BloodLossOnHit * static_cast<float>(level));
+    if (level >= 2) {
+        Influence = 0;
+        if (Human* h = Creature.get(); h && h->PopBloodTemplate)
+            Instantiate(*h->PopBloodTemplate, Vector3(point, 0), 0, nullptr);
+    }
+}
+
+void BodyPart::AddOpenWound(GameObject* bodyPart, Vector2 point) {
+    if (!OptionsPanel::Violence) return;
+    Human* h = Creature.get();
+    if (_blood > 0 && h) {
+        if (h->BloodTemplate && bodyPart && bodyPart->IsAlive())
+            Instantiate(*h->BloodTemplate, Vector3(point, 0), 0, &bodyPart->transform());
+        if (h->PopBloodTemplate) Instantiate(*h->PopBloodTemplate, Vector3(point, 0), 0, nullptr);
+    }
+    _openWoundsCount += 1;
+    if (IsVital && h) h->Die();
+}
+
+void BodyPart::CloseOpenWound() {
+    _openWoundsCount = 0;
+    if (Blood* emitter = GetComponentInChildren<Blood>()) emitter->StopParticleSystem();
+}
+
+void BodyPart::Break() {
+    if (!OptionsPanel::Violence || IsTornOff) return;
+    IsBroken = true;
+    if (HingeJoint* joint = _hingeJoint.get()) {
+        if (SetNewLimitsOnBreak) joint->SetLimits({_initialLimits.min - 45, _initialLimits.max + 45});
+        else joint->SetUseLimits(false);
+    }
+    if (IsVital && Creature) Creature->Die();
+    if (!_boneBreakSounds.empty())
+        PlaySound(_boneBreakSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(_boneBreakSounds.size())))],
+                  false);
+}
+
+void BodyPart::TearOff() {
+    if (!OptionsPanel::Violence || IsTornOff) return;
+    IsTornOff = true;
+    PlaySound(_limbTearOffSound, false);
+    RemoveFollowTarget(transform());
+
+    if (BodyPart* chained = _jointBreakerToTearOffOnTearOff.get()) {
+        RemoveFollowTarget(chained->transform());
+        chained->TearOff();
+    }
+
+    Human* h = Creature.get();
+    transform().SetParent(nullptr, true);
+    DisconnectedFromHead = true;
+    if (h) RemoveFrom(h->ConnectedBodyParts, this);
+    for (const Ref<BodyPart>& ref : _rotationCopycatsToDisableOnTearOff) {
+        BodyPart* p = ref.get();
+        if (!p) continue;
+        p->DisconnectedFromHead = true;
+        RemoveFollowTarget(p->transform());
+        if (h) RemoveFrom(h->ConnectedBodyParts, p);
+    }
+    if (h)
+        for (BodyPart* p : h->gameObject().GetComponentsInChildren<BodyPart>(true)) p->UpdateConnectedToThisBodyPartBodyParts();
+
+    // Both sides of the torn joint bleed from where it held.
+    Vector2 woundPoint = transform().TransformPoint(Vector3(_jointAnchorPoint, 0));
+    AddOpenWound(&gameObject(), woundPoint);
+    if (HingeJoint* joint = _hingeJoint.get()) {
+        if (engine::RigidBody* other = joint->connectedBody().get())
+            if (BodyPart* otherPart = other->GetComponent<BodyPart>())
+                otherPart->AddOpenWound(&other->gameObject(), woundPoint);
+    }
+    if (IsVital && h) h->Die();
+    if (_hingeJoint) Destroy(_hingeJoint.get());
+}
+
+void BodyPart::OnJointBreak(Joint& joint) {
+    if (&joint == static_cast<Joint*>(_hingeJoint.get())) TearOff();
+}
+
+void BodyPart::Heal() {
+    if (IsTornOff || !IsBroken) return;
+    IsBroken = false;
+    if (HingeJoint* joint = _hingeJoint.get()) {
+        JointLimits limits = joint->limits();
+        if (engine::RigidBody* body = RigidBody.get()) body->SetRotation((limits.min + limits.max) * 0.5f);
+        joint->SetUseLimits(true);
+    }
+    if (!_boneBreakSounds.empty())
+        PlaySound(_boneBreakSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(_boneBreakSounds.size())))],
+                  true);
+}
+
+void BodyPart::Flip() {
+    HingeJoint* joint = _hingeJoint.get();
+    if (!joint || !joint->useLimits() || IsTornOff) return;
+    PreventBreakingForASecond();
+    JointLimits old = joint->limits();
+    joint->SetLimits({-old.max, -old.min});
+}
+
+void BodyPart::PreventBreakingForASecond() {
+    _secondsAfterFlip = 2;
+    if (engine::RigidBody* body = RigidBody.get()) body->SetAngularVelocity(0);
+}
+
+void BodyPart::MakeChildrenEscapeFromPressureDestroy() {
+    Transform* root = RootBodyPartsTransform ? &RootBodyPartsTransform->transform() : nullptr;
+    for (const Ref<GameObject>& child : _bodyPartsToMoveOutsideOfParentOnPressureDestroy)
+        if (child) child->transform().SetParent(root, true);
+}
+
+void BodyPart::UpdateConnectedToThisBodyPartBodyParts() {
+    _connectedBodyParts.clear();
+    for (BodyPart* p : gameObject().GetComponentsInChildren<BodyPart>(true)) _connectedBodyParts.emplace_back(p);
+}
+
+void BodyPart::PlaySound(const AudioClip& clip, bool reverse) {
+    if (!clip) return;
+    if (Audio* audio = Audio::Instance.get()) audio->MakeSound(clip, {0, 0}, &transform(), 1, 128, reverse, 0);
+}
+
+}  // namespace Korvane

@@ -1,0 +1,35 @@
+#include "creatures/keep_original_scale.h"
+#include "platform/scene/game_object.h"
+#include <algorithm>
+#include <cmath>
+
+namespace Korvane {
+
+using namespace engine;
+
+void KeepOriginalScale::Awake() {
+    Vector3 s = transform().localScale();
+    _initialScale = {s.x, s.y};
+}
+
+void KeepOriginalScale::RetainScale() {
+    Transform* parent = transform().parent();
+    if (!parent) return;
+    Vector3 ps = parent->lossyScale();
+    // A zero or mirrored parent scale gives 0 rather than a negative or infinite size.
+    auto quotient = [](float a, float b) {
+        float q = b != 0 ? a / b : 0.0f;
+        return std::isfinite(q) ? std::max(q, 0.0f) : 0.0f;
+    };
+    transform().SetLocalScale({quotient(_initialScale.x, ps.x), quotient(_initialScale.y, ps.y), 0});
+}
+
+void ExtensionMethods::ScaleBypassChildren(GameObject* object, Vector2 scale) {
+    if (!object || !object->IsAlive()) return;
+    object->transform().SetLocalScale({scale.x, scale.y, 0});
+    for (Transform* child : object->transform().children())
+        if (KeepOriginalScale* keep = child->gameObject().GetComponentInChildren<KeepOriginalScale>(true))
+            keep->RetainScale();
+}
+
+}  // namespace Korvane

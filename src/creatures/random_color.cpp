@@ -1,0 +1,59 @@
+#include "creatures/random_color.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/random.h"
+#include <cmath>
+
+namespace Korvane {
+
+using namespace engine;
+
+Color RandomColor::FromHsv(float h, float s, float v) {
+    h = Mathf::Repeat(h, 1) * 6;
+    int sector = static_cast<int>(std::floor(h)) % 6;
+    float f = h - std::floor(h);
+    float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
+    switch (sector) {
+        case 0: return {v, t, p, 1};
+        case 1: return {q, v, p, 1};
+        case 2: return {p, v, t, 1};
+        case 3: return {p, q, v, 1};
+        case 4: return {t, p, v, 1};
+        default: return {v, p, q, 1};
+    }
+}
+
+namespace {
+
+Color Darker(Color c, float d, int steps) {
+    float k = d * static_cast<float>(steps);
+    return {c.r - k, c.g - k, c.b - k, 1};
+}
+
+void Paint(const RandomColor::Sprites& sprites, Color c) {
+    for (const Ref<SpriteRenderer>& s : sprites)
+        if (s) s->color = c;
+}
+
+Color Draw(float minBrightness, float maxBrightness) {
+    float h = Random::Range(0.0f, 1.0f);
+    float s = Random::Range(0.0f, 1.0f);
+    float v = Random::Range(minBrightness, maxBrightness);
+    return RandomColor::FromHsv(h, s, v);
+}
+
+}  // namespace
+
+void RandomColor::Awake() {
+    Color shirt = Draw(0.5f, 1);
+    Paint(_frontShirt, shirt);
+    Paint(_shirt, Darker(shirt, _difference, 1));
+    Paint(_backShirt, Darker(shirt, _difference, 2));
+    Color pants = Draw(0.25f, 0.5f);
+    Paint(_frontPants, pants);
+    Paint(_backPants, Darker(pants, _difference, 1));
+    Color boots = Draw(0.25f, 0.25f);
+    if (_frontBoot) _frontBoot->color = boots;
+    if (_backBoot) _backBoot->color = Darker(boots, _difference, 1);
+}
+
+}  // namespace Korvane

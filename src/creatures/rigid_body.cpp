@@ -1,0 +1,21 @@
+#include "creatures/rigid_body.h"
+#include "persistence/options_panel.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/scene/game_object.h"
+
+namespace Korvane {
+
+using namespace engine;
+
+void RigidBody::Awake() {
+    _rigidBodies.clear();
+    bool continuous = OptionsPanel::AllRigidBodiesContinous || IsBullet;
+    for (engine::RigidBody* body : gameObject().GetComponentsInChildren<engine::RigidBody>()) {
+        _rigidBodies.emplace_back(body);
+        body->SetInterpolation(Interpolation::Interpolate);
+        body->SetCollisionDetectionMode(continuous ? CollisionDetectionMode::Continuous
+                                                   : CollisionDetectionMode::Discrete);
+    }
+}
+
+}  // namespace Korvane

@@ -1,0 +1,45 @@
+#include "damage/blood.h"
+#include "creatures/body_part.h"
+#include "damage/splatter.h"
+#include "persistence/options_panel.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/random.h"
+
+namespace Korvane {
+
+using namespace engine;
+
+void Blood::Awake() {
+    _particleSystem = GetComponent<ParticleEmitter>();
+    _hingeJointBreaker = GetComponentInParent<BodyPart>();
+    collisionEvents.clear();
+}
+
+void Blood::OnEnable() {
+    if (BodyPart* part = _hingeJointBreaker.get()) part->OnBloodEnded.Add(this, &Blood::StopParticleSystem);
+}
+
+void Blood::OnDisable() {
+    if (BodyPart* part = _hingeJointBreaker.get()) part->OnBloodEnded.Remove(this, &Blood::StopParticleSystem);
+}
+
+void Blood::StopParticleSystem() {
+    if (ParticleEmitter* emitter = _particleSystem.get()) emitter->Stop();
+}
+
+void Blood::OnParticleCollision(GameObject& other) {
+    ParticleEmitter* emitter = _particleSystem.get();
+    if (!emitter || _splats.empty()) return;
+    int n = emitter->GetCollisionEvents(other, collisionEvents);
+    for (int i = 0; i < n; ++i) {
+        if (Random::Range(0.1f, 100.0f) > OptionsPanel::StainFromPerDropChance) continue;
+        // Only the struck object itself is stained, not its parent or children.
+        Splatter* splatter = other.GetComponent<Splatter>();
+        if (!splatter) continue;
+        const Ref<GameObject>& stain = _splats[static_cast<size_t>(Random::Range(0, static_cast<int>(_splats.size())))];
+        if (stain) splatter->AddSplat(stain.get(), collisionEvents[static_cast<size_t>(i)].intersection);
+    }
+}
+
+}  // namespace Korvane

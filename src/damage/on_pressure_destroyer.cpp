@@ -1,0 +1,67 @@
+#include "damage/on_pressure_destroyer.h"
+#include "core/audio.h"
+#include "creatures/arm.h"
+#include "creatures/body_part.h"
+#include "persistence/options_panel.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/random.h"
+#include "platform/scene/templates.h"
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace Korvane {
+
+using namespace engine;
+
+void OnPressureDestroyer::Awake() {
+    _collider = GetComponentInChildren<Collider>();
+    _hingeJointBreaker = GetComponent<BodyPart>();
+    _hand = GetComponentInChildren<Hand>();
+}
+
+float OnPressureDestroyer::GetMinImpulse(const ContactPoint* points, int count) {
+    float least = std::numeric_limits<float>::max();
+    for (int i = 0; i < count; ++i) {
+        float impulse = points[i].normalImpulse;
+        if (std::isnan(impulse)) continue;
+        least = std::min(least, impulse);
+    }
+    return least;
+}
+
+float OnPressureDestroyer::PopImpulse() const {
+    float p = static_cast<float>(Physics::positionIterations());
+    float f = p * 0.5f * 0.85f + 0.15f;
+    return std::max(10.0f, PressureThreshold) * f;
+}
+
+void OnPressureDestroyer::OnCollisionStay(const Collision& collision) {
+    int n = std::min(collision.contactCount, static_cast<int>(_contactPoints.size()));
+    for (int i = 0; i < n; ++i) _contactPoints[static_cast<size_t>(i)] = collision.contacts[i];
+    float m = GetMinImpulse(_contactPoints.data(), n);
+    if (m * PopForce >= PopImpulse()) Pop();
+}
+
+void OnPressureDestroyer::Pop() {
+    if (!OptionsPanel::Violence || !gameObject().activeInHierarchy()) return;
+    Vector2 c = _collider ? _collider->bounds().center() : Vector2(transform().position());
+    if (Hand* hand = _hand.get(); hand && hand->Item) hand->Drop();
+    if (BodyPart* part = _hingeJointBreaker.get()) {
+        part->TearOff();
+        part->MakeChildrenEscapeFromPressureDestroy();
+    }
+    if (_popBlood) Instantiate(*_popBlood, Vector3(c, 0), 0, nullptr);
+    if (!_possibleGibs.empty()) {
+        const Ref<GameObject>& gib =
+            _possibleGibs[static_cast<size_t>(Random::Range(0, static_cast<int>(_possibleGibs.size())))];
+        if (gib) Instantiate(*gib, Vector3(c, 0), 0, nullptr);
+    }
+    if (_popSound)
+        if (Audio* audio = Audio::Instance.get()) audio->MakeSound(_popSound, c, nullptr, 1, 128, false, 0);
+    gameObject().SetActive(false);
+}
+
+}  // namespace Korvane
