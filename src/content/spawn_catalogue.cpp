@@ -1,0 +1,212 @@
+#include "content/spawn_catalogue.h"
+#include "content/tool_bar.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_device.h"
+#include "platform/render/render_target.h"
+#include "platform/render/renderer.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/templates.h"
+#include "platform/services/localization.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/selectable.h"
+#include "platform/ui/text.h"
+#include "tools/spawn_panel.h"
+#include <algorithm>
+#include <cmath>
+
+namespace Korvane {
+
+using namespace engine;
+
+namespace {
+
+// The catalogue. One row per template; the human and the props now, the other categories as their templates come.
+std::vector<SpawnEntry>& Table() {
+    static std::vector<SpawnEntry> entries = {
+        {SpawnCategory::Humans, "Human"},
+        {SpawnCategory::Props, "Crate"},
+        {SpawnCategory::Props, "Ball"},
+        {SpawnCategory::Props, "Barrel"},
+    };
+    return entries;
+}
+
+const TextRow kTexts[] = {
+    {"Spawn/Humans", "Humans", "Люди"},
+    {"Spawn/Props", "Props", "Предметы"},
+    {"Spawn/Weapons", "Weapons", "Оружие"},
+    {"Spawn/Explosives", "Explosives", "Взрывчатка"},
+    {"Spawn/Machines", "Machines", "Машины"},
+    {"Spawn/Building", "Building", "Строительство"},
+    {"Templates/Human", "Human", "Человек"},
+    {"Templates/Crate", "Crate", "Ящик"},
+    {"Templates/Ball", "Ball", "Мяч"},
+    {"Templates/Barrel", "Barrel", "Бочка"},
+};
+
+constexpr int kPreviewPixels = 192;
+constexpr float kCellWidth = 176, kCellHeight = 204, kLabelHeight = 40;
+
+// The picture of every preview button, rendered when the catalogue is first shown (a drawing device exists by
+// then) and kept with the panel.
+class SpawnPreviews : public Component {
+public:
+    struct Item {
+        Ref<RawImage> picture;
+        Ref<GameObject> templateRoot;
+        RenderTargetPtr target;   // holds the picture's pixels
+    };
+    std::vector<Item> items;
+
+protected:
+    void OnEnable() override {
+        if (_rendered || !RenderDevice::Current()) return;
+        _rendered = true;
+        for (Item& item : items) {
+            RawImage* picture = item.picture.get();
+            GameObject* root = item.templateRoot.get();
+            if (!picture || !root) continue;
+            item.target = SpawnCatalogue::RenderPreview(*root, kPreviewPixels);
+            if (item.target) {
+                picture->texture = item.target->texture();
+                picture->color = Color::white();
+            }
+        }
+    }
+
+private:
+    bool _rendered = false;
+};
+
+}  // namespace
+
+std::vector<SpawnEntry> SpawnCatalogue::Entries() {
+    std::vector<SpawnEntry> out = Table();
+    std::stable_sort(out.begin(), out.end(), [](const SpawnEntry& a, const SpawnEntry& b) {
+        return static_cast<int>(a.category) < static_cast<int>(b.category);
+    });
+    return out;
+}
+
+void SpawnCatalogue::Add(SpawnCategory category, std::string templateName) {
+    for (const SpawnEntry& e : Table())
+        if (e.templateName == templateName) return;
+    Table().push_back({category, std::move(templateName)});
+}
+
+const char* SpawnCatalogue::CategoryKey(SpawnCategory category) {
+    return kTexts[static_cast<int>(category)].key;
+}
+
+const char* SpawnCatalogue::CategoryName(SpawnCategory category) {
+    return kTexts[static_cast<int>(category)].english;
+}
+
+RenderTargetPtr SpawnCatalogue::RenderPreview(GameObject& templateRoot, int pixels) {
+    if (!RenderDevice::Current() || pixels < 1) return nullptr;
+    // The template is drawn where it is stored, alone: the running scene steps aside for the one picture, and the
+    // template stands far from every other stored template meanwhile.
+    Scene& store = Scene::TemplateStore();
+    if (templateRoot.scene() != &store) return nullptr;
+    const Vector3 home = templateRoot.transform().position();
+    const Vector3 studio{100000, 100000, 0};
+    templateRoot.transform().SetPosition(studio);
+
+    bool any = false;
+    Bounds2 box{};
+    for (Renderer* r : templateRoot.GetComponentsInChildren<Renderer>()) {
+        if (!r->enabled()) continue;
+        Bounds2 b = r->bounds();
+        if (!(b.size().x >= 0 && b.size().y >= 0) || !b.min.IsFinite() || !b.max.IsFinite()) continue;
+        if (!any) box = b;
+        else box.Encapsulate(b);
+        any = true;
+    }
+    RenderTargetPtr result;
+    if (any) {
+        RenderTargetPtr target = RenderTarget::Create(pixels, pixels);
+        GameObject* holder = GameObject::Create("Preview Camera");
+        auto* camera = holder->AddComponent<Camera>();
+        camera->SetEnabled(false);  // never part of the frame's drawing
+        Vector2 c = box.center();
+        holder->transform().SetPosition({c.x, c.y, studio.z - 10});
+        camera->orthographicSize = std::max(0.1f, std::max(box.size().x, box.size().y) * 0.5f * 1.12f);
+        camera->backgroundColor = Color{0, 0, 0, 0};
+        camera->targetTexture = target;
+        Scene* running = Scene::Active();
+        Scene::SetActive(&store);
+        bool drawn = target && camera->Render();
+        Scene::SetActive(running);
+        Destroy(holder);
+        if (drawn) result = target;
+    }
+    templateRoot.transform().SetPosition(home);
+    return result;
+}
+
+int SpawnCatalogue::Build(Transform& content, SpawnPanel& panel) {
+    static bool textsAdded = false;
+    if (!textsAdded) Localization::AddRows(kTexts, std::size(kTexts));
+    textsAdded = true;
+
+    auto* previews = panel.gameObject().AddComponent<SpawnPreviews>();
+    int made = 0;
+    std::vector<SpawnEntry> entries = Entries();
+    for (int c = 0; c < static_cast<int>(SpawnCategory::Count); ++c) {
+        auto category = static_cast<SpawnCategory>(c);
+        std::vector<GameObject*> templates;
+        for (const SpawnEntry& e : entries)
+            if (e.category == category)
+                if (GameObject* t = Templates::Find(e.templateName)) templates.push_back(t);
+        if (templates.empty()) continue;
+
+        GameObject* heading = ToolBarUi::Label(std::string("Heading ") + CategoryName(category), content,
+                                               CategoryKey(category), 34, TextAnchor::LowerLeft);
+        heading->AddComponent<LayoutElement>()->preferredHeight = 56;
+
+        GameObject* grid = ToolBarUi::Element(std::string("Grid ") + CategoryName(category), &content);
+        auto* layout = grid->AddComponent<GridLayoutGroup>();
+        layout->cellSize = {kCellWidth, kCellHeight};
+        layout->spacing = {14, 14};
+        layout->childAlignment = TextAnchor::UpperLeft;
+
+        for (GameObject* t : templates) {
+            GameObject* button = ToolBarUi::Element(t->name(), &grid->transform());
+            auto* back = button->AddComponent<UiImage>();
+            back->sprite = ToolBarUi::RoundedSprite();
+            back->type = UiImage::Type::Sliced;
+            back->color = ToolBarUi::kTileColor;
+            auto* press = button->AddComponent<Button>();
+            press->targetGraphic = back;
+            Ref<SpawnPanel> to = &panel;
+            Ref<GameObject> chosen = t;
+            press->onClick.AddListener([to, chosen] {
+                if (SpawnPanel* p = to.get()) p->Select(chosen.get());
+            });
+
+            GameObject* pictureObject = ToolBarUi::Element("Picture", &button->transform());
+            pictureObject->GetComponent<RectTransform>()->Stretch(10, kLabelHeight + 4, 10, 10);
+            auto* picture = pictureObject->AddComponent<RawImage>();
+            picture->raycastTarget = false;
+            picture->color = Color{1, 1, 1, 0.08f};  // until the picture is rendered
+            previews->items.push_back({picture, t});
+
+            std::string key = "Templates/" + t->name();
+            GameObject* label = ToolBarUi::Label("Label", button->transform(),
+                                                 Localization::HasText(Localization::kEnglish, key) ? key : t->name(),
+                                                 26, TextAnchor::MiddleCenter);
+            RectTransform* labelRect = label->GetComponent<RectTransform>();
+            labelRect->SetAnchors({0, 0}, {1, 0});
+            labelRect->pivot = {0.5f, 0};
+            labelRect->anchoredPosition = {0, 6};
+            labelRect->sizeDelta = {-8, kLabelHeight};
+            ++made;
+        }
+    }
+    return made;
+}
+
+}  // namespace Korvane

@@ -1,0 +1,51 @@
+#pragma once
+// The play scene's tool bar: a column of large icon buttons down the left edge and the tool panels they open. Each
+// button's object is named after what it opens or does ("Spawn", "Camera", "Grab", "CleanBlood", "CleanGarbage",
+// "Clean", "Restart"), so scripts can press it by name. The camera and grab buttons are toggles that start
+// outlined; the panel buttons outline the panel shown; the actions leave the outlines alone.
+#include "platform/render/sprite.h"
+#include "platform/scene/math.h"
+#include "platform/ui/font.h"
+#include <string>
+#include <vector>
+
+namespace engine {
+class GameObject;
+class Scene;
+class Transform;
+}  // namespace engine
+
+namespace Korvane {
+
+// A tool panel that gets a button of its own: the button's object name (and icon), and the panel object, which the
+// scene starts hidden.
+struct ToolBarPanel {
+    std::string name;
+    engine::GameObject* panel = nullptr;
+};
+
+// Builds the tool bar with its spawn panel, and the interface they need (a screen canvas of their own, and an
+// event system when the scene has none), into the scene being built. `panels` are further tool panels, in the
+// order their buttons go after "Spawn". Returns the tool bar's object (the one carrying LeftPanel).
+engine::GameObject* AddToolBar(engine::Scene& scene, const std::vector<ToolBarPanel>& panels = {});
+
+// The icon of a tool bar button, by the button's name.
+engine::SpritePtr ToolBarIcon(const std::string& name);
+
+// The look shared by the tool bar and its panels.
+namespace ToolBarUi {
+inline const engine::Color kPanelColor{0.08f, 0.09f, 0.11f, 0.82f};
+inline const engine::Color kButtonColor{0.16f, 0.17f, 0.2f, 0.92f};
+inline const engine::Color kTileColor{0.22f, 0.24f, 0.28f, 0.95f};
+inline const engine::Color kTextColor{0.95f, 0.94f, 0.9f, 1};
+// A white rounded box for sliced images, 24-pixel corners.
+engine::SpritePtr RoundedSprite();
+// An interface element (an object with a rectangle) under `parent`.
+engine::GameObject* Element(const std::string& name, engine::Transform* parent);
+// A text label in the interface language, kept up to date when the language changes (a key without a text shows
+// the key itself).
+engine::GameObject* Label(const std::string& name, engine::Transform& parent, const std::string& textKey,
+                          int fontSize, engine::TextAnchor alignment);
+}  // namespace ToolBarUi
+
+}  // namespace Korvane
