@@ -83,9 +83,11 @@ struct State {
     OverlayImpl overlayImpl;
 };
 
+// Never destroyed: components in other modules' static state may still remove their overlays or renderers while
+// the program exits.
 State& S() {
-    static State s;
-    return s;
+    static State* s = new State;
+    return *s;
 }
 
 // Larger z is farther from the camera, so it must come first: the depth field grows as z shrinks.
