@@ -104,6 +104,9 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
     out.clear();
     if (!Sane(origin) || !direction.IsFinite() || std::isnan(distance)) return 0;
     World& w = Ready();
+    // Only the direction counts: scaled first, so a huge or tiny vector still gives its unit direction.
+    float biggest = std::max(std::fabs(direction.x), std::fabs(direction.y));
+    if (biggest > 0) direction = direction / biggest;
     float length = direction.magnitude();
     float reach = std::min(std::max(distance, 0.0f), physics_detail::kMaxRayLength);
     b2Vec2 p1 = ToB2(origin);
@@ -183,7 +186,7 @@ int Physics::OverlapPointAll(Vector2 point, uint32_t layerMask, std::vector<Coll
 
 int Physics::OverlapCircleAll(Vector2 center, float radius, uint32_t layerMask, std::vector<Collider*>& out) {
     out.clear();
-    if (!Sane(center) || !Finite(radius) || radius < 0) return 0;
+    if (!Sane(center) || std::isnan(radius) || radius < 0) return 0;
     radius = std::min(radius, physics_detail::kMaxRayLength);
     World& w = Ready();
     b2CircleShape circle;

@@ -123,7 +123,9 @@ Vector2 RigidBody::centerOfMass() const {
 }
 
 void RigidBody::SetCenterOfMass(Vector2 local) {
-    if (!local.IsFinite()) return;
+    // A centre far outside any body would leave Box2D an inertia about the origin it cannot take back in floats.
+    constexpr float kMaxCenterOffset = 1e5f;
+    if (!local.IsFinite() || std::fabs(local.x) > kMaxCenterOffset || std::fabs(local.y) > kMaxCenterOffset) return;
     _customCenterOfMass = true;
     _centerOfMass = local;
     if (BodyRuntime* b = *_rt) World::Get().MarkMassDirty(*b);

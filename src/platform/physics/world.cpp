@@ -29,6 +29,12 @@ bool BodiesMayCollide(const b2Body* a, const b2Body* b) {
     return true;
 }
 
+// Where Box2D may put a body for an object: Box2D aborts on a non-finite placement, so an object whose world map
+// overflowed (or that sits beyond the world's range) is held at the nearest placement in range.
+float InRange(float v) { return std::isfinite(v) ? std::clamp(v, -kMaxCoordinate, kMaxCoordinate) : 0.0f; }
+b2Vec2 SafePosition(float x, float y) { return b2Vec2(InRange(x), InRange(y)); }
+float SafeAngle(float radians) { return std::isfinite(radians) ? radians : 0.0f; }
+
 bool NearlyEqual(const Matrix2D& x, const Matrix2D& y) {
     const float e = 1e-6f;
     return std::fabs(x.a - y.a) < e && std::fabs(x.b - y.b) < e && std::fabs(x.c - y.c) < e &&
@@ -164,8 +170,8 @@ void World::CreateBody(BodyRuntime& b) {
     Vector3 p = t.position();
     b2BodyDef def;
     def.type = EffectiveType(rb, rb._bodyType, rb._constraints);
-    def.position = ToB2(p.IsFinite() ? Vector2(p) : Vector2{});
-    def.angle = Rad(t.rotation());
+    def.position = SafePosition(p.x, p.y);
+    def.angle = SafeAngle(Rad(t.rotation()));
     if (def.type != b2_staticBody && !HasAll(rb._constraints, RigidbodyConstraints::FreezeAll)) {
         def.linearVelocity = rb._velocity.IsFinite() ? ToB2(rb._velocity) : b2Vec2(0, 0);
         def.angularVelocity = Finite(rb._angularVelocity) ? Rad(rb._angularVelocity) : 0;
@@ -586,8 +592,8 @@ void World::SyncCollider(ColliderRuntime& c, bool moved) {
             } else {
                 b2BodyDef def;
                 Matrix2D f = RigidFrame(c.owner->transform());
-                def.position = b2Vec2(f.tx, f.ty);
-                def.angle = std::atan2(f.b, f.a);
+                def.position = SafePosition(f.tx, f.ty);
+                def.angle = SafeAngle(std::atan2(f.b, f.a));
                 def.userData.pointer = 0;
                 c.staticBody = _b2->CreateBody(&def);
             }
@@ -603,8 +609,8 @@ void World::SyncCollider(ColliderRuntime& c, bool moved) {
             c.syncStamp = std::max(latest, c.syncStamp);
             if (c.staticBody) {
                 Matrix2D f = RigidFrame(t);
-                b2Vec2 p(f.tx, f.ty);
-                float a = std::atan2(f.b, f.a);
+                b2Vec2 p = SafePosition(f.tx, f.ty);
+                float a = SafeAngle(std::atan2(f.b, f.a));
                 const b2Transform& xf = c.staticBody->GetTransform();
                 if (b2DistanceSquared(p, xf.p) > 1e-12f || std::fabs(xf.q.GetAngle() - a) > 1e-6f)
                     c.staticBody->SetTransform(p, a);
@@ -695,6 +701,9 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
     Vector3 p = t.position();
     float deg = t.rotation();
     if (!p.IsFinite() || !Finite(deg)) return;
+    b2Vec2 safe = SafePosition(p.x, p.y);
+    p.x = safe.x;
+    p.y = safe.y;
     b2Vec2 cur = b.body->GetPosition();
     float curDeg = Deg(b.body->GetAngle());
     if (std::fabs(cur.x - p.x) > 1e-6f || std::fabs(cur.y - p.y) > 1e-6f ||
