@@ -1,5 +1,6 @@
 #include "content/play_scene.h"
 #include "content/audio/game_sounds.h"
+#include "content/human/human_template.h"
 #include "content/play_scene_ui.h"
 #include "content/props.h"
 #include "core/audio.h"
@@ -184,8 +185,8 @@ void BuildProps() {
         GameObject* prop = Instantiate(*original, {xs[i++], 1.2f, 0}, 0);
         prop->SetName(name);
     }
-    // The first thing placed at start-up; a human takes its place once there is one to place.
-    GameObject::Create("Startup Spawn")->AddComponent<StartupSpawn>()->HumanTemplate = Props::Template("Crate");
+    // The first human, placed at start-up; blood stains the scenery and the props.
+    GameObject::Create("Startup Spawn")->AddComponent<StartupSpawn>()->HumanTemplate = HumanTemplate::SetUpPlayScene();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "content/blood/blood_templates.h"
 #include "content/human/human_art.h"
 #include "content/human/human_poses.h"
+#include "content/props.h"
 #include "creatures/animator_event.h"
 #include "creatures/arm.h"
 #include "creatures/body_part.h"
@@ -20,6 +21,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sorting_group.h"
+#include "platform/render/sprite_mask.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
@@ -286,6 +288,35 @@ uint32_t HumanTemplate::GroundRayMask() {
     mask &= ~(1u << static_cast<unsigned>(SegmentLayer()));
     mask &= ~(1u << static_cast<unsigned>(BloodTemplates::GarbageLayer()));
     return mask;
+}
+
+void HumanTemplate::MakeStainable(GameObject& object) {
+    if (object.GetComponent<Splatter>()) return;
+    SpriteRenderer* sprite = object.GetComponentInChildren<SpriteRenderer>(true);
+    Vector3 maskScale{0, 0, 0};
+    // A tiled drawing repeats its sprite over a larger size: stretch the outline mask to match.
+    if (sprite && sprite->sprite && sprite->drawMode != SpriteDrawMode::Simple) {
+        Vector2 native = sprite->sprite->size();
+        Vector2 drawn = sprite->size();
+        if (native.x > 0 && native.y > 0) maskScale = {drawn.x / native.x, drawn.y / native.y, 1};
+    }
+    auto* splatter = object.AddComponent<Splatter>();
+    splatter->_customScale = maskScale;
+    // In a running scene the mask was made at once, before the scale was known.
+    if (splatter->_spriteMask && maskScale != Vector3(0, 0, 0)) splatter->_spriteMask->transform().SetLocalScale(maskScale);
+}
+
+GameObject* HumanTemplate::SetUpPlayScene() {
+    GameObject* human = Register();
+    RegisterHumanReportSections();
+    if (Scene* scene = Scene::Active()) {
+        const int environment = Layers::Add("Environment");
+        for (GameObject* go : scene->AllObjects())
+            if (go->IsAlive() && go->transform().parent() == nullptr &&
+                (go->layer() == environment || go->GetComponent<Prop>()) && go->GetComponent<Collider>())
+                MakeStainable(*go);
+    }
+    return human;
 }
 
 GameObject* HumanTemplate::Register() {

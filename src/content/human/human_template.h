@@ -15,6 +15,12 @@ public:
     // except humans and debris), so the pose stands on the ground and not on its own legs.
     static int SegmentLayer();
     static uint32_t GroundRayMask();
+    // Readies a scene for humans: registers the templates and the report sections, and lets blood stain the
+    // scenery and the props already in it (each gets a Splatter whose mask covers its whole drawing, tiled ones
+    // included). Returns the human template, for the start-up spawn.
+    static engine::GameObject* SetUpPlayScene();
+    // Gives `object` a Splatter (once) whose outline mask covers its drawing.
+    static void MakeStainable(engine::GameObject& object);
 };
 
 // Adds the report sections "humans", "stains" and "debris" (see humans_report.cpp).

@@ -56,6 +56,7 @@ void FillHumans(ReportNode& section) {
 }  // namespace
 
 void RegisterHumanReportSections() {
+    if (Report::HasSection("humans")) return;
     Report::AddSection("humans", [](ReportNode& section) {
         if (!Scene::Active()) return;
         FillHumans(section);
