@@ -84,6 +84,40 @@ void LineRenderer::Submit(DrawSink& sink) {
     for (size_t i = 1; i < count; ++i) len.push_back(len.back() + (pts[i] - pts[i - 1]).magnitude());
     float total = len.back();
     if (total <= 0) return;
+    // The width and colour are taken at the points; where a curve or gradient key falls between two points, a
+    // point is added there, so a bulge in the middle of a two-point line still shows.
+    auto& keys = *_keyTimes;
+    keys.clear();
+    for (const Keyframe& k : _width.keys())
+        if (k.time > 0 && k.time < 1) keys.push_back(k.time);
+    for (const Gradient::Key& k : colorGradient.keys())
+        if (k.time > 0 && k.time < 1) keys.push_back(k.time);
+    if (!keys.empty()) {
+        std::sort(keys.begin(), keys.end());
+        auto& outPts = *_splitPoints;
+        auto& outLen = *_splitLengths;
+        outPts.clear();
+        outLen.clear();
+        size_t next = 0;
+        for (size_t i = 0; i < count; ++i) {
+            if (i > 0) {
+                float t0 = len[i - 1] / total, t1 = len[i] / total;
+                for (; next < keys.size() && keys[next] < t1; ++next) {
+                    if (keys[next] <= t0) continue;
+                    float f = (keys[next] - t0) / (t1 - t0);
+                    // Too close to a point of the line to give a direction of its own.
+                    if (f * (len[i] - len[i - 1]) < 1e-4f || (1 - f) * (len[i] - len[i - 1]) < 1e-4f) continue;
+                    outPts.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
+                    outLen.push_back(keys[next] * total);
+                }
+            }
+            outPts.push_back(pts[i]);
+            outLen.push_back(len[i]);
+        }
+        std::swap(pts, outPts);
+        std::swap(len, outLen);
+        count = pts.size();
+    }
 
     const TexturePtr& tex = sprite ? sprite->texture() : Texture::White();
     Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};

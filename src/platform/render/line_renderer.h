@@ -64,6 +64,9 @@ private:
     AnimationCurve _width = AnimationCurve::Constant(0.1f);
     EngineState<std::vector<Vector2>> _scratch;   // world points and lengths, reused every frame
     EngineState<std::vector<float>> _lengths;
+    EngineState<std::vector<float>> _keyTimes;          // width and colour keys inside the line
+    EngineState<std::vector<Vector2>> _splitPoints;     // the points with those keys added
+    EngineState<std::vector<float>> _splitLengths;
 };
 
 }  // namespace engine

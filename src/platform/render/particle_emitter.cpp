@@ -1,4 +1,5 @@
 #include "platform/render/particle_emitter.h"
+#include "platform/render/atlas.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
@@ -22,7 +23,8 @@ const SpritePtr& DefaultDot() {
                 float a = Mathf::Clamp01((1.0f - d) * n * 0.25f);
                 img.SetPixel(x, y, {1, 1, 1, a});
             }
-        return Sprite::Create(Texture::FromImage(img), {0.5f, 0.5f}, static_cast<float>(n));
+        // In the shared atlas, so blood and sparks batch with the stains and bodies around them.
+        return Atlas::Shared().Add(img, {0.5f, 0.5f}, static_cast<float>(n), "particle dot");
     }();
     return dot;
 }
@@ -141,6 +143,13 @@ void ParticleEmitter::Spawn(int count) {
 
 void ParticleEmitter::Simulate(float dt) {
     if (!(dt > 0) || !std::isfinite(dt)) return;
+    // The living age first, so a particle born during this step starts with its whole lifetime.
+    Vector2 g = collisionEnabled || gravityModifier != 0 ? Physics::gravity() : Vector2{};
+    for (Particle& p : _particles) {
+        p.remaining -= dt;
+        p.velocity += g * (gravityModifier * dt);
+    }
+    std::erase_if(_particles, [](const Particle& p) { return p.remaining <= 0; });
     if (_playing) {
         _time += dt;
         _emitAccumulator += std::max(rateOverTime, 0.0f) * dt;
@@ -165,12 +174,6 @@ void ParticleEmitter::Simulate(float dt) {
             }
         }
     }
-    Vector2 g = collisionEnabled || gravityModifier != 0 ? Physics::gravity() : Vector2{};
-    for (Particle& p : _particles) {
-        p.remaining -= dt;
-        p.velocity += g * (gravityModifier * dt);
-    }
-    std::erase_if(_particles, [](const Particle& p) { return p.remaining <= 0; });
     if (collisionEnabled) {
         Collide(dt);
     } else {
@@ -211,10 +214,10 @@ void ParticleEmitter::Collide(float dt) {
     // Tell the components of the emitter's object, once per struck object. A receiver may add or remove
     // components, or remove the emitter itself.
     Ref<GameObject> self(&gameObject());
-    std::vector<Component*> receivers;
+    auto& receivers = *_receivers;
     for (GameObject* other : struck) {
         if (!self) break;
-        receivers = self->components();
+        receivers.assign(self->components().begin(), self->components().end());
         for (Component* c : receivers) {
             Ref<Component> alive(c);
             if (!alive || !c->isActiveAndEnabled() || !c->WantsHook(Hook::ParticleCollision)) continue;

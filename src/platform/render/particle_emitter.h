@@ -120,6 +120,7 @@ private:
     };
     EngineState<std::vector<Hit>> _hits;
     EngineState<std::vector<GameObject*>> _struck;
+    EngineState<std::vector<Component*>> _receivers;   // who hears of a strike, copied since receivers may change
 };
 
 }  // namespace engine
