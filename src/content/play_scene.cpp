@@ -3,6 +3,7 @@
 #include "content/human/human_template.h"
 #include "content/play_scene_ui.h"
 #include "content/props.h"
+#include "content/tool_bar.h"
 #include "core/audio.h"
 #include "core/camera.h"
 #include "core/grabber.h"
@@ -191,13 +192,14 @@ void BuildProps() {
 
 }  // namespace
 
-void PlayScene::Build(Scene&) {
+void PlayScene::Build(Scene& scene) {
     GameSounds::Generate();
     BuildWorld();
     BuildCamera();
     OptionsPanel* page = PlaySceneUi::Build();
     BuildServices(page);
     BuildProps();
+    AddToolBar(scene);
 }
 
 }  // namespace Korvane
