@@ -11,11 +11,16 @@ namespace {
 // A stall of many seconds over a clip of a few frames would otherwise raise thousands of events in one frame;
 // only the passes this close to the end are replayed.
 constexpr int kMaxPassesPerStep = 64;
+// States that hand over to each other at once (exit time 0 both ways) would otherwise spin forever in one frame.
+constexpr int kMaxTransitionsPerStep = 16;
+
+// The difference b - a of two angles in degrees, taken the shorter way round (-180..180).
+float AngleDelta(float a, float b) { return static_cast<float>(std::remainder(static_cast<double>(b) - a, 360.0)); }
 }  // namespace
 
 // ---- controller ----
 
-AnimatorController::AnimatorController() { _states.push_back({kEmptyState, nullptr}); }
+AnimatorController::AnimatorController() { _states.push_back({kEmptyState, nullptr, {}}); }
 
 bool AnimatorController::AddState(std::shared_ptr<const AnimationClip> clip) {
     if (!clip) return false;
@@ -25,7 +30,7 @@ bool AnimatorController::AddState(std::shared_ptr<const AnimationClip> clip) {
 
 bool AnimatorController::AddState(std::string name, std::shared_ptr<const AnimationClip> clip) {
     if (name.empty() || FindState(name) >= 0) return false;
-    _states.push_back({std::move(name), std::move(clip)});
+    _states.push_back({std::move(name), std::move(clip), {}});
     return true;
 }
 
@@ -33,6 +38,15 @@ bool AnimatorController::SetDefaultState(std::string_view name) {
     int i = FindState(name);
     if (i < 0) return false;
     _default = i;
+    return true;
+}
+
+bool AnimatorController::AddTransition(std::string_view from, std::string_view to, float exitTime, float duration) {
+    int source = FindState(from), target = FindState(to);
+    if (source < 0 || target < 0 || !std::isfinite(exitTime) || exitTime < 0 || !std::isfinite(duration) ||
+        duration < 0)
+        return false;
+    _states[static_cast<size_t>(source)].transitions.push_back({target, exitTime, duration});
     return true;
 }
 
@@ -57,7 +71,9 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     _time = 0;
     _startPending = true;
     ++_playCount;
+    _fadeDuration = 0;
     _bindings->valid = false;
+    _bindings->fadeClip = nullptr;
     EnterDefaultIfNeeded();
 }
 
@@ -83,6 +99,21 @@ bool Animator::HasState(int layer, std::string_view state) const {
 }
 
 bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
+    return Start(state, layer, normalizedTime, 0, "play");
+}
+
+bool Animator::CrossFade(std::string_view state, float seconds, int layer, float normalizedTime) {
+    if (!std::isfinite(seconds) || seconds < 0) {
+        Log::Warning("animator on \"{}\": a cross-fade into \"{}\" needs a duration of 0 or more seconds",
+                     gameObject().name(), state);
+        return false;
+    }
+    return Start(state, layer, normalizedTime, seconds, "cross-fade");
+}
+
+bool Animator::IsInTransition(int layer) const { return layer == 0 && _fadeDuration > 0; }
+
+bool Animator::Start(std::string_view state, int layer, float normalizedTime, float fadeSeconds, const char* what) {
     const std::string& owner = gameObject().name();
     if (layer != 0) {
         Log::Warning("animator on \"{}\": layer {} does not exist", owner, layer);
@@ -90,7 +121,7 @@ bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
     }
     int index = _controller ? _controller->FindState(state) : -1;
     if (index < 0) {
-        Log::Warning("animator on \"{}\": no state called \"{}\"", owner, state);
+        Log::Warning("animator on \"{}\": no state called \"{}\" to {}", owner, state, what);
         return false;
     }
     bool keep = normalizedTime == kKeepTime;
@@ -101,11 +132,33 @@ bool Animator::Play(std::string_view state, int layer, float normalizedTime) {
     if (keep && index == _state) return true;
     const AnimatorState& s = _controller->states()[static_cast<size_t>(index)];
     float length = s.clip ? s.clip->length() : 1.0f;
+    Enter(index, keep ? 0.0 : static_cast<double>(std::max(0.0f, normalizedTime)) * length, fadeSeconds);
+    return true;
+}
+
+void Animator::Enter(int index, double seconds, float fadeSeconds) {
+    const AnimatorState& s = _controller->states()[static_cast<size_t>(index)];
+    _fadeDuration = 0;
+    _fadeElapsed = 0;
+    Bindings& b = *_bindings;
+    b.fadeClip = nullptr;
+    if (fadeSeconds > 0 && s.clip) {
+        // The fade starts from the pose the bones hold now, whatever put them there.
+        if (!b.valid || b.clip != s.clip.get()) Bind(*s.clip);
+        b.fadeFrom.resize(b.bones.size());
+        for (size_t i = 0; i < b.bones.size(); ++i) {
+            Transform* bone = b.bones[i].get();
+            if (!bone) continue;
+            Vector3 p = bone->localPosition();
+            b.fadeFrom[i] = {bone->localEulerAngles().z, p.x, p.y};
+        }
+        b.fadeClip = s.clip.get();
+        _fadeDuration = fadeSeconds;
+    }
     _state = index;
-    _time = keep ? 0.0 : static_cast<double>(std::max(0.0f, normalizedTime)) * length;
+    _time = seconds;
     _startPending = true;
     ++_playCount;
-    return true;
 }
 
 AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layer) const {
@@ -141,24 +194,79 @@ void Animator::Step(float seconds) {
     if (!std::isfinite(seconds) || seconds < 0) seconds = 0;
     // An event may give the animator another controller: hold this one while its clip's events run.
     std::shared_ptr<const AnimatorController> controller = _controller;
-    const AnimatorState& state = controller->states()[static_cast<size_t>(_state)];
-    double from = _time;
-    double to = from + static_cast<double>(seconds) * _speed;
-    _time = to;
-    if (!state.clip) return;  // a clip-less state leaves the bones as they are and raises nothing
-    const AnimationClip& clip = *state.clip;
+    Ref<Animator> self(this);
+    double remaining = static_cast<double>(seconds) * _speed;
+    for (int hop = 0;; ++hop) {
+        const AnimatorState& state = controller->states()[static_cast<size_t>(_state)];
+        const double length = state.clip ? state.clip->length() : 1.0;
+        const double from = _time;
+        const double to = from + remaining;
+        // The exit passed first in this step hands over; the time after it goes to the next state.
+        const AnimatorTransition* exit = nullptr;
+        double exitAt = 0;
+        if (to > from && hop < kMaxTransitionsPerStep) {
+            for (const AnimatorTransition& t : state.transitions) {
+                double at = static_cast<double>(t.exitTime) * length;
+                bool passed = (at > from || (_startPending && at == from)) && at <= to;
+                if (passed && (!exit || at < exitAt)) {
+                    exit = &t;
+                    exitAt = at;
+                }
+            }
+        }
+        const double until = exit ? exitAt : to;
+        _time = until;
+        if (_fadeDuration > 0) _fadeElapsed += static_cast<float>(until - from);
+        Pose(state, until);
+        if (state.clip && until > from) {
+            // Events at the state's first moment are due once time starts to run (not while the game is paused).
+            bool includeFrom = _startPending;
+            _startPending = false;
+            const uint64_t playCount = _playCount;
+            if (!state.clip->events().empty()) FireEvents(*state.clip, from, until, includeFrom);
+            if (!self || _playCount != playCount || _controller != controller) return;  // an event changed state
+        } else if (until > from) {
+            _startPending = false;
+        }
+        if (!exit) return;
+        remaining = to - exitAt;
+        Enter(exit->to, 0, exit->duration);
+    }
+}
 
+void Animator::Pose(const AnimatorState& state, double time) {
+    if (!state.clip) return;  // a clip-less state leaves the bones as they are
+    const AnimationClip& clip = *state.clip;
     Bindings& b = *_bindings;
     if (!b.valid || b.clip != &clip) Bind(clip);
     b.scratch.resize(b.bones.size());
     for (size_t i = 0; i < b.bones.size(); ++i) b.scratch[i] = b.bones[i].get();
-    clip.Apply(b.scratch.data(), b.scratch.size(), to);
-
-    if (to > from) {
-        // Events at the state's first moment are due once time starts to run (not while the game is paused).
-        bool includeFrom = _startPending;
-        _startPending = false;
-        if (!clip.events().empty()) FireEvents(clip, from, to, includeFrom);
+    clip.Apply(b.scratch.data(), b.scratch.size(), time);
+    if (_fadeDuration <= 0) return;
+    float w = _fadeElapsed / _fadeDuration;
+    if (w >= 1 || b.fadeClip != &clip || b.fadeFrom.size() != b.scratch.size()) {
+        // Done (or a copy of the skeleton, which has no starting pose of its own): the clip alone poses the bones.
+        _fadeDuration = 0;
+        b.fadeClip = nullptr;
+        return;
+    }
+    const auto& tracks = clip.tracks();
+    for (size_t i = 0; i < b.scratch.size() && i < tracks.size(); ++i) {
+        Transform* bone = b.scratch[i];
+        if (!bone) continue;
+        const BonePose& start = b.fadeFrom[i];
+        const AnimationTrack& track = tracks[i];
+        if (track.positionX || track.positionY) {
+            Vector3 p = bone->localPosition();
+            if (track.positionX) p.x = start.x + (p.x - start.x) * w;
+            if (track.positionY) p.y = start.y + (p.y - start.y) * w;
+            bone->SetLocalPosition(p);
+        }
+        if (track.rotationZ) {
+            Vector3 e = bone->localEulerAngles();
+            e.z = start.rotationZ + AngleDelta(start.rotationZ, e.z) * w;
+            bone->SetLocalEulerAngles(e);
+        }
     }
 }
 

@@ -3,7 +3,9 @@
 // state "Empty" that leaves the bones where they are (a limp or freely posed figure). An Animator on an object
 // plays one state at a time (layer 0): Play starts a state from a normalised time, or leaves it running when it is
 // already current; the current state's normalised time keeps growing past 1 as a looping or finished clip goes
-// on. Each frame the animator advances by game time (or by real time, for previews that must move while the game
+// on. A state may hand over to another by itself once its time passes an exit time (a gun's shot clip returns to
+// its rest pose, so the next shot plays it again), and a change of state may cross-fade: the bones the new clip
+// moves blend from where they stood to the new pose over a few tenths of a second, along the shorter arc. Each frame the animator advances by game time (or by real time, for previews that must move while the game
 // is paused), poses the bones below its object, and hands the clip events it passed to the components on its own
 // object that take them (AnimationEventReceiver): each event once per pass, also when a long frame jumps over it
 // or over several loops of a short clip.
@@ -21,9 +23,19 @@
 
 namespace engine {
 
+// A hand-over the state makes by itself: once its normalised time passes `exitTime` (0 is the start, 1 the end of
+// the first pass), the animator moves to state `to`, cross-fading over `duration` seconds. The time left in the
+// frame carries on in the new state, so a chain of short clips keeps its rhythm whatever the frame length.
+struct AnimatorTransition {
+    int to = -1;  // index of the destination state in the controller
+    float exitTime = 1;
+    float duration = 0;
+};
+
 struct AnimatorState {
     std::string name;
     std::shared_ptr<const AnimationClip> clip;  // none for a clip-less state
+    std::vector<AnimatorTransition> transitions;
 };
 
 class AnimatorController {
@@ -37,6 +49,10 @@ public:
     // A state of any name; with no clip it is clip-less.
     bool AddState(std::string name, std::shared_ptr<const AnimationClip> clip);
     bool SetDefaultState(std::string_view name);
+    // The state `from` hands over to `to` once its normalised time passes `exitTime`, cross-fading over `duration`
+    // seconds. Refused (false) for unknown states, an exit time that is negative or not a number, or a negative
+    // duration. When several transitions of a state are passed in one step, the earliest exit time wins.
+    bool AddTransition(std::string_view from, std::string_view to, float exitTime = 1, float duration = 0);
 
     const std::vector<AnimatorState>& states() const { return _states; }
     int FindState(std::string_view name) const;  // -1 when there is none
@@ -77,6 +93,11 @@ public:
     // Plays `state` from `normalizedTime` (a fraction of its length; 0 is the start). Refused with a warning, and
     // nothing changes, for an unknown state, a layer other than 0 or a time that is not a number.
     bool Play(std::string_view state, int layer = 0, float normalizedTime = kKeepTime);
+    // As Play, but the bones the new state's clip moves blend from their present pose into it over `seconds` of the
+    // animator's time (0 is Play). A state that is already current with the default time keeps running unfaded.
+    bool CrossFade(std::string_view state, float seconds, int layer = 0, float normalizedTime = kKeepTime);
+    // A cross-fade is under way.
+    bool IsInTransition(int layer = 0) const;
     bool HasState(int layer, std::string_view state) const;
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
 
@@ -90,13 +111,21 @@ protected:
     void Update() override;
 
 private:
+    struct BonePose {
+        float rotationZ = 0, x = 0, y = 0;
+    };
     struct Bindings {
         const AnimationClip* clip = nullptr;
         std::vector<Ref<Transform>> bones;
         std::vector<Transform*> scratch;
         bool valid = false;
         std::vector<std::string> warned;  // events already reported as having no receiver
+        const AnimationClip* fadeClip = nullptr;  // the clip a cross-fade blends into
+        std::vector<BonePose> fadeFrom;           // its bones as they stood when the fade began, per track
     };
+    bool Start(std::string_view state, int layer, float normalizedTime, float fadeSeconds, const char* what);
+    void Enter(int index, double seconds, float fadeSeconds);
+    void Pose(const AnimatorState& state, double time);
     void EnterDefaultIfNeeded();
     void Bind(const AnimationClip& clip);
     void FireEvents(const AnimationClip& clip, double from, double to, bool includeFrom);
@@ -108,6 +137,8 @@ private:
     bool _startPending = true;   // events at the state's starting moment are still due
     uint64_t _playCount = 0;     // changes with every Play, so events stop when one of them switches the state
     float _speed = 1;
+    float _fadeDuration = 0;     // seconds of the cross-fade under way; 0 when none
+    float _fadeElapsed = 0;
     EngineState<Bindings> _bindings;
 };
 

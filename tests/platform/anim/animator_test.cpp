@@ -362,3 +362,126 @@ TEST(Animator, CopiesAnimateIndependently) {
     EXPECT_EQ(originalLog, (std::vector<std::string>{"Hit"}));
     EXPECT_TRUE(copyLog.empty()) << "the copy's events reach the copy's components only";
 }
+
+namespace {
+// A shot: half a second, the arm kicks 0 → 60 degrees, "Hit" at 0.1 s. Rest: a looping second at 0 degrees with
+// "Push 1" at 0.1 s.
+std::shared_ptr<AnimatorController> ShotAndRest(float fadeSeconds) {
+    auto shot = std::make_shared<AnimationClip>("Use", 0.5f, false);
+    shot->SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve::Linear({{0, 0}, {0.5f, 60}}));
+    shot->AddEvent({0.1f, "Hit", {}});
+    auto rest = std::make_shared<AnimationClip>("Rest", 1.0f, true);
+    rest->SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve::Constant(0));
+    rest->AddEvent({0.1f, "Push", 1.0f});
+    auto c = ControllerWith({shot, rest});
+    c->SetDefaultState("Rest");
+    EXPECT_TRUE(c->AddTransition("Use", "Rest", 1, fadeSeconds));
+    return c;
+}
+}  // namespace
+
+TEST(Animator, AStateHandsOverAtItsExitTimeAndTheFrameGoesOnInTheNextOne) {
+    SceneFixture fx;
+    auto controller = ShotAndRest(0);
+    EXPECT_FALSE(controller->AddTransition("Use", "Reload")) << "unknown destination";
+    EXPECT_FALSE(controller->AddTransition("Draw", "Rest")) << "unknown source";
+    EXPECT_FALSE(controller->AddTransition("Use", "Rest", -0.1f));
+    EXPECT_FALSE(controller->AddTransition("Use", "Rest", NAN));
+    EXPECT_FALSE(controller->AddTransition("Use", "Rest", 1, -1));
+    ASSERT_EQ(controller->states()[static_cast<size_t>(controller->FindState("Use"))].transitions.size(), 1u)
+        << "refused transitions are not added";
+
+    std::vector<std::string> log;
+    auto s = MakeSkeleton(controller);
+    auto* recorder = s.root->AddComponent<Recorder>();
+    recorder->log = &log;
+
+    ASSERT_TRUE(s.animator->Play("Use", 0, 0));
+    s.animator->Step(0.4f);
+    EXPECT_NEAR(s.arm->localRotation(), 48, 1e-3);
+    EXPECT_TRUE(s.animator->GetCurrentAnimatorStateInfo().IsName("Use"));
+    s.animator->Step(0.3f);  // 0.1 s to the end of the shot, 0.2 s of rest
+    auto info = s.animator->GetCurrentAnimatorStateInfo();
+    EXPECT_TRUE(info.IsName("Rest"));
+    EXPECT_NEAR(info.normalizedTime, 0.2, 1e-5) << "the time past the exit carries on in the next state";
+    EXPECT_NEAR(s.arm->localRotation(), 0, 1e-3);
+    EXPECT_EQ(log, (std::vector<std::string>{"Hit", "Push 1"}));
+
+    // Back at rest, the default Play starts the shot again: the next shot kicks as the first did.
+    log.clear();
+    ASSERT_TRUE(s.animator->Play("Use"));
+    s.animator->Step(0.25f);
+    EXPECT_NEAR(s.arm->localRotation(), 30, 1e-3);
+    EXPECT_EQ(log, (std::vector<std::string>{"Hit"}));
+
+    // One long frame: the shot's event once, then every pass of the rest that the frame covers.
+    log.clear();
+    s.animator->Play("Use", 0, 0);
+    s.animator->Step(5.0f);
+    EXPECT_EQ(log, (std::vector<std::string>{"Hit", "Push 1", "Push 1", "Push 1", "Push 1", "Push 1"}));
+    EXPECT_NEAR(s.animator->GetCurrentAnimatorStateInfo().normalizedTime, 4.5, 1e-4);
+
+    // States that hand over to each other at once do not hang the frame.
+    auto a = std::make_shared<AnimationClip>("A", 1.0f);
+    auto b = std::make_shared<AnimationClip>("B", 1.0f);
+    auto spin = ControllerWith({a, b});
+    ASSERT_TRUE(spin->AddTransition("A", "B", 0));
+    ASSERT_TRUE(spin->AddTransition("B", "A", 0));
+    auto t = MakeSkeleton(spin);
+    t.animator->Play("A", 0, 0);
+    t.animator->Step(0.5f);
+    auto spun = t.animator->GetCurrentAnimatorStateInfo();
+    EXPECT_TRUE(spun.IsName("A") || spun.IsName("B"));
+    EXPECT_NEAR(spun.normalizedTime, 0.5, 1e-5);
+}
+
+TEST(Animator, CrossFadeBlendsFromThePresentPoseAlongTheShorterArc) {
+    SceneFixture fx;
+    auto raise = std::make_shared<AnimationClip>("Raise", 1.0f, true);
+    raise->SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve::Constant(20));
+    raise->SetCurve("Arm/Hand", AnimatedProperty::LocalPositionX, AnimationCurve::Constant(2));
+    auto s = MakeSkeleton(ControllerWith({raise}));
+    s.arm->SetLocalRotation(-10);  // 350
+    s.hand->SetLocalRotation(33);  // no clip moves it
+
+    Log::SetCapture(true);
+    EXPECT_FALSE(s.animator->CrossFade("Raise", -1));
+    EXPECT_FALSE(s.animator->CrossFade("Raise", NAN));
+    EXPECT_FALSE(s.animator->CrossFade("Lower", 0.2f));
+    Log::SetCapture(false);
+    EXPECT_FALSE(s.animator->IsInTransition());
+
+    ASSERT_TRUE(s.animator->CrossFade("Raise", 0.4f));
+    s.animator->Step(0.1f);
+    EXPECT_TRUE(s.animator->IsInTransition());
+    EXPECT_NEAR(s.arm->localRotation(), 357.5, 1e-3) << "a quarter of the way, through 0 rather than back round";
+    EXPECT_NEAR(s.hand->localPosition().x, 0.5, 1e-5);
+    s.animator->Step(0.1f);
+    EXPECT_NEAR(s.arm->localRotation(), 5, 1e-3);
+    s.animator->Step(0.3f);
+    EXPECT_FALSE(s.animator->IsInTransition());
+    EXPECT_NEAR(s.arm->localRotation(), 20, 1e-3);
+    EXPECT_NEAR(s.hand->localPosition().x, 2, 1e-5);
+    EXPECT_NEAR(s.hand->localRotation(), 33, 1e-4) << "a bone the clip does not move stays where it was";
+
+    // A plain Play in the middle of a fade snaps to the clip.
+    s.arm->SetLocalRotation(100);
+    ASSERT_TRUE(s.animator->CrossFade("Raise", 1, 0, 0));
+    s.animator->Step(0.5f);
+    EXPECT_NEAR(s.arm->localRotation(), 60, 1e-3);
+    ASSERT_TRUE(s.animator->Play("Raise", 0, 0));
+    s.animator->Step(0.1f);
+    EXPECT_FALSE(s.animator->IsInTransition());
+    EXPECT_NEAR(s.arm->localRotation(), 20, 1e-3);
+
+    // A hand-over with a duration blends the shot's end into the rest pose.
+    auto t = MakeSkeleton(ShotAndRest(0.2f));
+    t.animator->Play("Use", 0, 0);
+    t.animator->Step(0.5f);
+    EXPECT_NEAR(t.arm->localRotation(), 60, 1e-3);
+    t.animator->Step(0.1f);
+    EXPECT_TRUE(t.animator->GetCurrentAnimatorStateInfo().IsName("Rest"));
+    EXPECT_NEAR(t.arm->localRotation(), 30, 1e-3);
+    t.animator->Step(0.1f);
+    EXPECT_NEAR(t.arm->localRotation(), 0, 1e-3);
+}
