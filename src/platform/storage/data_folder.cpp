@@ -34,6 +34,12 @@ std::string DataFolder::DefaultUserPath(const char* organisation, const char* ap
     return result;
 }
 
+std::string DataFolder::BlueprintsPath() {
+    std::string path = Path();
+    if (!path.empty() && path.back() != '/') path += '/';
+    return path + "Blueprints";
+}
+
 bool Files::EnsureDirectory(const std::string& path) {
     if (path.empty()) return false;
     std::error_code ec;
@@ -46,14 +52,34 @@ bool Files::EnsureDirectory(const std::string& path) {
     return true;
 }
 
+namespace {
+bool IsForbiddenInName(unsigned char c) { return c == '/' || c == '\\' || c < 0x20 || c == 0x7f; }
+}  // namespace
+
 bool Files::IsSafeFileName(std::string_view name) {
-    if (name.empty()) return false;
+    if (name.empty() || name.size() > kMaxFileNameBytes) return false;
     bool dotsOnly = true;
     for (char c : name) {
-        if (c == '/' || c == '\\' || c == '\0') return false;
+        if (IsForbiddenInName(static_cast<unsigned char>(c))) return false;
         if (c != '.') dotsOnly = false;
     }
     return !dotsOnly;
+}
+
+std::string Files::FileNameFromText(std::string_view text, std::string_view ifEmpty) {
+    if (IsSafeFileName(text)) return std::string(text);
+    std::string name;
+    for (char c : text) name += IsForbiddenInName(static_cast<unsigned char>(c)) ? '_' : c;
+    if (name.empty()) name = ifEmpty;
+    if (name.find_first_not_of('.') == std::string::npos) name.assign(name.size(), '_');
+    if (name.size() > kMaxFileNameBytes) {
+        size_t cut = kMaxFileNameBytes;
+        // Back up to the first byte of a UTF-8 character, so the name does not end in half of one.
+        while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+        name.resize(cut);
+    }
+    if (!IsSafeFileName(name)) return "_";
+    return name;
 }
 
 std::optional<std::string> Files::Join(std::string_view folder, std::string_view name) {
@@ -132,6 +158,27 @@ bool Files::WriteAtomic(const std::string& path, const void* data, size_t size, 
         int err = errno;
         ::unlink(temp.c_str());
         SetError(error, ErrnoText(err));
+        return false;
+    }
+    // The rename itself lives in the folder: flush it too, so a power cut after a save does not bring back the
+    // old file.
+    std::string folder = fs::path(path).parent_path().string();
+    int dir = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
+    }
+    return true;
+}
+
+bool Files::Remove(const std::string& path, std::string* error) {
+    struct stat st;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        SetError(error, "it is a folder");
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0) {
+        SetError(error, ErrnoText(errno));
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 #include "platform/storage/data_folder.h"
 #include <sqlite3.h>
 #include <ctime>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
@@ -104,7 +105,12 @@ OpenResult TryOpen(Store& s, std::string& why) {
         std::string k(reinterpret_cast<const char*>(key), static_cast<size_t>(sqlite3_column_bytes(read, 0)));
         switch (sqlite3_column_int(read, 1)) {
             case kInt: loaded[k] = sqlite3_column_int(read, 2); break;
-            case kFloat: loaded[k] = static_cast<float>(sqlite3_column_double(read, 2)); break;
+            case kFloat:
+                // SQLite keeps a NaN as NULL; it comes back as the NaN it was.
+                loaded[k] = sqlite3_column_type(read, 2) == SQLITE_NULL
+                                ? std::numeric_limits<float>::quiet_NaN()
+                                : static_cast<float>(sqlite3_column_double(read, 2));
+                break;
             case kString: {
                 const unsigned char* text = sqlite3_column_text(read, 2);
                 loaded[k] = std::string(text ? reinterpret_cast<const char*>(text) : "",
@@ -123,7 +129,51 @@ OpenResult TryOpen(Store& s, std::string& why) {
     }
     // Values set before the database was read (none, normally) win over the stored ones.
     for (auto& [k, v] : loaded) s.values.try_emplace(k, std::move(v));
+    if (sqlite3_db_readonly(s.db, "main") == 1) {
+        // SQLite falls back to reading a file it may not write: saves would fail for good. The values are in
+        // memory now; the file goes aside like a damaged one and a fresh, writable store takes them.
+        why = "the file cannot be written";
+        CloseDb(s);
+        return OpenResult::Damaged;
+    }
     return OpenResult::Ok;
+}
+
+// Reads what can still be read from a damaged database, row by row until the first unreadable page, so values
+// on the good pages reach the fresh store. Values already in memory win. The number of values carried over.
+size_t Salvage(Store& s) {
+    sqlite3* db = nullptr;
+    size_t carried = 0;
+    if (sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* read = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &read, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(read) == SQLITE_ROW) {
+                const unsigned char* key = sqlite3_column_text(read, 0);
+                if (!key) continue;
+                std::string k(reinterpret_cast<const char*>(key), static_cast<size_t>(sqlite3_column_bytes(read, 0)));
+                Value v;
+                switch (sqlite3_column_int(read, 1)) {
+                    case kInt: v = sqlite3_column_int(read, 2); break;
+                    case kFloat:
+                        v = sqlite3_column_type(read, 2) == SQLITE_NULL
+                                ? std::numeric_limits<float>::quiet_NaN()
+                                : static_cast<float>(sqlite3_column_double(read, 2));
+                        break;
+                    case kString: {
+                        const unsigned char* text = sqlite3_column_text(read, 2);
+                        v = std::string(text ? reinterpret_cast<const char*>(text) : "",
+                                        static_cast<size_t>(sqlite3_column_bytes(read, 2)));
+                        break;
+                    }
+                    default: continue;
+                }
+                if (s.values.try_emplace(k, std::move(v)).second) ++carried;
+            }
+        }
+        sqlite3_finalize(read);
+    }
+    sqlite3_close_v2(db);
+    return carried;
 }
 
 // Renames a damaged database (and its journal) to "<name>.damaged-<time>[-n]" beside it.
@@ -161,10 +211,12 @@ void Open() {
     std::string why;
     OpenResult result = TryOpen(s, why);
     if (result == OpenResult::Damaged) {
+        size_t carried = Salvage(s);
         std::string movedTo;
         if (MoveAside(s.path, movedTo)) {
-            Log::Warning("key-value store \"{}\" could not be read ({}); moved aside to \"{}\", starting a fresh one",
-                         s.path, why, movedTo);
+            Log::Warning("key-value store \"{}\" could not be read ({}); moved aside to \"{}\", starting a fresh one "
+                         "with the {} values that could still be read",
+                         s.path, why, movedTo, carried);
             result = TryOpen(s, why);
         } else {
             Log::Error("key-value store \"{}\" could not be read ({}) nor moved aside", s.path, why);

@@ -31,7 +31,32 @@ TEST(Files, JoinTakesOneNameInsideTheFolderAndNothingElse) {
         }
     }
     EXPECT_FALSE(Files::Join("/data", std::string_view("a\0b", 3))) << "NUL inside a name";
+    EXPECT_FALSE(Files::Join("/data", "line\nbreak")) << "control characters";
+    EXPECT_FALSE(Files::Join("/data", std::string(Files::kMaxFileNameBytes + 1, 'a'))) << "too long";
+    EXPECT_TRUE(Files::Join("/data", std::string(Files::kMaxFileNameBytes, 'a')));
     EXPECT_EQ(*Files::Join("/data", "x.bp"), "/data/x.bp") << "one separator is added when missing";
+}
+
+TEST(Files, TypedTextBecomesOneSafeNameInsideTheFolder) {
+    struct Case { std::string typed, name; };
+    const std::string longCyrillic = [] {
+        std::string s;
+        for (int i = 0; i < 150; ++i) s += "ж";  // two bytes each
+        return s;
+    }();
+    for (const Case& c : {Case{"castle", "castle"}, Case{"", "-"}, Case{"../../etc/passwd", ".._.._etc_passwd"},
+                          Case{"a/b\\c", "a_b_c"}, Case{"..", "__"}, Case{".", "_"}, Case{"tab\there", "tab_here"},
+                          Case{"замок", "замок"}, Case{longCyrillic, longCyrillic.substr(0, 200)}}) {
+        std::string name = Files::FileNameFromText(c.typed);
+        EXPECT_EQ(name, c.name) << "typed \"" << c.typed << "\"";
+        EXPECT_TRUE(Files::IsSafeFileName(name)) << "typed \"" << c.typed << "\"";
+    }
+    std::string cut = Files::FileNameFromText(std::string(199, 'a') + "ж");
+    EXPECT_EQ(cut, std::string(199, 'a')) << "a long name is never cut inside a character";
+
+    TempDataFolder folder;
+    EXPECT_EQ(DataFolder::BlueprintsPath(), folder.path + "/Blueprints");
+    EXPECT_FALSE(Files::Exists(DataFolder::BlueprintsPath())) << "made when the first blueprint is saved";
 }
 
 TEST(Files, ListingMatchesTheExtensionExactly) {
@@ -78,6 +103,14 @@ TEST(Files, MoveNeverOverwrites) {
     EXPECT_TRUE(Files::MoveNoReplace(folder.File("castle.bp"), folder.File("tower.bp_backup"), &error)) << error;
     EXPECT_FALSE(Files::Exists(folder.File("castle.bp")));
     EXPECT_EQ(Read(folder.File("tower.bp_backup")), "new");
+
+    EXPECT_FALSE(Files::Remove(folder.File("castle.bp"), &error)) << "nothing to remove";
+    EXPECT_FALSE(error.empty());
+    ASSERT_TRUE(Files::EnsureDirectory(folder.File("sub")));
+    EXPECT_FALSE(Files::Remove(folder.File("sub"))) << "folders are not removed";
+    EXPECT_TRUE(Files::Exists(folder.File("sub")));
+    EXPECT_TRUE(Files::Remove(folder.File("tower.bp_backup")));
+    EXPECT_FALSE(Files::Exists(folder.File("tower.bp_backup")));
 }
 
 TEST(BackgroundFileWriter, WritesOffTheMainThreadAndReportsOnItAtAFrameBoundary) {

@@ -3,6 +3,8 @@
 #include "platform/storage/key_value_store.h"
 #include "temp_folder.h"
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <cmath>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -37,6 +39,8 @@ TEST(KeyValueStore, ValuesSurviveARestartAfterSave) {
     KeyValueStore::SetString("Language", "Russian");
     KeyValueStore::SetString("Unicode ключ", "значение with \"quotes\" and ' and \n newline");
     KeyValueStore::SetString("Empty", "");
+    KeyValueStore::SetFloat("Not a number", NAN);
+    KeyValueStore::SetFloat("Infinite", -INFINITY);
     ASSERT_TRUE(KeyValueStore::Save());
     Restart();
 
@@ -48,6 +52,8 @@ TEST(KeyValueStore, ValuesSurviveARestartAfterSave) {
     EXPECT_EQ(KeyValueStore::GetString("Unicode ключ"), "значение with \"quotes\" and ' and \n newline");
     EXPECT_TRUE(KeyValueStore::HasKey("Empty"));
     EXPECT_EQ(KeyValueStore::GetString("Empty", "default"), "");
+    EXPECT_TRUE(std::isnan(KeyValueStore::GetFloat("Not a number", 1))) << "a NaN comes back as NaN, not 0";
+    EXPECT_EQ(KeyValueStore::GetFloat("Infinite"), -INFINITY);
 
     // Missing keys and other kinds answer the default.
     EXPECT_EQ(KeyValueStore::GetInt("Consent Dialog Shown"), 0);
@@ -180,4 +186,64 @@ TEST(KeyValueStore, AnUnusableDataFolderKeepsValuesInMemory) {
     EXPECT_GE(CountLinesContaining("in memory only"), 1);
     Log::SetCapture(false);
     EXPECT_EQ(KeyValueStore::GetInt("a"), 1) << "nothing is lost by the failed save";
+}
+
+// A database whose key index is damaged but whose rows can still be read: the file goes aside, and every value
+// that could be read is in the fresh store, so the player's options survive the damage.
+TEST(KeyValueStore, ValuesThatCanStillBeReadFromADamagedDatabaseAreCarriedOver) {
+    TempDataFolder folder;
+    const std::string db = folder.File(KeyValueStore::kFileName);
+    for (int i = 0; i < 10; ++i) KeyValueStore::SetInt("Options Panel " + std::to_string(i), i * 11);
+    KeyValueStore::SetString("Language", "Russian");
+    ASSERT_TRUE(KeyValueStore::Save());
+    Restart();
+
+    // Overwrite the index's page with junk.
+    int pageSize = 0, indexPage = 0;
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(raw, "PRAGMA page_size", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) pageSize = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_prepare_v2(raw, "SELECT rootpage FROM sqlite_master WHERE type = 'index'", -1, &st, nullptr);
+        if (sqlite3_step(st) == SQLITE_ROW) indexPage = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+        sqlite3_close(raw);
+    }
+    ASSERT_GT(pageSize, 0);
+    ASSERT_GT(indexPage, 1);
+    std::string damaged;
+    {
+        auto bytes = Files::ReadAll(db);
+        ASSERT_TRUE(bytes);
+        ASSERT_GE(bytes->size(), static_cast<size_t>(indexPage) * pageSize);
+        for (int i = 0; i < pageSize; ++i) (*bytes)[static_cast<size_t>((indexPage - 1) * pageSize + i)] = 0xA5;
+        damaged.assign(bytes->begin(), bytes->end());
+        std::ofstream(db, std::ios::binary | std::ios::trunc) << damaged;
+    }
+
+    Log::SetCapture(true);
+    EXPECT_EQ(KeyValueStore::GetString("Language"), "Russian");
+    EXPECT_EQ(CountLinesContaining("with the 11 values that could still be read"), 1);
+    Log::SetCapture(false);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(KeyValueStore::GetInt("Options Panel " + std::to_string(i), -1), i * 11) << "key " << i;
+
+    std::vector<std::string> aside;
+    for (const std::string& name : Files::ListFiles(folder.path, ""))
+        if (name.find(".damaged-") != std::string::npos) aside.push_back(name);
+    ASSERT_EQ(aside.size(), 1u);
+    auto kept = Files::ReadAll(folder.File(aside[0]));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(std::string(kept->begin(), kept->end()), damaged) << "the damaged file is kept as it was";
+
+    // The carried-over values are in the fresh file, not only in memory.
+    KeyValueStore::SetInt("After", 1);
+    ASSERT_TRUE(KeyValueStore::Save());
+    Restart();
+    EXPECT_EQ(KeyValueStore::GetInt("Options Panel 7"), 77);
+    EXPECT_EQ(KeyValueStore::GetString("Language"), "Russian");
+    EXPECT_EQ(KeyValueStore::GetInt("After"), 1);
 }
