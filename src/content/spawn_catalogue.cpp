@@ -1,9 +1,12 @@
 #include "content/spawn_catalogue.h"
 #include "content/tool_bar.h"
+#include "creatures/human.h"
+#include "creatures/random_color.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_device.h"
 #include "platform/render/render_target.h"
 #include "platform/render/renderer.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
@@ -48,6 +51,58 @@ const TextRow kTexts[] = {
 };
 
 constexpr int kPreviewPixels = 192;
+
+// A picture shows a template as a player meets its copies: a human's pose skeleton (the invisible figure its body
+// follows) is left out, and a template whose copies dress at random (it is stored undressed, in white) is shown in
+// one fixed outfit. The template gets its own state back afterwards.
+class PreviewOutfit {
+public:
+    explicit PreviewOutfit(GameObject& root) {
+        for (Human* human : root.GetComponentsInChildren<Human>(true))
+            if (GameObject* pose = human->_pose.get())
+                for (Renderer* r : pose->GetComponentsInChildren<Renderer>(true))
+                    if (r->enabled()) {
+                        _hidden.emplace_back(r);
+                        r->SetEnabled(false);
+                    }
+        for (RandomColor* dress : root.GetComponentsInChildren<RandomColor>(true)) {
+            const Color shirt = RandomColor::FromHsv(0.58f, 0.55f, 0.78f), pants = RandomColor::FromHsv(0.6f, 0.3f, 0.32f),
+                        boots = RandomColor::FromHsv(0.08f, 0.5f, 0.22f);
+            Paint(dress->_frontShirt, shirt);
+            Paint(dress->_shirt, Shade(shirt, 1));
+            Paint(dress->_backShirt, Shade(shirt, 2));
+            Paint(dress->_frontPants, pants);
+            Paint(dress->_backPants, Shade(pants, 1));
+            Paint(dress->_frontBoot, boots);
+            Paint(dress->_backBoot, Shade(boots, 1));
+        }
+    }
+    ~PreviewOutfit() {
+        for (auto& [renderer, color] : _saved)
+            if (SpriteRenderer* r = renderer.get()) r->color = color;
+        for (const Ref<Renderer>& hidden : _hidden)
+            if (Renderer* r = hidden.get()) r->SetEnabled(true);
+    }
+    PreviewOutfit(const PreviewOutfit&) = delete;
+    PreviewOutfit& operator=(const PreviewOutfit&) = delete;
+
+private:
+    static Color Shade(Color c, int steps) {
+        float k = 1 - 0.14f * static_cast<float>(steps);   // the far side of the body sits in shadow
+        return {c.r * k, c.g * k, c.b * k, c.a};
+    }
+    void Paint(const RandomColor::Sprites& sprites, Color c) {
+        for (const Ref<SpriteRenderer>& s : sprites) Paint(s, c);
+    }
+    void Paint(const Ref<SpriteRenderer>& sprite, Color c) {
+        SpriteRenderer* r = sprite.get();
+        if (!r) return;
+        _saved.emplace_back(sprite, r->color);
+        r->color = c;
+    }
+    std::vector<std::pair<Ref<SpriteRenderer>, Color>> _saved;
+    std::vector<Ref<Renderer>> _hidden;
+};
 constexpr float kCellWidth = 176, kCellHeight = 204, kLabelHeight = 40;
 
 // The picture of every preview button, rendered when the catalogue is first shown (a drawing device exists by
@@ -115,6 +170,7 @@ RenderTargetPtr SpawnCatalogue::RenderPreview(GameObject& templateRoot, int pixe
     const Vector3 studio{100000, 100000, 0};
     templateRoot.transform().SetPosition(studio);
 
+    PreviewOutfit outfit(templateRoot);
     bool any = false;
     Bounds2 box{};
     for (Renderer* r : templateRoot.GetComponentsInChildren<Renderer>()) {
@@ -192,7 +248,7 @@ int SpawnCatalogue::Build(Transform& content, SpawnPanel& panel) {
             auto* picture = pictureObject->AddComponent<RawImage>();
             picture->raycastTarget = false;
             picture->color = Color{1, 1, 1, 0.08f};  // until the picture is rendered
-            previews->items.push_back({picture, t});
+            previews->items.push_back({picture, t, nullptr});
 
             std::string key = "Templates/" + t->name();
             GameObject* label = ToolBarUi::Label("Label", button->transform(),

@@ -11,6 +11,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "tools/left_panel.h"
@@ -51,10 +52,13 @@ struct Metrics {
 };
 Metrics BarMetrics() {
     // On a phone the buttons grow, so each is a comfortable thumb target.
-    return Application::isMobilePlatform() ? Metrics{124, 12, 12} : Metrics{104, 10, 10};
+    return Application::isMobilePlatform() ? Metrics{128, 12, 12} : Metrics{104, 10, 10};
 }
 constexpr float kReferenceHeight = 1080;
 constexpr float kMargin = 12;
+// The top-left corner holds the time panel and, when it is on, the frame-rate label; the tool bar and its panels
+// start below them.
+constexpr float kTopClear = 232;
 constexpr float kSpawnPanelWidth = 812;
 
 UiImage* Background(GameObject* go, Color color) {
@@ -94,8 +98,8 @@ GameObject* BuildSpawnPanel(Transform& canvas, float left) {
     RectTransform* rootRect = root->GetComponent<RectTransform>();
     rootRect->SetAnchors({0, 0}, {0, 1});
     rootRect->pivot = {0, 1};
-    rootRect->anchoredPosition = {left, -kMargin};
-    rootRect->sizeDelta = {kSpawnPanelWidth, -2 * kMargin};
+    rootRect->anchoredPosition = {left, -kTopClear};
+    rootRect->sizeDelta = {kSpawnPanelWidth, -kTopClear - kMargin};
     auto* panel = root->AddComponent<SpawnPanel>();
 
     GameObject* previews = ToolBarUi::Element("Previews", &root->transform());
@@ -129,6 +133,8 @@ GameObject* BuildSpawnPanel(Transform& canvas, float left) {
     GameObject* view = ToolBarUi::Element("Catalogue", &previews->transform());
     view->GetComponent<RectTransform>()->Stretch(20, 20, 20, 100);
     view->AddComponent<RectMask>();
+    Background(view, Color{0, 0, 0, 0.12f});   // catches the drags that scroll the catalogue
+    auto* scroll = view->AddComponent<ScrollRect>();
     GameObject* content = ToolBarUi::Element("Content", &view->transform());
     RectTransform* contentRect = content->GetComponent<RectTransform>();
     contentRect->SetAnchors({0, 1}, {1, 1});
@@ -142,11 +148,13 @@ GameObject* BuildSpawnPanel(Transform& canvas, float left) {
     column->childForceExpandWidth = true;
     column->childForceExpandHeight = false;
     content->AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    scroll->content = contentRect;
     SpawnCatalogue::Build(content->transform(), *panel);
 
     GameObject* hint = ToolBarUi::Element("TapToPlace", &canvas);
-    hint->GetComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 1}, {left / 2 + kSpawnPanelWidth / 2, -kMargin - 8},
-                                    {760, 84});
+    // Beside the open panel, over the scene the player is about to tap.
+    hint->GetComponent<RectTransform>()->Place({0, 1}, {0, 1}, {left + kSpawnPanelWidth + 2 * kMargin, -kTopClear},
+                                               {760, 84});
     Background(hint, ToolBarUi::kPanelColor)->raycastTarget = false;
     GameObject* hintText =
         ToolBarUi::Label("Text", hint->transform(), "Spawn/TapToPlace", 36, TextAnchor::MiddleCenter);
@@ -210,15 +218,16 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
 
     const Metrics m = BarMetrics();
     const int buttonCount = 7 + static_cast<int>(panels.size());
-    const int perColumn = std::max(1, static_cast<int>((kReferenceHeight - 2 * kMargin - 2 * m.padding + m.spacing) /
-                                                       (m.cell + m.spacing)));
+    const int perColumn = std::max(
+        1, static_cast<int>((kReferenceHeight - kTopClear - kMargin - 2 * m.padding + m.spacing) / (m.cell + m.spacing)));
+    // When one column cannot hold every button the bar grows sideways, its columns filled evenly.
     const int columns = (buttonCount + perColumn - 1) / perColumn;
-    const int rows = std::min(buttonCount, perColumn);
+    const int rows = (buttonCount + columns - 1) / columns;
 
     GameObject* barObject = ToolBarUi::Element("ToolBar", &root);
     RectTransform* barRect = barObject->GetComponent<RectTransform>();
     const float barWidth = columns * m.cell + (columns - 1) * m.spacing + 2 * m.padding;
-    barRect->Place({0, 1}, {0, 1}, {kMargin, -kMargin},
+    barRect->Place({0, 1}, {0, 1}, {kMargin, -kTopClear},
                    {barWidth, rows * m.cell + (rows - 1) * m.spacing + 2 * m.padding});
     Background(barObject, ToolBarUi::kPanelColor)->raycastTarget = true;
     auto* grid = barObject->AddComponent<GridLayoutGroup>();
