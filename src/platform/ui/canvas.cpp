@@ -429,8 +429,11 @@ float CanvasScaler::ScaleFor(Vector2 screen) const {
         return std::isfinite(scaleFactor) && scaleFactor > 0 ? scaleFactor : 1;
     Vector2 ref = referenceResolution;
     if (!ref.IsFinite() || ref.x <= 0 || ref.y <= 0 || !(screen.x > 0) || !(screen.y > 0)) return 1;
+    float rw = screen.x / ref.x, rh = screen.y / ref.y;
+    if (screenMatchMode == ScreenMatchMode::Expand) return std::min(rw, rh);
+    if (screenMatchMode == ScreenMatchMode::Shrink) return std::max(rw, rh);
     float match = Mathf::Clamp01(std::isfinite(matchWidthOrHeight) ? matchWidthOrHeight : 0.5f);
-    float logW = std::log2(screen.x / ref.x), logH = std::log2(screen.y / ref.y);
+    float logW = std::log2(rw), logH = std::log2(rh);
     return std::exp2(logW + (logH - logW) * match);
 }
 

@@ -111,10 +111,14 @@ public:
     enum class ScaleMode : uint8_t { ConstantPixelSize, ScaleWithScreenSize };
     ScaleMode uiScaleMode = ScaleMode::ScaleWithScreenSize;
     float scaleFactor = 1;                       // ConstantPixelSize
-    // ScaleWithScreenSize: the screen the interface is laid out for, and how much the scale follows the screen's
-    // width (0) or height (1); in between, a geometric blend. A reference with a side of 0 or less, or not finite,
-    // is not used (the scale stays 1).
+    // ScaleWithScreenSize: the screen the interface is laid out for and how the scale follows the real one:
+    // MatchWidthOrHeight follows its width (matchWidthOrHeight 0) or height (1), in between a geometric blend;
+    // Expand takes the smaller ratio, so the canvas is at least the reference on both sides and a layout made for
+    // the reference always fits (a wide phone gets room at the sides); Shrink takes the larger. A reference with a
+    // side of 0 or less, or not finite, is not used (the scale stays 1).
+    enum class ScreenMatchMode : uint8_t { MatchWidthOrHeight, Expand, Shrink };
     Vector2 referenceResolution{1920, 1080};
+    ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
     float matchWidthOrHeight = 0.5f;
 
     float ScaleFor(Vector2 screen) const;

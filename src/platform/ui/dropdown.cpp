@@ -53,14 +53,33 @@ void Dropdown::Hide() {
 }
 
 void Dropdown::Choose(int index) {
+    // A choice made with the keys leaves the keys on the drop-down.
+    bool keysInList = false;
+    if (EventSystem* es = EventSystem::current(); es && _list)
+        if (GameObject* sel = es->currentSelectedGameObject())
+            keysInList = sel->transform().IsChildOf(_list->transform());
     Hide();
     SetValue(index);
+    if (keysInList) Select();
 }
 
 void Dropdown::OnPointerClick(PointerEventData&) {
     if (!IsInteractable()) return;
     if (IsExpanded()) Hide();
     else Show();
+}
+
+void Dropdown::OnSubmit() {
+    if (!IsInteractable()) return;
+    if (IsExpanded()) {
+        Hide();
+        return;
+    }
+    Show();
+    // The keys go on from the chosen entry of the open list.
+    if (GameObject* l = _list.get())
+        if (Transform* row = l->transform().Find("Item " + std::to_string(value())))
+            if (Selectable* s = row->gameObject().GetComponent<Selectable>()) s->Select();
 }
 
 void Dropdown::OnEnable() {

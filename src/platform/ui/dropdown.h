@@ -31,6 +31,7 @@ public:
     GameObject* list() const { return _list.get(); }
 
     void OnPointerClick(PointerEventData& e) override;
+    void OnSubmit() override;
 
 protected:
     void OnEnable() override;

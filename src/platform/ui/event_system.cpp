@@ -218,6 +218,46 @@ void EventSystem::Process(bool layout) {
             HandleEnterExit(p, nullptr);
         }
     std::erase_if(_pointers, [](const Pointer& p) { return !p.seen; });
+    ProcessKeys();
+}
+
+void EventSystem::ProcessKeys() {
+    if (!sendNavigationEvents) return;
+    GameObject* selected = _selected.get();
+    Selectable* current = selected ? selected->GetComponent<Selectable>() : nullptr;
+    bool shift = Any(RawInput::modifiers() & KeyMod::Shift);
+    // Tab leaves even a text field being typed into.
+    if (RawInput::GetKeyDown(Key::Tab)) {
+        std::vector<Selectable*> order;
+        Selectable::Navigable(order);
+        if (order.empty()) return;
+        auto at = std::find(order.begin(), order.end(), current);
+        size_t n = order.size();
+        size_t next = at == order.end() ? (shift ? n - 1 : 0)
+                                        : (static_cast<size_t>(at - order.begin()) + (shift ? n - 1 : 1)) % n;
+        order[next]->Select();
+        return;
+    }
+    if (current && current->consumesKeys()) return;
+    static const std::pair<Key, MoveDirection> kArrows[] = {{Key::LeftArrow, MoveDirection::Left},
+                                                            {Key::RightArrow, MoveDirection::Right},
+                                                            {Key::UpArrow, MoveDirection::Up},
+                                                            {Key::DownArrow, MoveDirection::Down}};
+    for (auto [key, dir] : kArrows) {
+        if (!RawInput::GetKeyDown(key)) continue;
+        if (current && current->isActiveAndEnabled()) {
+            current->OnMove(dir);
+        } else {
+            // Nothing chosen yet: the first arrow picks the first control.
+            std::vector<Selectable*> order;
+            Selectable::Navigable(order);
+            if (!order.empty()) order.front()->Select();
+        }
+        return;
+    }
+    if ((RawInput::GetKeyDown(Key::Return) || RawInput::GetKeyDown(Key::KeypadEnter)) && current &&
+        current->IsInteractable())
+        current->OnSubmit();
 }
 
 void EventSystem::ProcessPointer(Pointer& p, Vector2 position, bool pressedNow, bool releasedNow, bool canceled,

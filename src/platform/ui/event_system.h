@@ -14,6 +14,8 @@
 // Pressing a selectable control that can be used selects it; pressing anywhere else (another element, or the
 // scene) clears the selection.
 //
+// While a control is selected the keyboard can move the selection and use the control (selectable.h).
+//
 // The event system runs before the frame's per-frame updates, after the interface is laid out, so every component
 // sees this frame's report and this frame's selection.
 #include "platform/scene/component.h"
@@ -73,6 +75,8 @@ public:
     // Movement (screen pixels at a 1080-pixel-high screen, scaled with the screen's height) before a press becomes
     // a drag.
     float pixelDragThreshold = 10;
+    // Arrow keys, Tab and Return move and use the selection (selectable.h).
+    bool sendNavigationEvents = true;
 
     // Whether the pointer is over an interface element this frame. Touch ids are finger ids; a finger is reported
     // in the frames it is listed, including the frame it lifts.
@@ -117,6 +121,7 @@ private:
     void Release(Pointer& p, GameObject* over, bool canceled);
     void HandleEnterExit(Pointer& p, GameObject* newEnter);
     void ProcessDrag(Pointer& p);
+    void ProcessKeys();
     float DragThreshold() const;
 
     std::vector<Pointer> _pointers;

@@ -30,8 +30,8 @@ struct FaceState {
 struct FontLibrary {
     bool ttfReady = false;
     bool ttfFailed = false;
-    FaceState faces[2] = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
-                          {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"}};
+    FaceState faces[2] = {{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false, {}},
+                          {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false, {}}};
     std::unordered_map<uint64_t, GlyphInfo> glyphs;   // node-based: references stay valid
 
     ~FontLibrary() { CloseAll(); }

@@ -44,6 +44,8 @@ public:
     void OnDeselect(BaseEventData& e) override;
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerClick(PointerEventData& e) override;
+    void OnSubmit() override { ActivateInputField(); }
+    bool consumesKeys() const override { return _focused; }
 
 protected:
     void OnEnable() override;

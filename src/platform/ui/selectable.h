@@ -3,11 +3,18 @@
 // pointer, pressed, selected, disabled) by tinting it; it can be used when it is interactable and every canvas group
 // above lets it. Button raises onClick on a click; PressAndHold reports the press and the release (a button held to
 // keep turning an object).
+//
+// Keyboard navigation: while a control is selected, the arrow keys move the selection to the nearest usable control
+// in that direction (or to the ones set explicitly), Tab and Shift+Tab step through the controls in reading order
+// (top to bottom, left to right), and Return uses the selected control as a click would. A control being typed
+// into (a text field) keeps the keys to itself.
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_event.h"
+#include <cstdint>
+#include <vector>
 
 namespace engine {
 
@@ -17,6 +24,16 @@ struct ColorBlock {
     Color pressedColor{0.72f, 0.82f, 1.0f, 1};
     Color selectedColor{1.08f, 1.08f, 1.12f, 1};
     Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};
+};
+
+enum class MoveDirection : uint8_t { Left, Right, Up, Down };
+
+class Selectable;
+
+struct Navigation {
+    enum class Mode : uint8_t { None, Automatic, Explicit };
+    Mode mode = Mode::Automatic;      // None: never reached by the keys (a cover behind a popup)
+    Ref<Selectable> selectOnUp, selectOnDown, selectOnLeft, selectOnRight;   // Explicit
 };
 
 class Selectable : public Component,
@@ -32,6 +49,7 @@ public:
     bool interactable = true;
     Ref<Graphic> targetGraphic;   // the first graphic on its object unless set
     ColorBlock colors;
+    Navigation navigation;
 
     // Interactable, active and enabled, and every canvas group above lets it be used.
     bool IsInteractable() const;
@@ -42,12 +60,26 @@ public:
     bool isPointerDown() const { return _down; }
     bool hasSelection() const { return _selected; }
 
+    // The control the arrow key for `dir` moves to from this one, or null.
+    Selectable* FindSelectable(MoveDirection dir) const;
+    // What an arrow key does while this control is selected (a slider moves its value along its own axis).
+    virtual void OnMove(MoveDirection dir);
+    // What Return does while it is selected.
+    virtual void OnSubmit() {}
+    // True while the control takes the keyboard for itself (a text field being edited).
+    virtual bool consumesKeys() const { return false; }
+    // Every control the keys can reach now (usable, laid out on an enabled canvas, navigation not None), in
+    // reading order.
+    static void Navigable(std::vector<Selectable*>& out);
+
     void OnPointerEnter(PointerEventData& e) override;
     void OnPointerExit(PointerEventData& e) override;
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
     void OnSelect(BaseEventData& e) override;
     void OnDeselect(BaseEventData& e) override;
+
+    ~Selectable() override;
 
 protected:
     void Awake() override;
@@ -68,6 +100,7 @@ public:
     // What a click does, callable from code (a keyboard shortcut): raises onClick when the button can be used.
     void Press();
     void OnPointerClick(PointerEventData& e) override;
+    void OnSubmit() override { Press(); }
 };
 
 // Reports the pointer going down on it and coming up again; the release is reported also when the pointer leaves

@@ -67,6 +67,21 @@ void Slider::OnDrag(PointerEventData& e) {
     if (IsInteractable()) FollowPointer(e);
 }
 
+void Slider::OnMove(MoveDirection dir) {
+    bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    bool alongAxis = horizontal ? (dir == MoveDirection::Left || dir == MoveDirection::Right)
+                                : (dir == MoveDirection::Up || dir == MoveDirection::Down);
+    if (!alongAxis || !IsInteractable()) {
+        Selectable::OnMove(dir);
+        return;
+    }
+    bool towardEnd = dir == MoveDirection::Right || dir == MoveDirection::Up;
+    if (direction == Direction::RightToLeft || direction == Direction::TopToBottom) towardEnd = !towardEnd;
+    float lo = std::min(minValue, maxValue), hi = std::max(minValue, maxValue);
+    float step = wholeNumbers ? 1 : (hi - lo) * 0.1f;
+    SetValue(value() + (towardEnd ? step : -step));
+}
+
 void Slider::OnEnable() {
     Selectable::OnEnable();
     _value = Constrain(_value);

@@ -31,6 +31,9 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnInitializePotentialDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
+    // The arrows along the slider's axis move the value by a step (1 for whole numbers, a tenth of the range
+    // otherwise); the others move the selection on.
+    void OnMove(MoveDirection dir) override;
 
 protected:
     void OnEnable() override;

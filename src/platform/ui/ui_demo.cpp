@@ -35,6 +35,8 @@ public:
     Ref<Text> sliderLabel;
     Ref<Text> clicksLabel;
     Ref<Toggle> slowMotion;
+    Ref<Toggle> dusk;
+    Ref<Camera> camera;
     int clicks = 0;
 
     void CountClick() {
@@ -50,6 +52,8 @@ protected:
             c->transform().SetPosition({2.5f + 1.5f * std::sin(_phase * 0.8f), -1.2f, 0});
             if (hold && hold->isHeld()) c->transform().Rotate(180 * Time::deltaTime());
         }
+        if (Camera* c = camera.get())
+            c->backgroundColor = dusk && dusk->isOn() ? Color::Hex(0x3B3552) : Color::Hex(0x6F93B8);
         if (slider && sliderLabel) sliderLabel->SetText(fmt::format("Gravity {:.0f}", slider->value()));
     }
 
@@ -108,13 +112,20 @@ void Build(Scene&) {
 
     UiFactory::CreateEventSystem();
     Canvas* canvas = UiFactory::CreateCanvas("Canvas");
+    // Laid out for at least 1920 × 1080 on every shape of screen, so the column always fits its height.
+    canvas->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
     Transform* root = &canvas->transform();
     auto* driver = canvas->gameObject().AddComponent<UiDemoDriver>();
     driver->crate = &crate->gameObject();
+    driver->camera = cam;
 
     UiImage* panel = UiFactory::CreatePanel(root, "Demo Panel");
     RectTransform* prt = panel->GetComponent<RectTransform>();
-    prt->Place({0, 0.5f}, {0, 0.5f}, {32, 0}, {640, 1040});
+    prt->anchorMin = {0, 0};
+    prt->anchorMax = {0, 1};
+    prt->pivot = {0, 0.5f};
+    prt->anchoredPosition = {24, 0};
+    prt->sizeDelta = {660, -48};
     auto* column = panel->gameObject().AddComponent<VerticalLayoutGroup>();
     column->padding = {UiStyle::kPadding, UiStyle::kPadding, UiStyle::kPadding, UiStyle::kPadding};
     column->spacing = UiStyle::kSpacing;
@@ -129,33 +140,57 @@ void Build(Scene&) {
 
     // A row with an outlined image and the preview picture.
     RectTransform* row = UiFactory::CreateElement("Pictures", p);
-    Sized(row, 120);
+    Sized(row, 112);
     auto* rowLayout = row->gameObject().AddComponent<HorizontalLayoutGroup>();
     rowLayout->spacing = UiStyle::kSpacing;
     rowLayout->childForceExpandWidth = false;
     rowLayout->childForceExpandHeight = false;
     rowLayout->childAlignment = TextAnchor::MiddleLeft;
-    UiImage* icon = UiFactory::CreateImage(&row->transform(), "Outlined Icon", Color::white(), {112, 112});
+    UiImage* icon = UiFactory::CreateImage(&row->transform(), "Outlined Icon", Color::white(), {104, 104});
     icon->sprite = crateSprite;
     icon->preserveAspect = true;
     icon->material = Material::SpriteOutline();
     icon->material.SetFloat("_OutlineAlpha", 1);
     icon->material.SetColor("_OutlineColor", UiStyle::kAccent);
-    UiImage* plainIcon = UiFactory::CreateImage(&row->transform(), "Plain Icon", Color::white(), {112, 112});
+    UiImage* plainIcon = UiFactory::CreateImage(&row->transform(), "Plain Icon", Color::white(), {104, 104});
     plainIcon->sprite = crateSprite;
     plainIcon->preserveAspect = true;
     plainIcon->material = Material::SpriteOutline();
     plainIcon->material.SetFloat("_OutlineAlpha", 0);
-    UiFactory::CreateRawImage(&row->transform(), "Preview", preview->targetTexture->texture(), {112, 112});
+    UiFactory::CreateRawImage(&row->transform(), "Preview", preview->targetTexture->texture(), {104, 104});
     Text* clicks = UiFactory::CreateText(&row->transform(), "Clicks", "Clicks: 0", UiStyle::kFontSmall);
     clicks->GetComponent<RectTransform>()->sizeDelta = {180, 40};
     clicks->color = UiStyle::kTextDim;
     driver->clicksLabel = clicks;
 
-    Button* button = Sized(UiFactory::CreateButton(p, "Spawn Button", "Spawn"), UiStyle::kControlHeight);
+    // Two buttons side by side: a click counter and one that reports being held.
+    RectTransform* buttons = UiFactory::CreateElement("Buttons", p);
+    Sized(buttons, UiStyle::kControlHeight);
+    auto* buttonRow = buttons->gameObject().AddComponent<HorizontalLayoutGroup>();
+    buttonRow->spacing = UiStyle::kSpacing;
+    buttonRow->childControlWidth = true;
+    buttonRow->childControlHeight = true;
+    Button* button = UiFactory::CreateButton(&buttons->transform(), "Spawn Button", "Spawn");
     button->onClick.AddListener(driver, &UiDemoDriver::CountClick);
-    driver->hold = Sized(UiFactory::CreateHoldButton(p, "Hold Button", "Hold to spin the crate"), UiStyle::kControlHeight);
+    driver->hold = UiFactory::CreateHoldButton(&buttons->transform(), "Hold Button", "Hold: spin");
+    Button* off = UiFactory::CreateButton(&buttons->transform(), "Locked Button", "Locked");
+    off->interactable = false;
+
     driver->slowMotion = Sized(UiFactory::CreateToggle(p, "Slow Motion Toggle", "Slow motion", true), UiStyle::kControlHeight);
+
+    // A radio pair: the sky is either day or dusk.
+    RectTransform* sky = UiFactory::CreateElement("Sky", p);
+    Sized(sky, UiStyle::kControlHeight);
+    auto* skyRow = sky->gameObject().AddComponent<HorizontalLayoutGroup>();
+    skyRow->spacing = UiStyle::kSpacing;
+    skyRow->childControlWidth = true;
+    skyRow->childControlHeight = true;
+    auto* skyGroup = sky->gameObject().AddComponent<ToggleGroup>();
+    Toggle* day = UiFactory::CreateToggle(&sky->transform(), "Day Toggle", "Day", true);
+    Toggle* dusk = UiFactory::CreateToggle(&sky->transform(), "Dusk Toggle", "Dusk", false);
+    day->SetGroup(skyGroup);
+    dusk->SetGroup(skyGroup);
+    driver->dusk = dusk;
 
     Text* sliderLabel = Sized(UiFactory::CreateText(p, "Gravity Label", "Gravity", UiStyle::kFontSmall), 32);
     sliderLabel->color = UiStyle::kTextDim;
@@ -166,7 +201,15 @@ void Build(Scene&) {
     InputField* field = Sized(UiFactory::CreateInputField(p, "Name Field", "Type a name…"), UiStyle::kControlHeight);
     field->characterLimit = 40;
 
-    ScrollRect* list = Sized(UiFactory::CreateScrollView(p, "Blueprint List"), 250);
+    ScrollRect* list = UiFactory::CreateScrollView(p, "Blueprint List");
+    auto* listSize = list->gameObject().AddComponent<LayoutElement>();
+    listSize->minHeight = 160;
+    listSize->flexibleHeight = 1;
+    Text* note = UiFactory::CreateText(&list->content->transform(), "Note",
+                                       "Drag the list or roll the wheel. Длинные строки переносятся по словам, "
+                                       "so a long line wraps at its spaces.", UiStyle::kFontSmall,
+                                       TextAnchor::UpperLeft);
+    note->color = UiStyle::kTextDim;
     for (int i = 1; i <= 12; ++i) {
         Button* rowButton = UiFactory::CreateButton(&list->content->transform(), fmt::format("Blueprint {}", i),
                                                     fmt::format("Blueprint {} · Чертёж {}", i, i));

@@ -302,6 +302,7 @@ GameObject* UiFactory::CreateDropdownList(Dropdown& dropdown) {
     Button* closer = blocker->gameObject().AddComponent<Button>();
     closer->colors = {};
     closer->colors.highlightedColor = closer->colors.pressedColor = closer->colors.selectedColor = Color::white();
+    closer->navigation.mode = Navigation::Mode::None;
     Ref<Dropdown> owner(&dropdown);
     closer->onClick.AddListener([owner] {
         if (Dropdown* d = owner.get()) d->Hide();
