@@ -3,6 +3,7 @@
 #include "platform/scene/log.h"
 #include <curl/curl.h>
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace engine {
@@ -25,6 +26,14 @@ struct HttpRequestState {
 namespace {
 
 using State = detail::HttpRequestState;
+
+bool IsHttps(const std::string& url) {
+    static const char kScheme[] = "https://";
+    if (url.size() < 8) return false;
+    for (size_t i = 0; i < 8; ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != kScheme[i]) return false;
+    return true;
+}
 
 size_t OnBody(char* data, size_t size, size_t count, void* user) {
     auto* s = static_cast<State*>(user);
@@ -69,8 +78,13 @@ public:
         long totalMs = static_cast<long>(std::max(0.001, s->options.timeoutSeconds) * 1000);
         curl_easy_setopt(e, CURLOPT_URL, s->url.c_str());
         curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+        const bool secure = IsHttps(s->url);
         curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, secure ? "https" : "http,https");
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYPEER, 1L);
+        curl_easy_setopt(e, CURLOPT_SSL_VERIFYHOST, 2L);
+        if (!s->options.trustedCertificates.empty())
+            curl_easy_setopt(e, CURLOPT_CAINFO, s->options.trustedCertificates.c_str());
         curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt(e, CURLOPT_MAXREDIRS, 5L);
         curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);

@@ -30,10 +30,14 @@ struct HttpResponse {
     std::string error;    // when not ok: the client's error text ("HTTP/1.1 404 Not Found", "Couldn't connect…")
 };
 
+// Every https transfer checks the server's certificate and host name against the system's trusted authorities;
+// there is no switch to turn that off. A redirect may go from http to https but never from https back to plain
+// http, nor to any other scheme.
 struct HttpOptions {
     double connectTimeoutSeconds = 10;
     double timeoutSeconds = 30;                   // the whole transfer
     size_t maxBodyBytes = size_t{8} * 1024 * 1024;  // a longer answer fails
+    std::string trustedCertificates;  // a PEM file of authorities trusted instead of the system's ("" = system's)
 };
 
 namespace detail { struct HttpRequestState; }
@@ -68,7 +72,8 @@ public:
 
     // Starts a GET of `url` (http or https only). A bad address fails like a transfer, delivered at the next
     // frame, never inside this call.
-    static HttpRequest Get(std::string url, Callback done = {}, HttpOptions options = {});
+    // The request is abandoned when the handle goes, so it must be kept.
+    [[nodiscard]] static HttpRequest Get(std::string url, Callback done = {}, HttpOptions options = {});
     // Moves transfers on and applies finished ones. The frame loop calls it at the start of every frame.
     static void Poll();
     static size_t ActiveCount();  // transfers under way or waiting to be applied

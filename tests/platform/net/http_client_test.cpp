@@ -7,6 +7,14 @@
 #include "platform/scene/time.h"
 #include "test_http_server.h"
 #include <gtest/gtest.h>
+#include <arpa/inet.h>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
 #include <chrono>
 #include <cstdlib>
 #include <optional>
@@ -16,15 +24,20 @@ using namespace engine;
 using net_test::Reply;
 using net_test::TestHttpServer;
 
+extern char** environ;
+
 namespace {
 
 Reply Route(const std::string& target) {
-    if (target == "/hello") return {200, "OK", "hello, world", 0};
-    if (target == "/missing") return {404, "Not Found", "no such page", 0};
-    if (target == "/broken") return {500, "Internal Server Error", "", 0};
-    if (target.rfind("/slow", 0) == 0) return {200, "OK", "finally", 1500};
-    if (target.rfind("/echo", 0) == 0) return {200, "OK", target, 0};
-    return {404, "Not Found", "", 0};
+    if (target == "/hello") return {200, "OK", "hello, world", 0, ""};
+    if (target == "/missing") return {404, "Not Found", "no such page", 0, ""};
+    if (target == "/broken") return {500, "Internal Server Error", "", 0, ""};
+    if (target.rfind("/slow", 0) == 0) return {200, "OK", "finally", 1500, ""};
+    if (target.rfind("/echo", 0) == 0) return {200, "OK", target, 0, ""};
+    if (target == "/moved") return {302, "Found", "", 0, "Location: /hello\r\n"};
+    if (target == "/to-file") return {302, "Found", "", 0, "Location: file:///etc/hostname\r\n"};
+    if (target == "/big") return {200, "OK", std::string(5000, 'b'), 0, ""};
+    return {404, "Not Found", "", 0, ""};
 }
 
 struct SceneFixture {
@@ -231,4 +244,123 @@ TEST(Http, SeveralRequestsEachApplyTheirOwnResult) {
         return true;
     }));
     for (int i = 0; i < 6; ++i) EXPECT_EQ(bodies[i], "/echo/" + std::to_string(i));
+}
+
+TEST(Http, RedirectsStayOnTheWebAndLongAnswersAreCut) {
+    SceneFixture fx;
+    TestHttpServer server(Route);
+    struct Case { const char* target; bool ok; const char* bodyOrError; };
+    for (auto c : {Case{"/moved", true, "hello, world"}, Case{"/to-file", false, "file"}}) {
+        std::optional<HttpResponse> got;
+        auto request = Http::Get(server.Url(c.target), [&](const HttpResponse& r) { got = r; });
+        ASSERT_TRUE(fx.FramesUntil([&] { return got.has_value(); })) << c.target;
+        EXPECT_EQ(got->ok, c.ok) << c.target << ": " << got->error;
+        const std::string& text = c.ok ? got->body : got->error;
+        EXPECT_NE(text.find(c.bodyOrError), std::string::npos) << c.target << ": " << text;
+    }
+
+    std::optional<HttpResponse> got;
+    HttpOptions small;
+    small.maxBodyBytes = 4096;
+    auto request = Http::Get(server.Url("/big"), [&](const HttpResponse& r) { got = r; }, small);
+    ASSERT_TRUE(fx.FramesUntil([&] { return got.has_value(); }));
+    EXPECT_FALSE(got->ok);
+    EXPECT_NE(got->error.find("4096"), std::string::npos) << got->error;
+}
+
+namespace {
+int Run(std::vector<std::string> args, pid_t* background = nullptr) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return -1;
+    if (background) {
+        *background = pid;
+        return 0;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool Listening(int port) {
+    int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    bool ok = connect(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    close(s);
+    return ok;
+}
+
+// An HTTPS server on 127.0.0.1 with a certificate made for the test (for "localhost" and 127.0.0.1 only):
+// OpenSSL's own s_server, answering every GET with its status page.
+struct TlsServer {
+    TlsServer() {
+        char pattern[] = "/tmp/korvane-tls-XXXXXX";
+        dir = mkdtemp(pattern);
+        cert = dir + "/cert.pem";
+        if (Run({"openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
+                 "-keyout", dir + "/key.pem", "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext",
+                 "subjectAltName=DNS:localhost,IP:127.0.0.1"}) != 0)
+            return;
+        port = TestHttpServer::UnusedPort();
+        if (Run({"openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port), "-cert", cert, "-key",
+                 dir + "/key.pem"},
+                &pid) != 0)
+            return;
+        for (int i = 0; i < 500 && !Listening(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ready = Listening(port);
+    }
+    ~TlsServer() {
+        if (pid > 0) {
+            kill(pid, SIGTERM);
+            waitpid(pid, nullptr, 0);
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(dir, ec);
+    }
+    std::string Url(const std::string& host) const { return "https://" + host + ":" + std::to_string(port) + "/"; }
+    std::string dir, cert;
+    int port = 0;
+    pid_t pid = -1;
+    bool ready = false;
+};
+}  // namespace
+
+TEST(Http, HttpsChecksTheCertificateAndTheHostName) {
+    SceneFixture fx;
+    TlsServer server;
+    if (!server.ready) GTEST_SKIP() << "the openssl program is needed to serve HTTPS locally";
+
+    HttpOptions trusting;
+    trusting.trustedCertificates = server.cert;
+    struct Case { const char* what; std::string url; const HttpOptions* options; bool ok; const char* error; };
+    const HttpOptions system;
+    const Case cases[] = {
+        {"a certificate no trusted authority signed", server.Url("127.0.0.1"), &system, false, "certificate"},
+        {"a trusted certificate for that address", server.Url("127.0.0.1"), &trusting, true, ""},
+        // 127.0.0.2 reaches the same server, but the certificate does not name it.
+        {"a trusted certificate for another host", server.Url("127.0.0.2"), &trusting, false, "127.0.0.2"},
+    };
+    for (const Case& c : cases) {
+        std::optional<HttpResponse> got;
+        auto request = Http::Get(c.url, [&](const HttpResponse& r) { got = r; }, *c.options);
+        ASSERT_TRUE(fx.FramesUntil([&] { return got.has_value(); }, 10)) << c.what;
+        EXPECT_EQ(got->ok, c.ok) << c.what << ": " << got->error;
+        if (c.ok) {
+            EXPECT_EQ(got->status, 200) << c.what;
+        } else {
+            EXPECT_NE(got->error.find(c.error), std::string::npos) << c.what << ": " << got->error;
+        }
+    }
 }

@@ -21,6 +21,7 @@ struct Reply {
     std::string reason = "OK";
     std::string body;
     int delayMs = 0;  // before answering
+    std::string headers;  // more header lines, each ending in "\r\n"
 };
 
 class TestHttpServer {
@@ -116,7 +117,7 @@ private:
         } else {
             std::string head = "HTTP/1.1 " + std::to_string(r.status) + " " + r.reason +
                                "\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: " +
-                               std::to_string(r.body.size()) + "\r\nConnection: close\r\n\r\n";
+                               std::to_string(r.body.size()) + "\r\nConnection: close\r\n" + r.headers + "\r\n";
             std::string all = head + r.body;
             send(c, all.data(), all.size(), MSG_NOSIGNAL);
         }

@@ -130,9 +130,9 @@ TEST(RemoteConfig, FetchesTypedValuesAndKeepsThemWhenAFetchFails) {
     TestHttpServer server([](const std::string& target) -> Reply {
         if (target == "/config.json")
             return {200, "OK", R"({"Delay Between Ads": 30, "Enable Direct Ads": true, "Ratio": 0.5,
-                                   "Name": "spring", "Big": 1e12, "Half": 2.5})", 0};
-        if (target == "/array.json") return {200, "OK", "[1, 2, 3]", 0};
-        return {404, "Not Found", "", 0};
+                                   "Name": "spring", "Big": 1e12, "Half": 2.5})", 0, ""};
+        if (target == "/array.json") return {200, "OK", "[1, 2, 3]", 0, ""};
+        return {404, "Not Found", "", 0, ""};
     });
     RemoteConfig::Clear();
     std::vector<ConfigResponse> responses;
