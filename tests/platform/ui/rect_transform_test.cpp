@@ -2,11 +2,20 @@
 
 namespace ui_test {
 
-// Elements laid out for the 1920 × 1080 reference land in proportion on other screens.
-TEST(RectTransform, AnchorsAndScalingAtTwoScreenSizes) {
-    struct Case { int w, h; float scale; };
-    for (auto [w, h, scale] : {Case{1920, 1080, 1}, Case{1280, 720, 2.0f / 3}, Case{3840, 2160, 2}}) {
+// Elements laid out for the 1920 × 1080 reference land in proportion on other screens; on a wider phone screen the
+// canvas grows sideways (or keeps the reference height with the expanding mode) and corner anchors follow the edges.
+TEST(RectTransform, AnchorsAndScalingAtSeveralScreenSizes) {
+    using Mode = CanvasScaler::ScreenMatchMode;
+    struct Case { int w, h; Mode mode; float scale; };
+    for (auto [w, h, mode, scale] : {Case{1920, 1080, Mode::MatchWidthOrHeight, 1},
+                                     Case{1280, 720, Mode::MatchWidthOrHeight, 2.0f / 3},
+                                     Case{3840, 2160, Mode::MatchWidthOrHeight, 2},
+                                     Case{2400, 1080, Mode::MatchWidthOrHeight, std::sqrt(1.25f)},
+                                     Case{2400, 1080, Mode::Expand, 1},
+                                     Case{2400, 1080, Mode::Shrink, 1.25f},
+                                     Case{1280, 720, Mode::Expand, 2.0f / 3}}) {
         UiFixture ui(w, h);
+        ui.canvas->GetComponent<CanvasScaler>()->screenMatchMode = mode;
         // Fixed size in the top-right corner, 20 units in from both edges.
         auto* corner = UiFactory::CreateImage(ui.root, "Corner", Color::white(), {200, 100});
         corner->GetComponent<RectTransform>()->Place({1, 1}, {1, 1}, {-20, -20}, {200, 100});
@@ -19,14 +28,17 @@ TEST(RectTransform, AnchorsAndScalingAtTwoScreenSizes) {
         brt->sizeDelta = {-100, 80};
         brt->anchoredPosition = {0, 10};
         Canvas::ForceUpdateCanvases();
-        EXPECT_NEAR(ui.canvas->scaleFactor(), scale, 1e-4f) << w << "x" << h;
+        std::string name = std::to_string(w) + "x" + std::to_string(h) + " mode " + std::to_string(int(mode));
+        EXPECT_NEAR(ui.canvas->scaleFactor(), scale, 1e-4f) << name;
+        float cw = static_cast<float>(w) / scale, ch = static_cast<float>(h) / scale;
+        EXPECT_NEAR(ui.canvas->canvasSize().x, cw, 0.05f) << name;
         Rect c = corner->GetComponent<RectTransform>()->screenRect();
-        Rect expectCorner{(1920 - 220) * scale, (1080 - 120) * scale, 200 * scale, 100 * scale};
-        EXPECT_TRUE(Near(c, expectCorner, 0.05f)) << w << "x" << h << " corner " << Describe(c);
+        Rect expectCorner{(cw - 220) * scale, (ch - 120) * scale, 200 * scale, 100 * scale};
+        EXPECT_TRUE(Near(c, expectCorner, 0.05f)) << name << " corner " << Describe(c);
         Rect b = brt->screenRect();
-        Rect expectBar{50 * scale, 10 * scale, 1820 * scale, 80 * scale};
-        EXPECT_TRUE(Near(b, expectBar, 0.05f)) << w << "x" << h << " bar " << Describe(b);
-        EXPECT_NEAR(brt->rect().width, 1820, 0.01f);
+        Rect expectBar{50 * scale, 10 * scale, (cw - 100) * scale, 80 * scale};
+        EXPECT_TRUE(Near(b, expectBar, 0.05f)) << name << " bar " << Describe(b);
+        EXPECT_NEAR(brt->rect().width, cw - 100, 0.05f) << name;
     }
 }
 

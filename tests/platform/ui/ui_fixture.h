@@ -2,6 +2,7 @@
 // A fresh scene with an event system and one screen canvas at a chosen screen size, driven by whole frames with
 // input pushed through the input feed, and helpers that place elements by their screen box.
 #include "platform/input/input_feed.h"
+#include "platform/input/input_script.h"
 #include "platform/input/raw_input.h"
 #include "platform/render/camera.h"
 #include "platform/scene/application.h"
