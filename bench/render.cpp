@@ -4,6 +4,11 @@
 // GL renderer with one SDL_RenderGeometry call per frame, without masks or sorting, as the peer. Each frame ends
 // with a one-pixel read-back, so both sides have finished drawing when the clock stops.
 //
+// It also counts what the batcher promises: draw calls for the 5 000 sprites, heap allocations per frame once warm
+// (every operator new in the process is counted), and clipped stains rebuilt per frame. A second scene puts 2 000
+// stains on 400 bodies and times it with the stains masked and again with the masks switched off: clipping once
+// when a stain is placed should leave the masked frame about as cheap as the plain one.
+//
 //   render [--frames N] [--shots DIR]
 // Prints per-frame times and, last, "render ratio: X" (ours / SDL's).
 #include "content/art/art.h"
@@ -20,7 +25,9 @@
 #include "platform/scene/scene.h"
 #include <SDL2/SDL.h>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +36,19 @@
 
 using namespace engine;
 namespace Art = Korvane::Art;
+
+// Every heap allocation in the process, so the frame's own can be counted.
+static std::atomic<long long> gAllocations{0};
+void* operator new(std::size_t n) {
+    gAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(n ? n : 1)) return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) { return operator new(n); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -104,6 +124,33 @@ Scenery Build() {
         s.renderers.push_back(r);
     }
     return s;
+}
+
+// 400 stained bodies in their sorting groups, five stains each, spread over the view; returns the stains.
+std::vector<SpriteRenderer*> BuildStainedBodies() {
+    std::vector<SpriteRenderer*> stains;
+    std::vector<SpritePtr> splats = Art::Splats(0.35f);
+    SpritePtr body = Art::RoundedBox({1.2f, 0.8f}, 0.2f, {.fill = {0.85f, 0.85f, 0.85f, 1}});
+    float halfW = kViewHalfHeight * kWidth / kHeight;
+    for (int g = 0; g < 400; ++g) {
+        GameObject* root = GameObject::Create("Body");
+        root->transform().SetPosition({Random::Range(-halfW, halfW), Random::Range(-kViewHalfHeight, kViewHalfHeight), 0});
+        root->transform().SetRotation(Random::Range(0.0f, 360.0f));
+        root->AddComponent<SortingGroup>()->sortingOrder = g;
+        root->AddComponent<SpriteRenderer>()->sprite = body;
+        GameObject::Create("Mask", &root->transform())->AddComponent<SpriteMask>()->SetSprite(body);
+        for (int k = 0; k < kStainsPerGroup; ++k) {
+            GameObject* stain = GameObject::Create("Stain", &root->transform());
+            stain->transform().SetLocalPosition({Random::Range(-0.6f, 0.6f), Random::Range(-0.4f, 0.4f), -0.01f});
+            stain->transform().SetLocalRotation(Random::Range(0.0f, 360.0f));
+            auto* sr = stain->AddComponent<SpriteRenderer>();
+            sr->sprite = splats[static_cast<size_t>(k + g) % splats.size()];
+            sr->sortingOrder = 1;
+            sr->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+            stains.push_back(sr);
+        }
+    }
+    return stains;
 }
 
 // The peer: SDL's GL renderer on a window of its own, drawing the same sprites as plain textured quads.
@@ -231,9 +278,12 @@ int main(int argc, char** argv) {
     peer.UploadPages();
 
     Image one;
+    long long frameAllocations = 0;   // inside the frame's drawing only, not the bench's own read-back
     auto ours = [&] {
         device->MakeCurrent();
+        long long before = gAllocations.load();
         RenderSystem::RenderFrame();
+        frameAllocations += gAllocations.load() - before;
         device->ReadPixels(0, 0, 1, 1, one);
     };
     // Warm up both: GPU objects, clipped stains, driver caches.
@@ -245,9 +295,12 @@ int main(int argc, char** argv) {
     // Alternate short runs of each, so both meet the same machine load.
     const int rounds = 8, per = std::max(1, frames / rounds);
     std::vector<double> oursMs, peerMs;
+    long long oursAllocations = 0;
     for (int r = 0; r < rounds; ++r) {
         auto t0 = Clock::now();
+        long long a0 = frameAllocations;
         for (int i = 0; i < per; ++i) ours();
+        oursAllocations += frameAllocations - a0;
         auto t1 = Clock::now();
         for (int i = 0; i < per; ++i) peer.Frame(s);
         auto t2 = Clock::now();
@@ -262,13 +315,47 @@ int main(int argc, char** argv) {
         peer.Frame(s);
         peer.Shot(shots + "/render_peer.png");
     }
+    const int maskClipsWarm = RenderSystem::stats().maskClips;
+
+    // 2 000 stains, masked and then plain, in a scene of their own.
+    Scene stainScene("stain bench");
+    Scene::SetActive(&stainScene);
+    GameObject* stainCamGo = GameObject::Create("Main Camera");
+    stainCamGo->transform().SetPosition({0, 0, -10});
+    stainCamGo->AddComponent<Camera>()->orthographicSize = kViewHalfHeight;
+    std::vector<SpriteRenderer*> stains = BuildStainedBodies();
+    auto timeStains = [&](int& calls) {
+        for (int i = 0; i < 5; ++i) ours();
+        calls = RenderSystem::stats().drawCalls;
+        std::vector<double> ms;
+        for (int r = 0; r < rounds; ++r) {
+            auto t0 = Clock::now();
+            for (int i = 0; i < per; ++i) ours();
+            ms.push_back(Millis(Clock::now() - t0) / per);
+        }
+        return Median(ms);
+    };
+    int maskedCalls = 0, plainCalls = 0;
+    double maskedMs = timeStains(maskedCalls);
+    int stainClips = RenderSystem::stats().maskClips;
+    for (SpriteRenderer* r : stains) r->maskInteraction = SpriteMaskInteraction::None;
+    double plainMs = timeStains(plainCalls);
+    Scene::SetActive(&scene);
+
     double a = Median(oursMs), b = Median(peerMs);
     std::printf("device: %s\n", device->glRenderer().c_str());
     std::printf("scene: %d sprites (%d masked in %d sorting groups), 5 sorting layers, %dx%d\n",
                 static_cast<int>(s.renderers.size()), s.masked, kGroups, kWidth, kHeight);
-    std::printf("ours: %d draw calls, %d vertices, %d masked renderers, %d mask clips after warm-up\n", stats.drawCalls,
-                stats.vertices, stats.maskedRenderers, RenderSystem::stats().maskClips);
-    std::printf("ours:  %.3f ms per frame (median of %d runs of %d frames)\n", a, rounds, per);
+    std::printf("ours: %d sprites in %d draw calls (%d vertices), %d masked renderers, %d stains re-clipped per frame\n",
+                static_cast<int>(s.renderers.size()), stats.drawCalls, stats.vertices, stats.maskedRenderers,
+                maskClipsWarm);
+    std::printf("ours: %.1f heap allocations per frame once warm\n",
+                static_cast<double>(oursAllocations) / (rounds * per));
+    std::printf("ours:  %.3f ms per frame (median of %d runs of %d frames), %.0f sprites per ms\n", a, rounds, per,
+                a > 0 ? s.renderers.size() / a : 0.0);
+    std::printf("2000 stains on 400 bodies: masked %.3f ms (%d draw calls, %d re-clipped per frame), plain %.3f ms (%d "
+                "draw calls); stain mask ratio: %.3f\n",
+                maskedMs, maskedCalls, stainClips, plainMs, plainCalls, plainMs > 0 ? maskedMs / plainMs : 0.0);
     std::printf("SDL (%s, SDL_RenderGeometry): %.3f ms per frame\n", peer.name.c_str(), b);
     std::printf("render ratio: %.3f\n", b > 0 ? a / b : 0.0);
     Scene::SetActive(nullptr);

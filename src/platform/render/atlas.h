@@ -11,7 +11,7 @@ namespace engine {
 
 class Atlas {
 public:
-    explicit Atlas(int pageSize = 2048, int padding = 2);
+    explicit Atlas(int pageSize = 2048, int padding = 4);   // padding: one pixel at the smallest mip level
     ~Atlas();
     Atlas(const Atlas&) = delete;
     Atlas& operator=(const Atlas&) = delete;

@@ -54,8 +54,10 @@ Texture::~Texture() {
 }
 
 void Texture::SetFilter(FilterMode f) {
-    if (f != _filter) _paramsDirty = true;
+    if (f == _filter) return;
+    _paramsDirty = true;
     _filter = f;
+    if (_gl && Mipmapped()) MarkDirty(0, 0, _width, _height);   // its smaller copies are made on the next upload
 }
 
 void Texture::SetWrap(WrapMode w) {
@@ -107,8 +109,12 @@ unsigned Texture::Bind() {
     if (_paramsDirty) {
         GLint f = _filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         GLint w = _wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        // Smooth textures shrink through a few mip levels, so art painted finer than the screen does not shimmer
+        // at the usual zoom; only a few, so the atlas padding still keeps neighbours apart at the smallest one.
+        bool mips = Mipmapped();
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_NEAREST : f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? kMipLevels : 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
         _paramsDirty = false;
@@ -128,6 +134,7 @@ unsigned Texture::Bind() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, _dirtyX0, _height - _dirtyY1, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                         scratch.data());
+        if (Mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
         _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
     }
     return _gl;

@@ -41,6 +41,9 @@ public:
 
     // Engine side: the GL name, uploading pending pixels first. 0 when no render device exists.
     unsigned Bind();
+    // Bilinear textures made from pixels are drawn through this many smaller copies when shrunk.
+    static constexpr int kMipLevels = 2;
+    bool Mipmapped() const { return _filter == FilterMode::Bilinear && !_gpuOnly; }
     unsigned glName() const { return _gl; }
 
 private:

@@ -89,3 +89,32 @@ TEST(Sprites, SimpleModeKeepsTheSpriteSizeAndFlipsMirrorIt) {
     img = f.Draw(cam);
     EXPECT_TRUE(Near(AtX(img, 0.5f), {0, 0.5f, 0, 1}, 4)) << "half alpha over black: " << Describe(AtX(img, 0.5f));
 }
+
+TEST(Sprites, ASmoothSpriteShrunkFarDrawsItsAverageAndAPointOneKeepsItsTexels) {
+    // Stripes one texel wide, drawn at a quarter of their size: smooth sampling goes through the smaller copies of
+    // the texture and shows grey; point sampling picks single texels.
+    Image stripes(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) stripes.SetPixel(x, y, x % 2 ? Color::white() : Color::black());
+    struct Case {
+        FilterMode filter;
+        bool grey;
+    };
+    for (Case c : {Case{FilterMode::Bilinear, true}, Case{FilterMode::Point, false}}) {
+        RenderFixture f;
+        Camera* cam = f.MakeCamera({0, 0}, 2, 16, 16, {1, 0, 0, 1});
+        // 64 texels over 4 units, seen at 4 pixels a unit: four texels per pixel.
+        SpritePtr s = Sprite::Create(Texture::FromImage(stripes, c.filter), {0.5f, 0.5f}, 16);
+        AddSprite("Stripes", {0.03f, 0, 0}, s);   // off the texel grid by half a texel
+        Image img = f.Draw(cam);
+        int greys = 0;
+        for (int x = 2; x < 14; ++x) {
+            Px p = PixelAt(img, x, 8);
+            if (p.r > 80 && p.r < 175) ++greys;
+        }
+        if (c.grey)
+            EXPECT_EQ(greys, 12) << "smooth: every pixel is a blend";
+        else
+            EXPECT_EQ(greys, 0) << "point: every pixel is one texel";
+    }
+}
