@@ -23,11 +23,50 @@ bool IsLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
 bool IsKeyChar(char c) {
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
 }
+// The host part of an http(s) address ("" when there is none): what lies between "//" and the first "/", "?" or
+// "#", without a port.
+std::string_view HostOf(std::string_view rest) {
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (!authority.empty() && authority.front() == '[') return authority.substr(0, authority.find(']') + 1);
+    return authority.substr(0, authority.find(':'));
+}
+
+// localhost, [::1] or a dotted IPv4 address in 127/8 (not a name that merely starts with "127.").
+bool IsThisMachine(std::string_view host) {
+    if (host == "localhost" || host == "[::1]") return true;
+    if (host.substr(0, 4) != "127.") return false;
+    int dots = 0;
+    for (char c : host) {
+        if (c == '.')
+            ++dots;
+        else if (c < '0' || c > '9')
+            return false;
+    }
+    return dots == 3;
+}
+
+// Addresses the game talks to travel encrypted and checked: https, or plain http only to this machine (a local
+// test server). An address carrying a user name or password is refused: that would be a secret in plain view.
 bool IsWebAddress(std::string_view s) {
     for (unsigned char c : s)
         if (c <= 0x20 || c == 0x7f) return false;
-    return s.substr(0, 8) == "https://" || s.substr(0, 7) == "http://";
+    std::string_view rest;
+    bool secure = s.substr(0, 8) == "https://";
+    if (secure)
+        rest = s.substr(8);
+    else if (s.substr(0, 7) == "http://")
+        rest = s.substr(7);
+    else
+        return false;
+    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
+    if (authority.find('@') != std::string_view::npos) return false;
+    std::string_view host = HostOf(rest);
+    if (host.empty() || host == "[]") return false;
+    return secure || IsThisMachine(host);
 }
+
+constexpr const char* kAddressForm = "not an https address (plain http only to this machine, no user name or "
+                                     "password); ignored";
 
 struct Reader {
     const json& doc;
@@ -85,10 +124,10 @@ ServiceSettings ServiceSettings::Parse(std::string_view text, std::vector<std::s
         return s;
     }
     Reader r{doc, problems};
-    r.Checked("suggestion_box_url", s.suggestionBoxUrl, IsWebAddress, "not an http or https address; ignored");
+    r.Checked("suggestion_box_url", s.suggestionBoxUrl, IsWebAddress, kAddressForm);
     if (!s.suggestionBoxUrl.empty() && s.suggestionBoxUrl.back() != '/') s.suggestionBoxUrl += '/';
-    r.Checked("remote_config_url", s.remoteConfigUrl, IsWebAddress, "not an http or https address; ignored");
-    r.Checked("privacy_policy_url", s.privacyPolicyUrl, IsWebAddress, "not an http or https address; ignored");
+    r.Checked("remote_config_url", s.remoteConfigUrl, IsWebAddress, kAddressForm);
+    r.Checked("privacy_policy_url", s.privacyPolicyUrl, IsWebAddress, kAddressForm);
     std::string key;
     r.Checked("mediation_sdk_key", key,
               [](std::string_view v) { return v.size() == 86 && AllOf(v, IsKeyChar); },

@@ -2,7 +2,8 @@
 // Settings that are not player options: server addresses, ad unit ids, SDK keys. They come from "settings.json" in
 // the data folder; every entry has a safe default (no address means that service stays off), and a malformed entry
 // is reported by its name and replaced by its default. Secrets are held as Secret, which has no way to be printed
-// or logged: only reveal() gives the text, for the SDK that needs it.
+// or logged: only reveal() gives the text, for the SDK that needs it. Addresses must be https (plain http only to
+// this machine, for a local test server) and may not carry a user name or password.
 //
 //     {
 //       "suggestion_box_url": "https://example.org/box/",

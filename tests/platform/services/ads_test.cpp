@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -191,4 +192,33 @@ TEST(Analytics, RecordsOnlyWhenEnabledAndInitialised) {
     EXPECT_EQ(events[0].parameters.size(), 1u);
     EXPECT_TRUE(events[1].parameters.empty()) << "limited tracking drops the details";
     Analytics::Reset();
+}
+
+// SDK answers may be posted from the SDK's own threads; each runs once, on the main thread, at the next frame,
+// in the order each thread posted them.
+TEST(MainThreadQueue, WorkPostedFromOtherThreadsRunsOnTheMainThreadAtTheNextFrame) {
+    MainThreadQueue::Clear();
+    const auto mainThread = std::this_thread::get_id();
+    constexpr int kThreads = 4, kEach = 2000;
+    std::vector<std::vector<int>> seen(kThreads);
+    int offMain = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kEach; ++i)
+                MainThreadQueue::Post([&, t, i] {
+                    if (std::this_thread::get_id() != mainThread) ++offMain;
+                    seen[static_cast<size_t>(t)].push_back(i);
+                });
+        });
+    for (auto& th : threads) th.join();
+    EXPECT_EQ(MainThreadQueue::Count(), static_cast<size_t>(kThreads * kEach));
+    for (auto& s : seen) EXPECT_TRUE(s.empty()) << "nothing runs before the frame";
+    FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_EQ(offMain, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        ASSERT_EQ(seen[static_cast<size_t>(t)].size(), static_cast<size_t>(kEach)) << "thread " << t;
+        for (int i = 0; i < kEach; ++i) ASSERT_EQ(seen[static_cast<size_t>(t)][static_cast<size_t>(i)], i);
+    }
+    EXPECT_EQ(MainThreadQueue::Count(), 0u);
 }

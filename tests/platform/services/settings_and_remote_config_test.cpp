@@ -71,6 +71,24 @@ TEST(ServiceSettings, ReadsEntriesAndKeepsDefaultsForBadOnes) {
     EXPECT_EQ(defaults.directAdsSwitchKey, "Enable Direct Ads");
 }
 
+TEST(ServiceSettings, AddressesAreHttpsOrPlainHttpToThisMachineOnly) {
+    struct Case { const char* url; bool accepted; };
+    for (auto c : {Case{"https://example.org/config.json", true}, Case{"https://example.org:8443/c?x=1", true},
+                   Case{"http://127.0.0.1:8080/config.json", true}, Case{"http://localhost/config.json", true},
+                   Case{"http://[::1]:9000/", true}, Case{"https://[2001:db8::1]/c", true},
+                   Case{"http://example.org/config.json", false}, Case{"http://127.0.0.1.example.org/", false},
+                   Case{"http://localhost.example.org/", false}, Case{"https://user:secret@example.org/", false},
+                   Case{"https:///config.json", false}, Case{"https://exa mple.org/", false},
+                   Case{"file:///etc/passwd", false}, Case{"javascript:alert(1)", false}}) {
+        std::vector<std::string> problems;
+        auto s = ServiceSettings::Parse(std::string(R"({"remote_config_url": ")") + c.url + R"("})", &problems);
+        EXPECT_EQ(!s.remoteConfigUrl.empty(), c.accepted) << c.url;
+        EXPECT_EQ(problems.size(), c.accepted ? 0u : 1u) << c.url;
+        for (const std::string& p : problems)
+            EXPECT_EQ(p.find("secret"), std::string::npos) << "a refused address is not repeated: " << p;
+    }
+}
+
 TEST(ServiceSettings, SecretsNeverReachTheLog) {
     char pattern[] = "/tmp/korvane-settings-XXXXXX";
     const std::string dir = mkdtemp(pattern);
