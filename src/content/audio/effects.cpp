@@ -7,6 +7,7 @@
 #include <cmath>
 #include <atomic>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -167,11 +168,13 @@ Effect HardImpact(int variant) {
     Rng rng(200 + static_cast<uint64_t>(variant));
     float f0 = 120.0f + 25.0f * static_cast<float>(variant);
     Buffer b;
-    Thump(b, 0, f0 * 2.4f, f0, 0.022f, 0.0008f, 0.05f, 0.9f, 2.5f);
+    // Stone and concrete do not ring: a short knock, a bright crack and the grit of the surface.
+    Thump(b, 0, f0 * 2.4f, f0, 0.018f, 0.0008f, 0.028f, 0.9f, 2.5f);
     NoiseHit(b, 0, 0.0003f, 0.006f, 0.8f, Color::White, Band::Band, 2600.0f + 500.0f * static_cast<float>(variant),
              0.9f, rng.Bits());
-    NoiseHit(b, 0, 0.0008f, 0.022f, 0.5f, Color::Pink, Band::Low, 1500.0f, 0.8f, rng.Bits());
-    Strike(b, 0, {{f0 * 3.1f, 0.06f, 0.3f}, {f0 * 5.3f, 0.045f, 0.2f}}, 0.002f, 3000.0f, 0.6f, rng.Bits());
+    NoiseHit(b, 0, 0.0008f, 0.018f, 0.5f, Color::Pink, Band::Low, 1500.0f, 0.8f, rng.Bits());
+    Strike(b, 0, {{f0 * 3.1f, 0.05f, 0.3f}, {f0 * 5.3f, 0.04f, 0.2f}}, 0.002f, 3000.0f, 0.6f, rng.Bits());
+    Crackle(b, 0.001f, 0.025f, 4 + variant, 2500.0f, 7000.0f, 0.35f, 0.015f, rng.Bits());
     Saturate(b, 1.6f);
     return Finish("impact_hard_" + std::to_string(variant), std::move(b), -1.5f);
 }
@@ -207,6 +210,43 @@ Effect WoodImpact(int variant) {
     Thump(b, 0, 160.0f, 110.0f, 0.02f, 0.001f, 0.025f, 0.35f);
     NoiseHit(b, 0, 0.0002f, 0.003f, 0.35f, Color::White, Band::Band, 2500.0f, 1.0f, rng.Bits());
     return Finish("impact_wood_" + std::to_string(variant), std::move(b), -1.5f);
+}
+
+Effect HeavyImpact(int variant) {
+    Rng rng(450 + static_cast<uint64_t>(variant));
+    const float v = static_cast<float>(variant);
+    float f0 = 62.0f + 9.0f * v + rng.Range(-3.0f, 3.0f);
+    Buffer b;
+    // Something big and heavy landing (a barrel, a car, a loaded crate): a deep punch that moves air, the hollow
+    // boom of its body, and its loose parts rattling a moment after. The body's boom sits well above the punch,
+    // so a small speaker that cannot move the air still hears the weight.
+    Thump(b, 0, f0 * 2.2f, f0, 0.04f, 0.0015f, 0.07f, 0.8f, 2.2f);
+    NoiseHit(b, 0, 0.001f, 0.04f, 0.8f, Color::Pink, Band::Low, 900.0f, 0.8f, rng.Bits());
+    NoiseHit(b, 0, 0.0003f, 0.005f, 0.35f, Color::White, Band::Band, 1800.0f + 300.0f * v, 0.8f, rng.Bits());
+    Strike(b, 0, {{170.0f + 20.0f * v, 0.2f, 0.8f}, {395.0f + 30.0f * v, 0.15f, 0.6f}, {780.0f, 0.1f, 0.35f}},
+           0.003f, 2500.0f, 3.0f, rng.Bits());
+    Crackle(b, 0.025f, 0.12f, 7 + 2 * variant, 900.0f, 3500.0f, 0.3f, 0.06f, rng.Bits());
+    Saturate(b, 1.5f);
+    return Finish("impact_heavy_" + std::to_string(variant), std::move(b), -1.0f);
+}
+
+Effect LightImpact(int variant) {
+    Rng rng(470 + static_cast<uint64_t>(variant));
+    const float v = static_cast<float>(variant);
+    // A small, light thing knocking (a grenade, a magazine, a detonator): a hard plastic-and-steel tick with a
+    // little body, and on the second and third variants a quick bounce.
+    float f0 = 1500.0f + 350.0f * v + rng.Range(-80.0f, 80.0f);
+    std::vector<Mode> modes = {{f0, 0.07f, 1.0f}, {f0 * 1.71f, 0.05f, 0.6f}, {f0 * 2.63f, 0.035f, 0.35f}};
+    Buffer b;
+    Strike(b, 0, modes, 0.0008f, 9000.0f, 1.0f, rng.Bits());
+    Thump(b, 0, 520.0f, 380.0f, 0.008f, 0.0005f, 0.01f, 0.45f);
+    NoiseHit(b, 0, 0.0002f, 0.002f, 0.4f, Color::White, Band::High, 3500.0f, 0.7f, rng.Bits());
+    if (variant > 1) {
+        float gap = 0.045f + 0.015f * v;
+        Strike(b, gap, modes, 0.0006f, 8000.0f, 0.4f, rng.Bits());
+        Thump(b, gap, 520.0f, 380.0f, 0.008f, 0.0005f, 0.008f, 0.15f);
+    }
+    return Finish("impact_light_" + std::to_string(variant), std::move(b), -2.0f);
 }
 
 // ---- bodies ----
@@ -290,10 +330,27 @@ Effect BloodSplash() {
     return Finish("blood_splash", std::move(b), -2.0f);
 }
 
+Effect BloodDrip(int variant) {
+    Rng rng(780 + static_cast<uint64_t>(variant));
+    Buffer b;
+    // A drop meeting the floor: the tiny splat and the bubble of air it traps, which rings up in pitch. The third
+    // variant is two drops close together.
+    const int drops = variant == 3 ? 2 : 1;
+    float at = 0;
+    for (int d = 0; d < drops; ++d) {
+        float level = d == 0 ? 1.0f : 0.6f;
+        NoiseHit(b, at, 0.0004f, 0.004f, 0.35f * level, Color::Pink, Band::Band, 2400.0f, 0.8f, rng.Bits());
+        Bubble(b, at + 0.001f, rng.Range(700.0f, 1300.0f) + 150.0f * static_cast<float>(variant),
+               rng.Range(0.008f, 0.014f), level);
+        at += rng.Range(0.09f, 0.14f);
+    }
+    return Finish("blood_drip_" + std::to_string(variant), std::move(b), -4.0f);
+}
+
 // ---- firearms ----
 
 struct ShotStyle {
-    const char* name;
+    const char* family;
     float crackTau, crackHz;  // the muzzle crack
     float boomHz, boomTau;    // the low body of the blast
     float subHz, subTau;
@@ -301,17 +358,58 @@ struct ShotStyle {
     float room, roomWet, tail, echo;
 };
 
-Effect Shot(const ShotStyle& s, uint64_t seed) {
-    Rng rng(seed);
+// One shot of a family. The variants are the same gun fired again: the crack and the boom land a little
+// differently each time, so a random pick among them never sounds like a loop.
+Effect Shot(const ShotStyle& s, int variant, uint64_t seed) {
+    Rng rng(seed + 7 * static_cast<uint64_t>(variant));
+    const float crackHz = s.crackHz * rng.Range(0.9f, 1.1f), boomHz = s.boomHz * rng.Range(0.92f, 1.08f),
+                subHz = s.subHz * rng.Range(0.95f, 1.05f);
     Buffer b;
-    NoiseHit(b, 0, 0.0002f, s.crackTau, 1.0f, Color::White, Band::High, s.crackHz, 0.7f, rng.Bits());
-    NoiseHit(b, 0, 0.0004f, s.crackTau * 1.8f, 0.7f, Color::White, Band::Band, s.crackHz * 1.4f, 0.8f, rng.Bits());
-    NoiseHit(b, 0, 0.0008f, s.boomTau, 1.0f, Color::Pink, Band::Low, s.boomHz, 0.9f, rng.Bits(), s.boomHz * 0.4f,
+    NoiseHit(b, 0, 0.0002f, s.crackTau, 1.0f, Color::White, Band::High, crackHz, 0.7f, rng.Bits());
+    NoiseHit(b, 0, 0.0004f, s.crackTau * 1.8f, 0.7f, Color::White, Band::Band, crackHz * 1.4f, 0.8f, rng.Bits());
+    NoiseHit(b, 0, 0.0008f, s.boomTau, 1.0f, Color::Pink, Band::Low, boomHz, 0.9f, rng.Bits(), boomHz * 0.4f,
              s.boomTau * 3);
-    Thump(b, 0, s.subHz * 3.0f, s.subHz, 0.012f, 0.0006f, s.subTau, 0.9f);
+    Thump(b, 0, subHz * 3.0f, subHz, 0.012f, 0.0006f, s.subTau, 0.9f);
     Saturate(b, s.drive);
     AddRoom(b, s.room, 0.45f, s.roomWet, s.tail, s.echo, 0.35f, rng.Bits());
-    return Finish(s.name, std::move(b), -0.5f);
+    return Finish(std::string(s.family) + "_" + std::to_string(variant), std::move(b), -0.5f);
+}
+
+// The guns, from the lightest report to the heaviest.
+const ShotStyle kShots[] = {
+    // a pistol: a sharp crack, a short boom, a small room
+    {"gun_pistol", 0.007f, 1200.0f, 1400.0f, 0.04f, 150.0f, 0.045f, 3.0f, 0.45f, 0.3f, 0.5f, 0.085f},
+    // a revolver: a bigger cartridge, more boom and more room than the pistol
+    {"gun_revolver", 0.009f, 1000.0f, 1150.0f, 0.06f, 115.0f, 0.065f, 3.6f, 0.55f, 0.35f, 0.75f, 0.11f},
+    // a machine pistol: short and tight, so a burst stays a burst
+    {"gun_smg", 0.004f, 1800.0f, 1600.0f, 0.028f, 165.0f, 0.032f, 3.0f, 0.35f, 0.22f, 0.35f, 0.07f},
+    // a rifle: a hard supersonic crack over a deep boom
+    {"gun_rifle", 0.005f, 2000.0f, 1000.0f, 0.07f, 95.0f, 0.07f, 4.0f, 0.7f, 0.42f, 0.9f, 0.16f},
+    // a sniper rifle: the hardest crack and the longest echo
+    {"gun_sniper", 0.004f, 2600.0f, 850.0f, 0.09f, 78.0f, 0.09f, 4.5f, 0.86f, 0.5f, 1.4f, 0.26f},
+    // a shotgun: a wide, dark blast
+    {"gun_shotgun", 0.011f, 1100.0f, 700.0f, 0.12f, 70.0f, 0.11f, 3.2f, 0.85f, 0.5f, 1.2f, 0.2f},
+};
+constexpr int kShotVariants = 3;
+
+// A part of a gun sliding along another: a short scrape of steel.
+void Slide(Buffer& b, float at, float length, float fromHz, float toHz, float level, uint64_t seed) {
+    Noise noise(seed);
+    Svf band;
+    size_t start = At(at), n = At(length);
+    b.resize(std::max(b.size(), start + n), 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        if ((i & 15) == 0) band.Set(env::Glide(fromHz, toHz, t, length), 2.2f);
+        b[start + i] += band.Band(noise.White()) * level * env::Window(t, length, length * 0.3f);
+    }
+}
+
+// A steel part hitting its stop: bright modes over a small knock.
+void Clack(Buffer& b, float at, float hz, float level, uint64_t seed, float ring = 0.05f) {
+    Strike(b, at, {{hz, ring, 1.0f}, {hz * 1.62f, ring * 0.8f, 0.7f}, {hz * 2.51f, ring * 0.6f, 0.45f}}, 0.0008f,
+           10000.0f, level, seed);
+    Thump(b, at, hz * 0.15f, hz * 0.1f, 0.008f, 0.0006f, 0.012f, level * 0.45f);
 }
 
 Effect Reload() {
@@ -351,6 +449,127 @@ Effect ShellTink() {
     return Finish("shell_tink", std::move(b), -3.0f);
 }
 
+Effect Pump() {
+    Rng rng(910);
+    Buffer b;
+    // A shotgun's pump racked back and slammed home: two slides of the fore-end, each ending in a heavy clack.
+    Slide(b, 0.0f, 0.07f, 900.0f, 1500.0f, 0.35f, rng.Bits());
+    Clack(b, 0.065f, 1300.0f, 0.8f, rng.Bits(), 0.06f);
+    Slide(b, 0.17f, 0.06f, 1500.0f, 1000.0f, 0.35f, rng.Bits());
+    Clack(b, 0.225f, 1100.0f, 1.0f, rng.Bits(), 0.07f);
+    return Finish("gun_pump", std::move(b), -2.0f);
+}
+
+Effect Bolt() {
+    Rng rng(920);
+    Buffer b;
+    // A bolt action worked between shots: the handle lifts, the bolt runs back and forward, the handle locks.
+    Clack(b, 0.0f, 2600.0f, 0.6f, rng.Bits(), 0.04f);
+    Slide(b, 0.05f, 0.11f, 1800.0f, 2600.0f, 0.4f, rng.Bits());
+    Clack(b, 0.16f, 2100.0f, 0.9f, rng.Bits());
+    Slide(b, 0.28f, 0.1f, 2600.0f, 1700.0f, 0.4f, rng.Bits());
+    Clack(b, 0.38f, 1900.0f, 0.9f, rng.Bits());
+    Clack(b, 0.46f, 2800.0f, 1.0f, rng.Bits(), 0.06f);
+    return Finish("gun_bolt", std::move(b), -2.0f);
+}
+
+Effect Cock() {
+    Rng rng(930);
+    Buffer b;
+    // A revolver's hammer drawn back: the cylinder's ratchet, then the hammer catching with two quick clicks.
+    Crackle(b, 0.0f, 0.05f, 4, 3000.0f, 6000.0f, 0.4f, 0.05f, rng.Bits());
+    Clack(b, 0.055f, 3200.0f, 0.7f, rng.Bits(), 0.035f);
+    Clack(b, 0.075f, 2700.0f, 1.0f, rng.Bits(), 0.05f);
+    return Finish("gun_cock", std::move(b), -2.5f);
+}
+
+Effect ShotgunShell() {
+    Rng rng(960);
+    Buffer b;
+    // A spent shotgun hull: plastic with a brass head, so duller and lower than a casing, and it bounces less.
+    std::vector<Mode> modes = {{1150.0f, 0.06f, 1.0f}, {2050.0f, 0.05f, 0.6f}, {3400.0f, 0.04f, 0.5f},
+                               {5200.0f, 0.05f, 0.25f}};
+    float t = 0, gap = 0.09f, level = 1.0f;
+    for (int k = 0; k < 3; ++k) {
+        Strike(b, t, modes, 0.001f, 7000.0f, level, rng.Bits());
+        Thump(b, t, 400.0f, 280.0f, 0.008f, 0.0006f, 0.012f, 0.4f * level);
+        t += gap;
+        gap *= 0.6f;
+        level *= 0.45f;
+    }
+    return Finish("shell_shotgun", std::move(b), -3.0f);
+}
+
+// ---- blades ----
+
+Effect BladeHit(int variant) {
+    Rng rng(1020 + static_cast<uint64_t>(variant));
+    const float v = static_cast<float>(variant);
+    // A blade striking something hard: a thin steel strip rings high and long, with a sharp tick at the touch.
+    float f0 = 1250.0f + 320.0f * v + rng.Range(-40.0f, 40.0f);
+    std::vector<Mode> modes;
+    const float ratios[] = {1.0f, 2.76f, 5.40f, 8.93f}, gains[] = {0.8f, 1.0f, 0.6f, 0.3f};
+    for (int i = 0; i < 4 && f0 * ratios[i] < 14000.0f; ++i) {  // the highest modes would only hiss
+        float t60 = 0.9f / (1.0f + 0.6f * static_cast<float>(i));
+        modes.push_back({f0 * ratios[i], t60, gains[i]});
+        modes.push_back({f0 * ratios[i] * 1.0021f, t60 * 0.85f, gains[i] * 0.5f});
+    }
+    Buffer b;
+    Strike(b, 0, modes, 0.0012f, 11000.0f, 1.0f, rng.Bits());
+    NoiseHit(b, 0, 0.0002f, 0.003f, 0.7f, Color::White, Band::High, 4000.0f, 0.7f, rng.Bits());
+    if (variant == 3) Slide(b, 0.004f, 0.12f, 5000.0f, 3000.0f, 0.25f, rng.Bits());  // and scrapes along
+    return Finish("blade_hit_" + std::to_string(variant), std::move(b), -2.0f);
+}
+
+Effect BladeCut(int variant) {
+    Rng rng(1040 + static_cast<uint64_t>(variant));
+    Buffer b;
+    // A blade drawn through flesh: a quick rising swish of the edge and a wet, dull tear behind it.
+    NoiseHit(b, 0, 0.015f, 0.03f, 0.55f, Color::White, Band::Band, 900.0f, 1.6f, rng.Bits(), 3800.0f, 0.08f);
+    NoiseHit(b, 0.01f, 0.004f, 0.05f, 0.8f, Color::Brown, Band::Low, 650.0f, 0.9f, rng.Bits());
+    Crackle(b, 0.012f, 0.06f, 5 + 2 * variant, 1200.0f, 3200.0f, 0.35f, 0.05f, rng.Bits());
+    for (int k = 0; k < 2 + variant; ++k)
+        Bubble(b, rng.Range(0.02f, 0.11f), rng.Range(300.0f, 700.0f), rng.Range(0.008f, 0.018f), 0.3f);
+    Biquad dull;
+    dull.Set(Biquad::Type::LowPass, 6000.0f, 0.7f);
+    for (float& x : b) x = dull.Process(x);
+    return Finish("blade_cut_" + std::to_string(variant), std::move(b), -2.0f);
+}
+
+Effect BladeStab(int variant) {
+    Rng rng(1060 + static_cast<uint64_t>(variant));
+    const float v = static_cast<float>(variant);
+    Buffer b;
+    // A point driven into a body: the dull punch of the blow, the squelch of it going in, a little gristle.
+    Thump(b, 0, 210.0f - 20.0f * v, 85.0f, 0.04f, 0.002f, 0.045f, 0.9f, 1.6f);
+    NoiseHit(b, 0.004f, 0.006f, 0.06f, 0.75f, Color::Pink, Band::Low, 900.0f, 0.9f, rng.Bits(), 450.0f, 0.08f);
+    Crackle(b, 0.01f, 0.05f, 4 + 2 * variant, 900.0f, 2600.0f, 0.3f, 0.04f, rng.Bits());
+    for (int k = 0; k < 3; ++k)
+        Bubble(b, rng.Range(0.03f, 0.14f), rng.Range(260.0f, 520.0f), rng.Range(0.01f, 0.02f), 0.28f);
+    return Finish("blade_stab_" + std::to_string(variant), std::move(b), -1.5f);
+}
+
+Effect Whoosh(int variant) {
+    Rng rng(1080 + static_cast<uint64_t>(variant));
+    const float length = 0.26f + 0.08f * static_cast<float>(variant);
+    Buffer b = Silence(length);
+    Noise noise(rng.Bits());
+    Svf band;
+    Biquad air;  // air takes the top off
+    air.Set(Biquad::Type::LowPass, 5000.0f, 0.7f);
+    // Something swung or thrown past: air noise whose pitch rises as it comes by and falls as it goes.
+    const float low = 350.0f + 100.0f * static_cast<float>(variant), high = low * 4.5f;
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = static_cast<float>(i) / kRate, u = t / length;
+        float shape = std::sin(3.14159265f * u);
+        if ((i & 15) == 0) band.Set(low + (high - low) * shape * shape, 1.8f);
+        b[i] = air.Process(band.Band(noise.White())) * shape * shape * std::sqrt(shape);
+    }
+    return Finish("whoosh_" + std::to_string(variant), std::move(b), -4.0f);
+}
+
+// ---- explosives ----
+
 Effect GrenadeClick() {
     Rng rng(1000);
     Buffer b;
@@ -367,6 +586,39 @@ Effect GrenadeClick() {
     }
     Strike(b, 0.09f, {{3300.0f, 0.06f, 1.0f}, {5200.0f, 0.05f, 0.6f}}, 0.0006f, 10000.0f, 0.45f, rng.Bits());
     return Finish("grenade_click", std::move(b), -2.0f);
+}
+
+Effect MineClick() {
+    Rng rng(1050);
+    Buffer b;
+    // A mine's pressure plate going down: a heavy steel clunk under the foot, then its catch setting.
+    Strike(b, 0, {{640.0f, 0.12f, 1.0f}, {1190.0f, 0.09f, 0.6f}, {2230.0f, 0.06f, 0.35f}}, 0.0015f, 5000.0f, 1.0f,
+           rng.Bits());
+    Thump(b, 0, 180.0f, 110.0f, 0.015f, 0.001f, 0.03f, 0.8f, 1.6f);
+    Clack(b, 0.06f, 2900.0f, 0.45f, rng.Bits(), 0.04f);
+    return Finish("mine_click", std::move(b), -2.0f);
+}
+
+Effect DetonatorPlunge() {
+    Rng rng(1060);
+    Buffer b;
+    // A detonator's plunger pushed home: the rod slides down its sleeve and bottoms out with a clunk, and the
+    // generator inside gives a short electric whine.
+    Slide(b, 0.0f, 0.14f, 1400.0f, 700.0f, 0.45f, rng.Bits());
+    Strike(b, 0.14f, {{420.0f, 0.1f, 1.0f}, {910.0f, 0.07f, 0.6f}, {1650.0f, 0.05f, 0.3f}}, 0.0015f, 4000.0f, 1.0f,
+           rng.Bits());
+    Thump(b, 0.14f, 140.0f, 90.0f, 0.015f, 0.001f, 0.03f, 0.7f);
+    Osc hum;
+    Biquad soft;
+    soft.Set(Biquad::Type::LowPass, 2500.0f, 0.7f);
+    size_t start = At(0.15f), n = At(0.16f);
+    b.resize(std::max(b.size(), start + n), 0.0f);
+    for (size_t i = 0; i < n; ++i) {
+        float t = static_cast<float>(i) / kRate;
+        b[start + i] += soft.Process(hum.Next(env::Glide(420.0f, 140.0f, t, 0.16f), Wave::Square)) * 0.12f *
+                        env::Window(t, 0.16f, 0.03f);
+    }
+    return Finish("detonator_plunge", std::move(b), -2.0f);
 }
 
 Effect Explosion(int variant) {
@@ -398,6 +650,98 @@ Effect Explosion(int variant) {
     Saturate(b, 2.2f);
     AddRoom(b, 0.92f, 0.7f, 0.45f, 1.2f, 0.0f, 0.0f, rng.Bits());
     return Finish("explosion_" + std::to_string(variant), std::move(b), -0.5f);
+}
+
+// ---- machines ----
+
+Effect HammerHit() {
+    Rng rng(1150);
+    Buffer b;
+    // A swinging steel hammer head meeting a body: a heavy, meaty blow, the crack of the strike and a short
+    // ring from the head.
+    Thump(b, 0, 240.0f, 62.0f, 0.03f, 0.001f, 0.06f, 1.0f, 2.4f);
+    NoiseHit(b, 0, 0.0002f, 0.006f, 0.9f, Color::White, Band::Band, 2400.0f, 0.7f, rng.Bits());
+    NoiseHit(b, 0.001f, 0.002f, 0.025f, 0.6f, Color::Pink, Band::Low, 1400.0f, 0.8f, rng.Bits());
+    Strike(b, 0, {{880.0f, 0.18f, 1.0f}, {2370.0f, 0.12f, 0.6f}, {4150.0f, 0.08f, 0.35f}}, 0.0012f, 8000.0f, 0.35f,
+           rng.Bits());
+    Saturate(b, 1.5f);
+    return Finish("hammer_hit", std::move(b), -1.0f);
+}
+
+Effect SawGrind() {
+    Rng rng(1160);
+    const float length = 1.1f;
+    Buffer b = Silence(length);
+    Noise noise(rng.Bits());
+    Svf grit, whine;
+    grit.Set(4200.0f, 1.1f);
+    Osc motor, teeth;
+    // A spinning blade biting in: the motor's whine drops as it takes the load and recovers, every tooth tears a
+    // little grit, so the grit pulses at the tooth rate.
+    for (size_t i = 0; i < b.size(); ++i) {
+        float t = static_cast<float>(i) / kRate, u = t / length;
+        float load = std::sin(3.14159265f * std::min(1.0f, u * 1.3f));
+        float hz = 260.0f - 70.0f * load;
+        if ((i & 15) == 0) whine.Set(hz * 3.0f, 2.5f);
+        float tone = whine.Band(motor.Next(hz, Wave::Saw)) * 0.55f;
+        float tooth = 0.5f + 0.5f * teeth.Next(hz * 0.5f);
+        float bite = grit.Band(noise.White()) * tooth * tooth * (0.25f + 0.9f * load);
+        b[i] = (tone + bite) * env::Window(t, length, 0.05f);
+    }
+    Biquad top;  // the guard and the wood soak up the highest shriek
+    top.Set(Biquad::Type::LowPass, 9000.0f, 0.7f);
+    for (float& x : b) x = top.Process(x);
+    return Finish("saw_grind", std::move(b), -2.0f);
+}
+
+// A car's motor idling, one second long and made to loop: thirty firing strokes a second, each a dark pulse that
+// rings the block, over the rumble of the exhaust. Everything is periodic in the second (strokes and the slow
+// lope of the idle), and what rings past the end is folded onto the start, so the loop has no seam.
+Effect EngineLoop() {
+    Rng rng(1170);
+    const size_t n = At(1.0f), tail = At(0.1f);
+    Buffer b(n + tail, 0.0f);
+    Resonator block[3];
+    const float hz[] = {95.0f, 210.0f, 430.0f}, t60[] = {0.06f, 0.045f, 0.03f}, gain[] = {1.0f, 0.55f, 0.3f};
+    for (int m = 0; m < 3; ++m) block[m].Set(hz[m], t60[m]);
+    Noise noise(rng.Bits());
+    OnePole dark;
+    dark.SetCutoff(900.0f);
+    constexpr int kStrokes = 30;
+    for (int k = 0; k < kStrokes; ++k) {
+        // The idle lopes: strokes come a little early and late, twice a second, and not all fire alike.
+        float at = (static_cast<float>(k) + 0.08f * std::sin(kTwoPi * 2.0f * static_cast<float>(k) / kStrokes)) /
+                   kStrokes;
+        float strength = 0.75f + 0.25f * rng.Unit();
+        size_t s0 = At(at);
+        for (size_t i = 0; i < At(0.004f); ++i) b[s0 + i] += dark.LowPass(noise.White()) * strength;
+    }
+    Buffer out(b.size(), 0.0f);
+    for (size_t i = 0; i < b.size(); ++i) {
+        float y = 0;
+        for (int m = 0; m < 3; ++m) y += block[m].Process(b[i]) * gain[m];
+        out[i] = y;
+    }
+    for (size_t i = 0; i < tail; ++i) out[i] += out[n + i];
+    out.resize(n);
+    // The exhaust's rumble: brown noise, made periodic by crossfading its own continuation onto its start.
+    Buffer rumble(n + tail);
+    Svf low;
+    low.Set(160.0f, 0.7f);
+    for (float& x : rumble) x = low.Low(noise.Brown());
+    for (size_t i = 0; i < n; ++i) {
+        // Equal power across the join: the two stretches of noise are unrelated, so their powers add.
+        float w = i < tail ? 0.5f * 3.14159265f * static_cast<float>(i) / static_cast<float>(tail) : 0.5f * 3.14159265f;
+        float x = rumble[i] * std::sin(w) + (i < tail ? rumble[n + i] * std::cos(w) : 0.0f);
+        out[i] += x * 0.35f;
+    }
+    // Take out any offset (the mean over the loop), then set the level; no fades, or the loop would dip.
+    double mean = 0;
+    for (float x : out) mean += x;
+    mean /= static_cast<double>(n);
+    for (float& x : out) x -= static_cast<float>(mean);
+    Normalize(out, -3.0f);
+    return {"engine_loop", std::move(out)};
 }
 
 // ---- construction ----
@@ -527,57 +871,65 @@ Effect UiClick() {
 
 }  // namespace
 
-// Where the explosions and the guns sit in the list GameSounds keeps.
-constexpr size_t kFirstGun = 17, kExplosion1 = 23;
-
 std::vector<Effect> MakeEffects() {
-    using Recipe = std::function<Effect()>;
+    // Each recipe with a rough cost, so the dearest start first: the explosions (seconds of noise, rumble and
+    // room) cost most, the guns' rooms and the long tears come next; everything else is short.
+    struct Recipe {
+        std::function<Effect()> make;
+        int cost = 0;
+    };
     std::vector<Recipe> recipes;
-    for (int v = 1; v <= 3; ++v) recipes.push_back([v] { return SoftImpact(v); });
-    for (int v = 1; v <= 3; ++v) recipes.push_back([v] { return HardImpact(v); });
-    for (int v = 1; v <= 3; ++v) recipes.push_back([v] { return MetalImpact(v); });
-    for (int v = 1; v <= 3; ++v) recipes.push_back([v] { return WoodImpact(v); });
-    for (int v = 1; v <= 2; ++v) recipes.push_back([v] { return BoneCrack(v); });
-    recipes.push_back(LimbTear);
-    recipes.push_back(BloodPop);
-    recipes.push_back(BloodSplash);
-    recipes.push_back([] {
-        return Shot({"gun_pistol", 0.007f, 1200.0f, 1400.0f, 0.04f, 150.0f, 0.045f, 3.0f, 0.45f, 0.3f, 0.5f, 0.085f},
-                    800);
-    });
-    recipes.push_back([] {
-        return Shot({"gun_rifle", 0.005f, 2000.0f, 1000.0f, 0.07f, 95.0f, 0.07f, 4.0f, 0.7f, 0.42f, 0.9f, 0.16f},
-                    810);
-    });
-    recipes.push_back([] {
-        return Shot({"gun_shotgun", 0.011f, 1100.0f, 700.0f, 0.12f, 70.0f, 0.11f, 3.2f, 0.85f, 0.5f, 1.2f, 0.2f},
-                    820);
-    });
-    recipes.push_back(Reload);
-    recipes.push_back(ShellTink);
-    recipes.push_back(GrenadeClick);
-    for (int v = 1; v <= 2; ++v) recipes.push_back([v] { return Explosion(v); });
-    recipes.push_back(RopeSnap);
-    recipes.push_back(PlankCreak);
-    recipes.push_back(PlankBreak);
-    recipes.push_back(BandageTear);
-    recipes.push_back(UiClick);
+    auto add = [&](std::function<Effect()> make, int cost = 0) { recipes.push_back({std::move(make), cost}); };
+    auto variants = [&](int count, Effect (*make)(int), int cost = 0) {
+        for (int v = 1; v <= count; ++v) add([make, v] { return make(v); }, cost);
+    };
+    variants(3, SoftImpact);
+    variants(3, HardImpact);
+    variants(3, MetalImpact);
+    variants(3, WoodImpact);
+    variants(3, HeavyImpact);
+    variants(3, LightImpact);
+    variants(3, BoneCrack);
+    add(LimbTear, 1);
+    add(BloodPop);
+    add(BloodSplash);
+    variants(3, BloodDrip);
+    for (size_t g = 0; g < std::size(kShots); ++g)
+        for (int v = 1; v <= kShotVariants; ++v) add([g, v] { return Shot(kShots[g], v, 800 + 10 * g); }, 2);
+    add(Reload);
+    add(Pump);
+    add(Bolt);
+    add(Cock);
+    add(ShellTink);
+    add(ShotgunShell);
+    variants(3, BladeHit);
+    variants(2, BladeCut);
+    variants(2, BladeStab);
+    variants(2, Whoosh);
+    add(GrenadeClick);
+    add(MineClick);
+    add(DetonatorPlunge);
+    variants(2, Explosion, 3);
+    add(HammerHit);
+    add(SawGrind, 1);
+    add(EngineLoop);
+    add(RopeSnap);
+    add(PlankCreak);
+    add(PlankBreak);
+    add(BandageTear, 1);
+    add(UiClick);
 
     // Every recipe seeds its own randomness, so the sounds come out the same however the work is shared out:
-    // over up to four threads (this one included), the biggest first.
-    // The explosions cost a quarter of the whole each (seconds of noise, rumble and room), the guns' rooms and
-    // the long tears come next; everything else is short.
+    // over up to four threads (this one included), the dearest first.
     std::vector<size_t> order(recipes.size());
     for (size_t k = 0; k < order.size(); ++k) order[k] = k;
-    auto heavy = [&](size_t k) {
-        return k == kExplosion1 || k == kExplosion1 + 1 ? 3 : (k >= kFirstGun && k < kFirstGun + 3) ? 2 : 0;
-    };
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return heavy(a) > heavy(b); });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t a, size_t b) { return recipes[a].cost > recipes[b].cost; });
     std::vector<Effect> all(recipes.size());
     std::atomic<size_t> next{0};
     auto work = [&] {
         DenormalGuard guard;  // the floating-point mode belongs to each thread
-        for (size_t i; (i = next.fetch_add(1)) < order.size();) all[order[i]] = recipes[order[i]]();
+        for (size_t i; (i = next.fetch_add(1)) < order.size();) all[order[i]] = recipes[order[i]].make();
     };
     unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1u);
     std::vector<std::thread> threads;

@@ -11,12 +11,26 @@ namespace Korvane {
 
 namespace {
 
-const std::vector<std::string> kEffectNames = {
-    "impact_soft_1", "impact_soft_2", "impact_soft_3", "impact_hard_1", "impact_hard_2", "impact_hard_3",
-    "impact_metal_1", "impact_metal_2", "impact_metal_3", "impact_wood_1", "impact_wood_2", "impact_wood_3",
-    "bone_crack_1", "bone_crack_2", "limb_tear", "blood_pop", "blood_splash", "gun_pistol", "gun_rifle",
-    "gun_shotgun", "gun_reload", "shell_tink", "grenade_click", "explosion_1", "explosion_2", "rope_snap",
-    "plank_creak", "plank_break", "bandage_tear", "ui_click"};
+// The effects in the order they are made; numbered families are written once, as (family, count).
+std::vector<std::string> ListEffects() {
+    const std::pair<const char*, int> rows[] = {
+        {"impact_soft", 3}, {"impact_hard", 3}, {"impact_metal", 3}, {"impact_wood", 3}, {"impact_heavy", 3},
+        {"impact_light", 3}, {"bone_crack", 3}, {"limb_tear", 0}, {"blood_pop", 0}, {"blood_splash", 0},
+        {"blood_drip", 3}, {"gun_pistol", 3}, {"gun_revolver", 3}, {"gun_smg", 3}, {"gun_rifle", 3},
+        {"gun_sniper", 3}, {"gun_shotgun", 3}, {"gun_reload", 0}, {"gun_pump", 0}, {"gun_bolt", 0},
+        {"gun_cock", 0}, {"shell_tink", 0}, {"shell_shotgun", 0}, {"blade_hit", 3}, {"blade_cut", 2},
+        {"blade_stab", 2}, {"whoosh", 2}, {"grenade_click", 0}, {"mine_click", 0}, {"detonator_plunge", 0},
+        {"explosion", 2}, {"hammer_hit", 0}, {"saw_grind", 0}, {"engine_loop", 0}, {"rope_snap", 0},
+        {"plank_creak", 0}, {"plank_break", 0}, {"bandage_tear", 0}, {"ui_click", 0}};
+    std::vector<std::string> names;
+    for (auto [family, count] : rows) {
+        if (count == 0) names.emplace_back(family);
+        for (int v = 1; v <= count; ++v) names.push_back(std::string(family) + "_" + std::to_string(v));
+    }
+    return names;
+}
+
+const std::vector<std::string> kEffectNames = ListEffects();
 
 // Everything made so far. Effects are touched only by the main thread; the music slots are filled by their own
 // threads and read under the lock.
@@ -88,6 +102,8 @@ engine::AudioClip GameSounds::Get(std::string_view name) {
     if (int n = MusicNumber(name)) return WaitForMusic(n);
     Library& lib = Lib();
     auto it = lib.effects.find(std::string(name));
+    // A family's own name stands for its first variant, so a template that wants "a pistol shot" gets one.
+    if (it == lib.effects.end()) it = lib.effects.find(std::string(name) + "_1");
     if (it == lib.effects.end()) {
         engine::Log::Warning("GameSounds: no sound named {}", name);
         return {};
@@ -97,7 +113,9 @@ engine::AudioClip GameSounds::Get(std::string_view name) {
 
 bool GameSounds::Has(std::string_view name) {
     Generate();
-    return MusicNumber(name) != 0 || Lib().effects.count(std::string(name)) != 0;
+    Library& lib = Lib();
+    return MusicNumber(name) != 0 || lib.effects.count(std::string(name)) != 0 ||
+           lib.effects.count(std::string(name) + "_1") != 0;
 }
 
 std::vector<engine::AudioClip> GameSounds::Family(std::string_view family) {

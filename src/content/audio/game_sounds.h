@@ -1,23 +1,43 @@
 #pragma once
 // Every sound the game makes, synthesised in code: impacts, breaking bones, tearing limbs, blood, guns, reloads,
-// shells, grenade pins, explosions, ropes, planks, bandages, the interface click and the background music.
+// shells, blades, grenade pins, mines, explosions, machines, ropes, planks, bandages, the interface click and the
+// background music.
 // Effects are made on the first call (about a tenth of a second, all of them); the music tracks are made on
 // background threads started by Generate(), and a track asked for before it is ready is waited for.
 //
-// Names of effects (numbered families hold variants, so a random pick does not repeat one sample):
+// Names of effects (numbered families hold variants, so a random pick does not repeat one sample; a family's
+// own name, "gun_pistol", answers its first variant). How hard something is hit is the volume the caller plays
+// it at; the clip says what it is made of.
 //   impact_soft_1..3   a body or limb thudding on something
-//   impact_hard_1..3   a hard, dry hit
+//   impact_hard_1..3   a hard, dry hit on stone or concrete
 //   impact_metal_1..3  metal clanking
 //   impact_wood_1..3   wood knocking
-//   bone_crack_1..2    a bone snapping (played backwards when a bone heals)
+//   impact_heavy_1..3  something big and heavy landing (a barrel, a car)
+//   impact_light_1..3  a small light thing knocking (a grenade, a magazine)
+//   bone_crack_1..3    a bone snapping (played backwards when a bone heals)
 //   limb_tear          a wet rip as a limb comes off
 //   blood_pop          a crushed segment bursting
 //   blood_splash       blood splattering
-//   gun_pistol, gun_rifle, gun_shotgun   shots
+//   blood_drip_1..3    drops hitting the floor
+//   gun_pistol_1..3, gun_revolver_1..3, gun_smg_1..3, gun_rifle_1..3, gun_sniper_1..3, gun_shotgun_1..3
+//                      shots, from the lightest report to the heaviest
 //   gun_reload         a magazine out and in, and the slide
+//   gun_pump           a shotgun's pump racked
+//   gun_bolt           a rifle's bolt worked
+//   gun_cock           a revolver's hammer drawn back
 //   shell_tink         a spent casing bouncing on the floor
-//   grenade_click      a pin pulled, a spring let go (mines click with it too)
+//   shell_shotgun      a spent shotgun hull bouncing, duller
+//   blade_hit_1..3     a blade striking something hard and ringing
+//   blade_cut_1..2     a blade drawn through flesh
+//   blade_stab_1..2    a point driven into a body
+//   whoosh_1..2        something swung or thrown through the air
+//   grenade_click      a pin pulled, a spring let go
+//   mine_click         a mine's pressure plate going down
+//   detonator_plunge   a detonator's plunger pushed home
 //   explosion_1..2     a big low boom with a long tail
+//   hammer_hit         a steel hammer head striking a body
+//   saw_grind          a spinning saw blade biting in
+//   engine_loop        a car's idling motor, one second that loops without a seam
 //   rope_snap          a taut rope snapping
 //   plank_creak        wood creaking under load
 //   plank_break        a weld tearing out of wood: a short creak and a splintering crack
