@@ -1,4 +1,5 @@
 #include "platform/net/http_client.h"
+#include "platform/net/network.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/log.h"
 #include <curl/curl.h>
@@ -68,6 +69,11 @@ public:
     }
 
     void Start(const std::shared_ptr<State>& s) {
+        if (Network::forcedOffline()) {
+            // The player (or the settings) switched the network off: nothing leaves the device.
+            Fail(s, "the network is switched off in the settings");
+            return;
+        }
         s->easy = curl_easy_init();
         if (!s->easy) {
             Fail(s, "the HTTP client could not start a transfer");

@@ -71,7 +71,8 @@ public:
     using Callback = std::function<void(const HttpResponse&)>;
 
     // Starts a GET of `url` (http or https only). A bad address fails like a transfer, delivered at the next
-    // frame, never inside this call.
+    // frame, never inside this call; so does every request while the network is switched off
+    // (Network::SetForcedOffline), without any connection being tried.
     // The request is abandoned when the handle goes, so it must be kept.
     [[nodiscard]] static HttpRequest Get(std::string url, Callback done = {}, HttpOptions options = {});
     // Moves transfers on and applies finished ones. The frame loop calls it at the start of every frame.

@@ -1,4 +1,5 @@
 #include "platform/net/http_client.h"
+#include "platform/net/network.h"
 #include "platform/net/url.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/game_object.h"
@@ -363,4 +364,23 @@ TEST(Http, HttpsChecksTheCertificateAndTheHostName) {
             EXPECT_NE(got->error.find(c.error), std::string::npos) << c.what << ": " << got->error;
         }
     }
+}
+
+TEST(Http, NothingLeavesTheDeviceWhileTheNetworkIsSwitchedOff) {
+    SceneFixture fx;
+    TestHttpServer server(Route);
+    Network::SetForcedOffline(true);
+    std::optional<HttpResponse> got;
+    auto request = Http::Get(server.Url("/hello"), [&](const HttpResponse& r) { got = r; });
+    EXPECT_FALSE(got) << "never inside the call";
+    ASSERT_TRUE(fx.FramesUntil([&] { return got.has_value(); }));
+    Network::SetForcedOffline(false);
+    EXPECT_FALSE(got->ok);
+    EXPECT_NE(got->error.find("switched off"), std::string::npos) << got->error;
+    EXPECT_TRUE(server.Targets().empty()) << "no connection was tried";
+
+    got.reset();
+    auto again = Http::Get(server.Url("/hello"), [&](const HttpResponse& r) { got = r; });
+    ASSERT_TRUE(fx.FramesUntil([&] { return got.has_value(); }));
+    EXPECT_TRUE(got->ok) << got->error;
 }
