@@ -32,17 +32,19 @@ float OnPressureDestroyer::GetMinImpulse(const ContactPoint* points, int count) 
     return least;
 }
 
-float OnPressureDestroyer::PopImpulse() const {
-    float p = static_cast<float>(Physics::positionIterations());
-    float f = p * 0.5f * 0.85f + 0.15f;
-    return std::max(10.0f, PressureThreshold) * f;
+double OnPressureDestroyer::PopImpulse() const {
+    // Worked out in double, so a squeeze of exactly 14.25 with the default threshold and three iterations pops
+    // (in float the blend rounds up past it).
+    double p = Physics::positionIterations();
+    double f = p * 0.5 * 0.85 + 0.15;
+    return std::max(10.0, static_cast<double>(PressureThreshold)) * f;
 }
 
 void OnPressureDestroyer::OnCollisionStay(const Collision& collision) {
     int n = std::min(collision.contactCount, static_cast<int>(_contactPoints.size()));
     for (int i = 0; i < n; ++i) _contactPoints[static_cast<size_t>(i)] = collision.contacts[i];
     float m = GetMinImpulse(_contactPoints.data(), n);
-    if (m * PopForce >= PopImpulse()) Pop();
+    if (static_cast<double>(m) * PopForce >= PopImpulse()) Pop();
 }
 
 void OnPressureDestroyer::Pop() {

@@ -34,7 +34,7 @@ public:
     // The smallest normal impulse among the first `count` points, NaN ignored; the largest float when none counts.
     static float GetMinImpulse(const engine::ContactPoint* points, int count);
     // The impulse a squeeze must reach with the solver's current position iterations.
-    float PopImpulse() const;
+    double PopImpulse() const;
     void Pop();
 
 protected:

@@ -272,7 +272,7 @@ GameObject* Build() {
     human->_frontHand = frontHandSensor;
     human->_backHand = backHandSensor;
     // Up on the ground within a few frames of touching it, not in one jump.
-    human->_rotationTowardsPoseCurve = AnimationCurve::Linear({{0, 0}, {0.3f, 0.0004f}, {1, 0.0015f}});
+    human->_rotationTowardsPoseCurve = AnimationCurve::Linear({{0, 0}, {0.3f, 0.01f}, {1, 1}});
     human->_stabilizerLayerMask = HumanTemplate::GroundRayMask();
     human->BloodTemplate = BloodTemplates::BleedingEmitter();
     human->PopBloodTemplate = BloodTemplates::PopBlood();

@@ -1,0 +1,194 @@
+// Blood and stains: drops that stain what carries a Splatter, the 2000-stain limit, stains keeping their size on
+// scaled objects, the outline mask, stains from bumping objects, and the stretch of drops along their speed.
+#include "content/blood/blood_templates.h"
+#include "damage/blood.h"
+#include "damage/janitor.h"
+#include "damage/scale_by_velocity.h"
+#include "damage/spawn_on_collision.h"
+#include "damage/splatter.h"
+#include "persistence/options_panel.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigid_body.h"
+#include "platform/render/particle_emitter.h"
+#include "platform/render/sprite.h"
+#include "platform/render/sprite_mask.h"
+#include "platform/render/sprite_renderer.h"
+#include "platform/scene/component.h"
+#include "platform/scene/templates.h"
+#include "platform/scene/time.h"
+#include "support/scene_fixture.h"
+#include <gtest/gtest.h>
+
+using namespace engine;
+using namespace Korvane;
+using Korvane::testing::SceneFixture;
+
+namespace {
+
+int StainsOn(GameObject& go) {
+    int n = 0;
+    for (Transform* c : go.transform().children()) n += c->gameObject().CompareTag("Splat") ? 1 : 0;
+    return n;
+}
+
+GameObject* Stain() { return BloodTemplates::Splats().front(); }
+
+}  // namespace
+
+TEST(Blood, DropsStainOnlyObjectsThatCarryASplatterThemselves) {
+    struct Case { float chance; bool onChild; bool stains; };
+    for (auto [chance, onChild, stains] : {Case{100, false, true}, {0, false, false}, {100, true, false}}) {
+        SceneFixture s;
+        OptionsPanel::StainFromPerDropChance = chance;
+        GameObject* floor = s.AddBox("Floor", {0, -0.5f}, {10, 1}, BodyType::Static);
+        GameObject* holder = floor;
+        if (onChild) holder = GameObject::Create("Decor", &floor->transform());
+        holder->AddComponent<Splatter>();
+        GameObject* emitter = Instantiate(*BloodTemplates::PopBlood(), {0, 1, 0}, 0);
+        ASSERT_NE(emitter->GetComponent<Blood>(), nullptr);
+        s.Frames(90);
+        EXPECT_EQ(StainsOn(*holder) > 0, stains) << "chance " << chance << (onChild ? ", splatter on a child" : "");
+    }
+}
+
+TEST(Blood, StopsWhenItsBodyPartRunsDry) {
+    SceneFixture s;
+    GameObject* emitter = Instantiate(*BloodTemplates::BleedingEmitter(), {0, 1, 0}, 0);
+    s.Frames(10);
+    ParticleEmitter* particles = emitter->GetComponent<ParticleEmitter>();
+    EXPECT_GT(particles->particleCount(), 0);
+    emitter->GetComponent<Blood>()->StopParticleSystem();
+    s.Frames(120);
+    EXPECT_EQ(particles->particleCount(), 0) << "no new drops once stopped";
+}
+
+TEST(Splatter, TheTwoThousandAndFirstStainFadesTheOldest) {
+    SceneFixture s;
+    Splatter::SplatsTotal.reset();
+    GameObject* wall = s.AddBox("Wall", {0, 0}, {4, 4}, BodyType::Static);
+    auto* splatter = wall->AddComponent<Splatter>();
+    ASSERT_NE(Splatter::SplatsTotal, nullptr);
+    for (int i = 0; i < 2000; ++i) splatter->AddSplat(Stain(), {0, 0});
+    GameObject* oldest = Splatter::SplatsTotal->front().get();
+    EXPECT_EQ(Splatter::SplatsTotal->size(), 2000u);
+    EXPECT_GT(oldest->GetComponent<FadeAndDestroy>()->delayTimer(), 1) << "within the limit stains wait their delay";
+
+    splatter->AddSplat(Stain(), {0, 0});
+    EXPECT_EQ(Splatter::SplatsTotal->size(), 2000u);
+    FadeAndDestroy* fade = oldest->GetComponent<FadeAndDestroy>();
+    EXPECT_TRUE(fade->removesAutomatically());
+    EXPECT_FLOAT_EQ(fade->delayTimer(), 0);
+    EXPECT_FLOAT_EQ(fade->durationTimer(), 0.5f) << "the oldest fades out over half a second";
+    s.Frames(36);
+    EXPECT_FALSE(oldest->IsAlive());
+
+    // The next oldest was removed some other way: its dead entry is simply dropped.
+    Destroy(Splatter::SplatsTotal->front().get());
+    s.Frames();
+    splatter->AddSplat(Stain(), {0, 0});
+    EXPECT_EQ(Splatter::SplatsTotal->size(), 2000u);
+    EXPECT_EQ(Splatter::LiveSplats(), 2000) << "the dead head entry made room; nothing live was forced out";
+    Splatter::SplatsTotal.reset();
+}
+
+TEST(Splatter, StainsKeepTheirWorldSizeAndStayInsideTheOutline) {
+    SceneFixture s;
+    GameObject* crate = s.AddBox("Crate", {0, 0}, {1, 1}, BodyType::Static);
+    crate->AddComponent<SpriteRenderer>()->sprite = Sprite::Square();
+    crate->transform().SetLocalScale({2, 2, 1});
+    auto* splatter = crate->AddComponent<Splatter>();
+    Vector3 templateScale = Stain()->transform().localScale();
+    splatter->AddSplat(Stain(), {0.3f, 0.2f});
+    GameObject* stain = Splatter::SplatsTotal->back().get();
+    EXPECT_EQ(stain->transform().parent(), &crate->transform());
+    EXPECT_FLOAT_EQ(stain->transform().localScale().x, templateScale.x / 2);
+    EXPECT_FLOAT_EQ(stain->transform().localScale().y, templateScale.y / 2);
+    EXPECT_FLOAT_EQ(stain->transform().localScale().z, 0);
+    EXPECT_NEAR(stain->transform().position().x, 0.3f, 1e-5f);
+    EXPECT_NEAR(stain->transform().position().z, -5, 1e-5f) << "stains sit in front";
+    EXPECT_EQ(stain->GetComponent<SpriteRenderer>()->maskInteraction, SpriteMaskInteraction::VisibleInsideMask);
+    EXPECT_TRUE(stain->CompareTag("Splat"));
+}
+
+TEST(Splatter, MaskComesFromTheDrawingOrASquare) {
+    struct Case { bool sprite; Vector3 custom; Vector3 expected; };
+    for (auto [sprite, custom, expected] :
+         {Case{true, {0, 0, 0}, {1, 1, 1}}, {false, {0, 0, 0}, {1, 1, 1}}, {true, {0, 0, 1}, {0, 0, 1}}}) {
+        SceneFixture s;
+        GameObject* go = GameObject::Create("Thing");
+        GameObject* drawing = GameObject::Create("Drawing", &go->transform());
+        SpritePtr picture = BloodTemplates::Splats().back()->GetComponent<SpriteRenderer>()->sprite;
+        if (sprite) drawing->AddComponent<SpriteRenderer>()->sprite = picture;
+        go->SetActive(false);
+        auto* splatter = go->AddComponent<Splatter>();
+        splatter->_customScale = custom;
+        go->SetActive(true);
+        SpriteMask* mask = splatter->_spriteMask.get();
+        ASSERT_NE(mask, nullptr);
+        EXPECT_EQ(mask->gameObject().name(), "Mask");
+        EXPECT_EQ(mask->transform().parent(), sprite ? &drawing->transform() : &go->transform());
+        EXPECT_EQ(mask->sprite(), sprite ? picture : Sprite::Square());
+        EXPECT_EQ(mask->transform().localScale(), expected);
+    }
+}
+
+TEST(SpawnOnCollision, BumpingStainsTheFirstSplatterBelowTheOther) {
+    SceneFixture s;
+    GameObject* floor = s.AddBox("Floor", {0, -0.5f}, {10, 1}, BodyType::Static);
+    GameObject* decor = GameObject::Create("Decor", &floor->transform());
+    decor->AddComponent<Splatter>();
+    GameObject* gib = Instantiate(*BloodTemplates::Gibs().front(), {0, 0.5f, 0}, 0);
+    ASSERT_NE(gib->GetComponent<SpawnOnCollision>(), nullptr);
+    s.Frames(40);
+    EXPECT_GT(StainsOn(*decor), 0) << "a Splatter on a child of what was bumped counts";
+}
+
+TEST(ScaleByVelocity, StretchesAlongItsSpeedAndSettlesBackAtRest) {
+    SceneFixture s;
+    Physics::SetGravity({0, 0});
+    GameObject* drop = s.AddBall("Drop", {0, 0}, 0.1f);
+    auto* stretch = drop->AddComponent<ScaleByVelocity>();
+    stretch->rigidbody = drop->GetComponent<RigidBody>();
+    s.Frames();
+    drop->GetComponent<RigidBody>()->SetVelocity({0, 3});
+    s.Frames();
+    Vector3 scale = drop->transform().localScale();
+    EXPECT_NEAR(scale.y, 4, 1e-4f) << "bias 1 + 3 x strength 1";
+    EXPECT_NEAR(scale.x, std::sqrt(2.0f) / 4, 1e-4f) << "|startScale| / stretch";
+    stretch->axis = ScaleByVelocity::Axis::X;
+    s.Frames();
+    EXPECT_NEAR(drop->transform().localScale().x, 4, 1e-4f);
+
+    drop->GetComponent<RigidBody>()->SetVelocity({0, 0});
+    s.Frames(30);
+    EXPECT_NEAR(drop->transform().localScale().x, 1, 1e-3f);
+    EXPECT_NEAR(drop->transform().localScale().y, 1, 1e-3f);
+    EXPECT_NEAR(drop->transform().localScale().z, 0, 1e-3f);
+}
+
+TEST(ScaleByVelocity, SmoothDampStopsAtTheTarget) {
+    Vector3 velocity;
+    Vector3 next = ScaleByVelocity::SmoothDamp({2, 2, 1}, {1, 1, 0}, velocity, 0.1f, 0.02f);
+    EXPECT_LT(next.x, 2);
+    EXPECT_GT(next.x, 1);
+    for (int i = 0; i < 200; ++i) next = ScaleByVelocity::SmoothDamp(next, {1, 1, 0}, velocity, 0.1f, 0.02f);
+    EXPECT_NEAR(next.x, 1, 1e-4f);
+}
+
+TEST(LookAlongVelocity, PointsAlongTheFlightAndForceRotationIdentityUndoesTheParent) {
+    SceneFixture s;
+    Physics::SetGravity({0, 0});
+    GameObject* drop = s.AddBall("Drop", {0, 0}, 0.1f);
+    auto* look = drop->AddComponent<LookAlongVelocity>();
+    look->rigidbody = drop->GetComponent<RigidBody>();
+    drop->GetComponent<RigidBody>()->SetVelocity({2, 0});
+    s.Frames(2);
+    EXPECT_NEAR(Mathf::DeltaAngle(drop->transform().rotation(), -90), 0, 1e-3f) << "moving right: -90";
+
+    GameObject* parent = GameObject::Create("Parent");
+    parent->transform().SetRotation(40);
+    GameObject* label = GameObject::Create("Label", &parent->transform());
+    label->AddComponent<ForceRotationIdentity>();
+    s.Frames();
+    EXPECT_NEAR(Mathf::DeltaAngle(label->transform().rotation(), 0), 0, 1e-3f);
+}
