@@ -1209,6 +1209,8 @@ void World::BeginContact(b2Contact* contact) {
         Pair& p = _pairs[index];
         p.a = ca;
         p.b = cb;
+        p.ra = ra;
+        p.rb = rb;
         ++ra->touching;
         ++rb->touching;
     }
@@ -1223,6 +1225,10 @@ void World::BeginContact(b2Contact* contact) {
         b2Body* bb = contact->GetFixtureB()->GetBody();
         if (FixtureCollider(contact->GetFixtureA()) != ca) std::swap(ba, bb);
         p.relVel = FromB2(bb->GetLinearVelocity() - ba->GetLinearVelocity());
+        p.b2A = ba;
+        p.b2B = bb;
+        p.bodyA = ra->host ? ra->host->owner : nullptr;
+        p.bodyB = rb->host ? rb->host->owner : nullptr;
         _enters.push_back({index, p.serial});
     }
 }
@@ -1252,6 +1258,10 @@ void World::EndContact(b2Contact* contact) {
 
 ReceiverCache& World::Receivers(ColliderRuntime& c) {
     ReceiverCache& r = c.receivers;
+    // Checked once per delivery round: components added during a round hear from the next one on (removed ones
+    // are skipped as they go, since removal waits for the end of the frame).
+    if (r.checked == _receiverRound) return r;
+    r.checked = _receiverRound;
     const GameObject& own = c.owner->gameObject();
     const GameObject* bodyObject = c.host ? &c.host->owner->gameObject() : nullptr;
     if (bodyObject == &own) bodyObject = nullptr;
@@ -1278,6 +1288,12 @@ void World::Dispatch(Collider& receiver, Hook hook, const Collision* col, Collid
     if (!receiver.IsAlive()) return;
     ColliderRuntime* rt = *receiver._rt;
     if (!rt) return;
+    Dispatch(*rt, hook, col, other);
+}
+
+void World::Dispatch(ColliderRuntime& runtime, Hook hook, const Collision* col, Collider* other) {
+    ColliderRuntime* rt = &runtime;
+    Collider& receiver = *rt->owner;
     ReceiverCache& cache = Receivers(*rt);
     if (!(cache.wants & HookBit(hook))) return;
     // The receivers may add or remove components while they run: call a copy of the list.
@@ -1314,49 +1330,53 @@ void World::Dispatch(Collider& receiver, Hook hook, const Collision* col, Collid
     if (*receiver._rt == rt && &rt->receivers == &cache && !anyWants) cache.wants &= ~HookBit(hook);
 }
 
-void World::BuildCollision(const Pair& p, bool sideA, bool atFirstTouch, Collision& out) {
-    Collider* own = sideA ? p.a : p.b;
-    Collider* other = sideA ? p.b : p.a;
-    out.ownCollider = own;
-    out.otherCollider = other;
-    out.ownBody = ColliderBody(*own);
-    out.otherBody = ColliderBody(*other);
-    out.otherObject = &other->gameObject();
-    if (atFirstTouch) {
-        out.relativeVelocity = sideA ? p.relVel : -p.relVel;
-    } else {
-        Vector2 vo = out.ownBody && *out.ownBody->_rt && (*out.ownBody->_rt)->body
-                         ? FromB2((*out.ownBody->_rt)->body->GetLinearVelocity())
-                         : Vector2{};
-        Vector2 vt = out.otherBody && *out.otherBody->_rt && (*out.otherBody->_rt)->body
-                         ? FromB2((*out.otherBody->_rt)->body->GetLinearVelocity())
-                         : Vector2{};
-        out.relativeVelocity = vt - vo;
+
+// Both sides of a pair at once: each contact's world manifold is worked out once and handed to both receivers,
+// with the normal turned to point out of the other collider.
+void World::BuildCollisions(const Pair& p, bool atFirstTouch, Collision* forA, Collision* forB) {
+    RigidBody* bodyA = p.bodyA;
+    RigidBody* bodyB = p.bodyB;
+    Vector2 rel = atFirstTouch ? p.relVel : FromB2(p.b2B->GetLinearVelocity() - p.b2A->GetLinearVelocity());
+    for (int side = 0; side < 2; ++side) {
+        Collision* out = side == 0 ? forA : forB;
+        if (!out) continue;
+        out->ownCollider = side == 0 ? p.a : p.b;
+        out->otherCollider = side == 0 ? p.b : p.a;
+        out->ownBody = side == 0 ? bodyA : bodyB;
+        out->otherBody = side == 0 ? bodyB : bodyA;
+        out->otherObject = &out->otherCollider->gameObject();
+        out->relativeVelocity = side == 0 ? rel : -rel;
+        out->contactCount = 0;
     }
-    out.contactCount = 0;
+    int count = 0;
     for (b2Contact* c : p.contacts) {
         if (!c->IsTouching()) continue;
         const b2Manifold* m = c->GetManifold();
         if (m->pointCount == 0) continue;
         b2WorldManifold wm;
         c->GetWorldManifold(&wm);
-        // Box2D's normal points from fixture A to fixture B; the receiver's points out of the other collider.
-        bool ownIsA = FixtureCollider(c->GetFixtureA()) == own;
+        // Box2D's normal points from its fixture A to its fixture B; n points from the pair's a toward its b.
         Vector2 n = FromB2(wm.normal);
-        if (ownIsA) n = -n;
-        for (int i = 0; i < m->pointCount && out.contactCount < Collision::kMaxContacts; ++i) {
-            ContactPoint& cp = out.contacts[out.contactCount++];
-            cp.point = FromB2(wm.points[i]);
-            cp.normal = n;
-            cp.normalImpulse = m->points[i].normalImpulse;
-            cp.tangentImpulse = m->points[i].tangentImpulse;
-            cp.separation = wm.separations[i];
+        if (FixtureCollider(c->GetFixtureA()) != p.a) n = -n;
+        for (int i = 0; i < m->pointCount && count < Collision::kMaxContacts; ++i, ++count) {
+            for (int side = 0; side < 2; ++side) {
+                Collision* out = side == 0 ? forA : forB;
+                if (!out) continue;
+                ContactPoint& cp = out->contacts[count];
+                cp.point = FromB2(wm.points[i]);
+                cp.normal = side == 0 ? -n : n;
+                cp.normalImpulse = m->points[i].normalImpulse;
+                cp.tangentImpulse = m->points[i].tangentImpulse;
+                cp.separation = wm.separations[i];
+                out->contactCount = count + 1;
+            }
         }
-        if (out.contactCount >= Collision::kMaxContacts) break;
+        if (count >= Collision::kMaxContacts) break;
     }
 }
 
 void World::DeliverContacts() {
+    ++_receiverRound;
     // First touches.
     std::vector<EnterEvent> enters;
     enters.swap(_enters);
@@ -1372,35 +1392,32 @@ void World::DeliverContacts() {
             if (b->IsAlive() && a->IsAlive()) Dispatch(*b, Hook::TriggerEnter, nullptr, a);
         } else {
             Collision ca, cb;
-            BuildCollision(p, true, true, ca);
-            BuildCollision(p, false, true, cb);
+            BuildCollisions(p, true, &ca, &cb);
             Dispatch(*a, Hook::CollisionEnter, &ca, b);
             if (b->IsAlive() && a->IsAlive()) Dispatch(*b, Hook::CollisionEnter, &cb, a);
         }
     }
     // While touching: only pairs that touched before this step, and only for receivers that listen.
+    // The two records are filled afresh for every pair (no clearing of the unused contact slots).
+    Collision ca, cb;
     for (uint32_t i = 0; i < _pairs.size(); ++i) {
         Pair& p = _pairs[i];
         if (!p.live || p.enterPending || p.beganStep == _stepCount) continue;
         uint32_t serial = p.serial;
         Collider* a = p.a;
         Collider* b = p.b;
-        ColliderRuntime* ra = *a->_rt;
-        ColliderRuntime* rb = *b->_rt;
-        if (!ra || !rb) continue;
         Hook hook = p.trigger ? Hook::TriggerStay : Hook::CollisionStay;
-        bool wantA = Receivers(*ra).wants & HookBit(hook);
-        bool wantB = Receivers(*rb).wants & HookBit(hook);
+        bool wantA = Receivers(*p.ra).wants & HookBit(hook);
+        bool wantB = Receivers(*p.rb).wants & HookBit(hook);
         if (!wantA && !wantB) continue;
         if (p.trigger) {
             if (wantA) Dispatch(*a, hook, nullptr, b);
             if (wantB && _pairs[i].live && _pairs[i].serial == serial) Dispatch(*b, hook, nullptr, a);
         } else {
-            Collision ca, cb;
-            if (wantA) BuildCollision(p, true, false, ca);
-            if (wantB) BuildCollision(p, false, false, cb);
-            if (wantA) Dispatch(*a, hook, &ca, b);
-            if (wantB && _pairs[i].live && _pairs[i].serial == serial) Dispatch(*b, hook, &cb, a);
+            BuildCollisions(p, false, wantA ? &ca : nullptr, wantB ? &cb : nullptr);
+            if (wantA) Dispatch(*p.ra, hook, &ca, b);
+            // The first receiver may have ended the pair (removing or switching off either side).
+            if (wantB && _pairs[i].live && _pairs[i].serial == serial) Dispatch(*p.rb, hook, &cb, a);
         }
     }
     FlushExits();
@@ -1408,7 +1425,9 @@ void World::DeliverContacts() {
 
 void World::FlushExits() {
     if (_flushing || _inStep) return;
+    if (_exits.empty()) return;
     _flushing = true;
+    ++_receiverRound;
     for (size_t i = 0; i < _exits.size(); ++i) {
         ExitEvent e = _exits[i];
         for (int side = 0; side < 2; ++side) {

@@ -90,6 +90,7 @@ struct ReceiverCache {
     const GameObject* bodyObject = nullptr;
     std::vector<Component*> list;
     uint32_t wants = 0;              // bit per Hook
+    uint32_t checked = 0;            // the delivery round that last checked the versions
 };
 
 struct ColliderRuntime {
@@ -133,6 +134,12 @@ struct JointRuntime {
 struct Pair {
     Collider* a = nullptr;           // the lower id
     Collider* b = nullptr;
+    ColliderRuntime* ra = nullptr;   // their runtimes, which outlive the pair (removing a collider ends its pairs)
+    ColliderRuntime* rb = nullptr;
+    RigidBody* bodyA = nullptr;      // their bodies (none for scenery) and Box2D bodies, fixed for the pair's life
+    RigidBody* bodyB = nullptr;
+    b2Body* b2A = nullptr;
+    b2Body* b2B = nullptr;
     uint64_t key = 0;
     uint32_t serial = 0;
     bool live = false;
@@ -223,6 +230,7 @@ public:
     }
     static RigidBody* ColliderBody(const Collider& c);
     static ColliderRuntime* RuntimeOf(const Collider& c) { return *c._rt; }
+    static BodyRuntime* BodyOf(const RigidBody& rb) { return *rb._rt; }
 
 private:
     World();
@@ -266,8 +274,9 @@ private:
     uint32_t FindPair(uint64_t key) const;
     uint32_t NewPair(uint64_t key);
     void FreePair(uint32_t index);
-    void BuildCollision(const Pair& p, bool sideA, bool atFirstTouch, Collision& out);
+    void BuildCollisions(const Pair& p, bool atFirstTouch, Collision* forA, Collision* forB);
     void Dispatch(Collider& receiver, Hook hook, const Collision* col, Collider* other);
+    void Dispatch(ColliderRuntime& receiver, Hook hook, const Collision* col, Collider* other);
     ReceiverCache& Receivers(ColliderRuntime& c);
 
     static inline World* _instance = nullptr;
@@ -302,6 +311,7 @@ private:
     std::vector<uint32_t> _freePairs;
     std::unordered_map<uint64_t, uint32_t> _pairByKey;
     uint32_t _pairSerial = 0;
+    uint32_t _receiverRound = 1;
     struct EnterEvent { uint32_t pair, serial; };
     std::vector<EnterEvent> _enters;
     std::vector<ExitEvent> _exits;
