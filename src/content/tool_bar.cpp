@@ -1,5 +1,6 @@
 #include "content/tool_bar.h"
 #include "content/spawn_catalogue.h"
+#include "platform/app/report.h"
 #include "platform/render/raster.h"
 #include "platform/render/texture.h"
 #include "platform/scene/application.h"
@@ -54,7 +55,6 @@ Metrics BarMetrics() {
     // On a phone the buttons grow, so each is a comfortable thumb target.
     return Application::isMobilePlatform() ? Metrics{128, 12, 12} : Metrics{104, 10, 10};
 }
-constexpr float kReferenceHeight = 1080;
 constexpr float kMargin = 12;
 // The top-left corner holds the time panel and, when it is on, the frame-rate label; the tool bar and its panels
 // start below them.
@@ -93,13 +93,12 @@ LeftPanelButton* OutlinedButton(GameObject* go, bool toggle, bool outlinedAtStar
 
 // The spawn panel: a column beside the tool bar with the mode switch on top and the catalogue below; the hint
 // sits at the top of the screen.
-GameObject* BuildSpawnPanel(Transform& canvas, float left) {
+GameObject* BuildSpawnPanel(Transform& canvas) {
     GameObject* root = ToolBarUi::Element("SpawnPanel", &canvas);
     RectTransform* rootRect = root->GetComponent<RectTransform>();
     rootRect->SetAnchors({0, 0}, {0, 1});
     rootRect->pivot = {0, 1};
-    rootRect->anchoredPosition = {left, -kTopClear};
-    rootRect->sizeDelta = {kSpawnPanelWidth, -kTopClear - kMargin};
+    rootRect->sizeDelta = {kSpawnPanelWidth, -kTopClear - kMargin};   // placed beside the bar by its layout
     auto* panel = root->AddComponent<SpawnPanel>();
 
     GameObject* previews = ToolBarUi::Element("Previews", &root->transform());
@@ -152,9 +151,6 @@ GameObject* BuildSpawnPanel(Transform& canvas, float left) {
     SpawnCatalogue::Build(content->transform(), *panel);
 
     GameObject* hint = ToolBarUi::Element("TapToPlace", &canvas);
-    // Beside the open panel, over the scene the player is about to tap.
-    hint->GetComponent<RectTransform>()->Place({0, 1}, {0, 1}, {left + kSpawnPanelWidth + 2 * kMargin, -kTopClear},
-                                               {760, 84});
     Background(hint, ToolBarUi::kPanelColor)->raycastTarget = false;
     GameObject* hintText =
         ToolBarUi::Label("Text", hint->transform(), "Spawn/TapToPlace", 36, TextAnchor::MiddleCenter);
@@ -167,6 +163,126 @@ GameObject* BuildSpawnPanel(Transform& canvas, float left) {
     hint->SetActive(false);
     root->SetActive(false);
     return root;
+}
+
+// Keeps the tool bar's canvas scaled as the scene's main interface is (the player's interface size option
+// included), so the bar clears the time panel in the corner on every screen, and fits the bar to the height left
+// below it: one column while the buttons fit, more columns filled evenly otherwise. The spawn panel and its hint
+// move beside the bar.
+class ToolBarLayout : public Component {
+public:
+    Ref<CanvasScaler> own, follow;
+    Ref<RectTransform> bar, spawnPanel, hint;
+    Ref<GridLayoutGroup> grid;
+    int buttons = 0;
+    Metrics metrics{};
+
+    void Apply() {
+        CanvasScaler* mine = own.get();
+        if (!mine) return;
+        if (CanvasScaler* main = follow.get()) {
+            mine->uiScaleMode = main->uiScaleMode;
+            mine->scaleFactor = main->scaleFactor;
+            mine->referenceResolution = main->referenceResolution;
+            mine->screenMatchMode = main->screenMatchMode;
+            mine->matchWidthOrHeight = main->matchWidthOrHeight;
+        }
+        Canvas* canvas = mine->GetComponent<Canvas>();
+        if (!canvas) return;
+        const Vector2 size = canvas->canvasSize();
+        if (!(size.x > 0 && size.y > 0)) return;
+        const Metrics& m = metrics;
+        const int count = std::max(1, buttons);
+        const int perColumn = std::max(
+            1, static_cast<int>((size.y - kTopClear - kMargin - 2 * m.padding + m.spacing) / (m.cell + m.spacing)));
+        const int columns = (count + perColumn - 1) / perColumn;
+        const int rows = (count + columns - 1) / columns;
+        const float width = columns * m.cell + (columns - 1) * m.spacing + 2 * m.padding;
+        const float height = rows * m.cell + (rows - 1) * m.spacing + 2 * m.padding;
+        if (GridLayoutGroup* g = grid.get()) g->constraintCount = columns;
+        if (RectTransform* b = bar.get()) b->Place({0, 1}, {0, 1}, {kMargin, -kTopClear}, {width, height});
+        const float left = kMargin + width + kMargin;
+        const float panelWidth = std::min(kSpawnPanelWidth, size.x - left - kMargin);
+        if (RectTransform* p = spawnPanel.get()) {
+            p->anchoredPosition = {left, -kTopClear};
+            p->sizeDelta = {panelWidth, -kTopClear - kMargin};
+        }
+        // Beside the open panel, over the scene the player is about to tap; under the panel's top on a screen
+        // too narrow for both side by side.
+        if (RectTransform* h = hint.get()) {
+            const float hintLeft = left + panelWidth + 2 * kMargin;
+            const float hintWidth = 760;
+            if (hintLeft + hintWidth + kMargin <= size.x) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {hintWidth, 84});
+            else h->Place({0, 0}, {0, 0}, {left, kMargin}, {std::min(hintWidth, panelWidth), 84});
+        }
+    }
+
+protected:
+    void Update() override { Apply(); }
+};
+
+void ReportRect(ReportNode& node, const RectTransform* rt) {
+    Rect r = rt ? rt->screenRect() : Rect{};
+    node.Set("x", r.x);
+    node.Set("y", r.y);
+    node.Set("w", r.width);
+    node.Set("h", r.height);
+}
+
+// The "tools" section of the state report: the tool switches, the panel shown, the spawn tool's state, and where
+// the tool bar's buttons and every other top-level piece of the interface stand on the screen (pixels, origin
+// bottom-left), so a run can show that nothing overlaps.
+void ReportTools(ReportNode& n) {
+    n.Set("cameraTool", LeftPanel::CameraToolSelected);
+    n.Set("grabTool", LeftPanel::GrabToolSelected);
+    LeftPanel* bar = LeftPanel::Instance.get();
+    GameObject* shown = bar ? bar->activePanel() : nullptr;
+    n.Set("activePanel", shown && shown->activeSelf() ? shown->name() : std::string());
+
+    Scene* scene = Scene::Active();
+    if (SpawnPanel* spawn = scene ? scene->FindObjectOfType<SpawnPanel>(true) : nullptr) {
+        ReportNode s = n.Object("spawn");
+        GameObject* chosen = spawn->selectedTemplate();
+        s.Set("selected", chosen ? chosen->name() : std::string());
+        s.Set("multiple", spawn->_isToggle);
+        GameObject* hint = spawn->_tapToPlaceMessage.get();
+        s.Set("hint", hint && hint->activeInHierarchy());
+        Text* label = spawn->_toggleText.get();
+        s.Set("modeLabel", label ? label->text() : std::string());
+    }
+
+    ReportNode buttons = n.Array("buttons");
+    if (bar)
+        for (const Ref<LeftPanelButton>& ref : bar->buttons()) {
+            LeftPanelButton* button = ref.get();
+            if (!button) continue;
+            ReportNode b = buttons.AddObject();
+            b.Set("name", button->gameObject().name());
+            b.Set("outlined", button->outlineShown());
+            ReportRect(b, button->GetComponent<RectTransform>());
+        }
+    for (const char* action : {"CleanBlood", "CleanGarbage", "Clean", "Restart"}) {
+        Transform* found = bar ? bar->transform().Find(action) : nullptr;
+        if (!found) continue;
+        ReportNode b = buttons.AddObject();
+        b.Set("name", action);
+        b.Set("outlined", false);
+        ReportRect(b, found->gameObject().GetComponent<RectTransform>());
+    }
+
+    ReportNode pieces = n.Array("interface");
+    Canvas::ForceUpdateCanvases();
+    std::vector<Canvas*> roots;
+    Canvas::RootsTopmostFirst(roots);
+    for (Canvas* canvas : roots)
+        for (Transform* child : canvas->transform().children()) {
+            GameObject& go = child->gameObject();
+            auto* rt = go.GetComponent<RectTransform>();
+            if (!rt || !go.activeInHierarchy()) continue;
+            ReportNode piece = pieces.AddObject();
+            piece.Set("name", go.name());
+            ReportRect(piece, rt);
+        }
 }
 
 }  // namespace
@@ -203,6 +319,7 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     static bool textsAdded = false;
     if (!textsAdded) Localization::AddRows(kTexts, std::size(kTexts));
     textsAdded = true;
+    if (!Report::HasSection("tools")) Report::AddSection("tools", ReportTools);
 
     if (!scene.FindObjectOfType<EventSystem>(true)) GameObject::Create("EventSystem")->AddComponent<EventSystem>();
 
@@ -211,38 +328,30 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     auto* canvas = canvasObject->AddComponent<Canvas>();
     canvas->sortingOrder = 10;
     auto* scaler = canvasObject->AddComponent<CanvasScaler>();
-    scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
-    scaler->referenceResolution = {1920, kReferenceHeight};
-    scaler->matchWidthOrHeight = 1;  // the column fits the screen's height on every shape of screen
     Transform& root = canvasObject->transform();
+    // The scene's main interface: the canvas scaler that is not this one (the first found).
+    CanvasScaler* mainScaler = nullptr;
+    for (CanvasScaler* other : scene.FindObjectsOfType<CanvasScaler>(true))
+        if (other != scaler && !mainScaler) mainScaler = other;
 
     const Metrics m = BarMetrics();
     const int buttonCount = 7 + static_cast<int>(panels.size());
-    const int perColumn = std::max(
-        1, static_cast<int>((kReferenceHeight - kTopClear - kMargin - 2 * m.padding + m.spacing) / (m.cell + m.spacing)));
-    // When one column cannot hold every button the bar grows sideways, its columns filled evenly.
-    const int columns = (buttonCount + perColumn - 1) / perColumn;
-    const int rows = (buttonCount + columns - 1) / columns;
 
     GameObject* barObject = ToolBarUi::Element("ToolBar", &root);
     RectTransform* barRect = barObject->GetComponent<RectTransform>();
-    const float barWidth = columns * m.cell + (columns - 1) * m.spacing + 2 * m.padding;
-    barRect->Place({0, 1}, {0, 1}, {kMargin, -kTopClear},
-                   {barWidth, rows * m.cell + (rows - 1) * m.spacing + 2 * m.padding});
     Background(barObject, ToolBarUi::kPanelColor)->raycastTarget = true;
     auto* grid = barObject->AddComponent<GridLayoutGroup>();
     grid->cellSize = {m.cell, m.cell};
     grid->spacing = {m.spacing, m.spacing};
     grid->padding = {m.padding, m.padding, m.padding, m.padding};
     grid->constraint = GridLayoutGroup::Constraint::FixedColumnCount;
-    grid->constraintCount = columns;
     auto* bar = barObject->AddComponent<LeftPanel>();
     bar->Outline.SetFloat("_OutlineWidth", 5);
     bar->Outline.SetColor("_OutlineColor", Color{1.0f, 0.83f, 0.25f, 1});
     bar->Outline.SetFloat(LeftPanelButton::kOutlineProperty, 0);
     Ref<LeftPanel> barRef = bar;
 
-    GameObject* spawnPanel = BuildSpawnPanel(root, kMargin + barWidth + kMargin);
+    GameObject* spawnPanel = BuildSpawnPanel(root);
     std::vector<ToolBarPanel> all = {{"Spawn", spawnPanel}};
     all.insert(all.end(), panels.begin(), panels.end());
     Button* press = nullptr;
@@ -269,6 +378,18 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     press->onClick.AddListener(bar, &LeftPanel::Clean);
     BarButton("Restart", barObject->transform(), press);
     press->onClick.AddListener(bar, &LeftPanel::RestartScene);
+
+    auto* layout = canvasObject->AddComponent<ToolBarLayout>();
+    layout->own = scaler;
+    layout->follow = mainScaler;
+    layout->bar = barRect;
+    layout->spawnPanel = spawnPanel->GetComponent<RectTransform>();
+    if (auto* spawn = spawnPanel->GetComponent<SpawnPanel>())
+        if (GameObject* hint = spawn->_tapToPlaceMessage.get()) layout->hint = hint->GetComponent<RectTransform>();
+    layout->grid = grid;
+    layout->buttons = buttonCount;
+    layout->metrics = m;
+    layout->Apply();
     return barObject;
 }
 

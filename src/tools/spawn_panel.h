@@ -4,6 +4,7 @@
 // until another template is picked or the panel closes. Only the frame a finger goes down places, and never a tap
 // on the interface.
 #include "platform/scene/component.h"
+#include "platform/scene/game_object.h"
 #include "platform/scene/object.h"
 #include <string>
 
