@@ -1,5 +1,6 @@
 #include "platform/ui/input_field.h"
 #include "platform/input/raw_input.h"
+#include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include "platform/ui/rect_transform.h"
@@ -71,6 +72,16 @@ void InputField::ActivateInputField() {
     _caret = utf8::Length(_text);
     _blinkStart = Time::unscaledTime();
     StartTyping();
+    // Tells the window where the text goes, so an input method's candidates and an on-screen keyboard keep clear
+    // of the field (the window's coordinates run down from its top).
+    if (VideoUp())
+        if (RectTransform* rt = GetComponent<RectTransform>(); rt && rt->laidOut()) {
+            Rect r = rt->screenRect();
+            int height = static_cast<int>(Camera::screenHeight());
+            SDL_Rect area{static_cast<int>(r.x), height - static_cast<int>(r.yMax()), static_cast<int>(r.width),
+                          static_cast<int>(r.height)};
+            SDL_SetTextInputRect(&area);
+        }
     Show();
 }
 

@@ -20,7 +20,7 @@ namespace engine {
 
 struct ColorBlock {
     Color normalColor{1, 1, 1, 1};
-    Color highlightedColor{1.18f, 1.18f, 1.22f, 1};     // tints above 1 lighten the dark panel style
+    Color highlightedColor{1.3f, 1.3f, 1.34f, 1};       // tints above 1 lighten the dark panel style
     Color pressedColor{0.72f, 0.82f, 1.0f, 1};
     Color selectedColor{1.08f, 1.08f, 1.12f, 1};
     Color disabledColor{0.55f, 0.55f, 0.55f, 0.6f};

@@ -246,6 +246,13 @@ InputField* UiFactory::CreateInputField(Transform* parent, const std::string& na
     text->horizontalOverflow = HorizontalWrapMode::Overflow;
     field->textComponent = text;
     field->placeholder = hint;
+    // The frame shows the field's state: brighter under the pointer, the accent colour while it is being edited.
+    field->targetGraphic = frameImage;
+    field->colors.normalColor = Color::white();
+    field->colors.highlightedColor = Color{1, 1, 1, 2.2f};
+    field->colors.pressedColor = Color{UiStyle::kAccent.r, UiStyle::kAccent.g, UiStyle::kAccent.b, 4};
+    field->colors.selectedColor = Color{UiStyle::kAccent.r, UiStyle::kAccent.g, UiStyle::kAccent.b, 5};
+    field->colors.disabledColor = Color{0.5f, 0.5f, 0.5f, 0.5f};
     return field;
 }
 
