@@ -29,7 +29,7 @@ bool AnimatorController::AddState(std::shared_ptr<const AnimationClip> clip) {
 }
 
 bool AnimatorController::AddState(std::string name, std::shared_ptr<const AnimationClip> clip) {
-    if (name.empty() || FindState(name) >= 0) return false;
+    if (name.empty() || name == kAnyState || FindState(name) >= 0) return false;
     _states.push_back({std::move(name), std::move(clip), {}});
     return true;
 }
@@ -42,12 +42,55 @@ bool AnimatorController::SetDefaultState(std::string_view name) {
 }
 
 bool AnimatorController::AddTransition(std::string_view from, std::string_view to, float exitTime, float duration) {
-    int source = FindState(from), target = FindState(to);
-    if (source < 0 || target < 0 || !std::isfinite(exitTime) || exitTime < 0 || !std::isfinite(duration) ||
-        duration < 0)
-        return false;
-    _states[static_cast<size_t>(source)].transitions.push_back({target, exitTime, duration});
+    AnimatorTransition t;
+    t.hasExitTime = true;
+    t.exitTime = exitTime;
+    t.duration = duration;
+    return AddTransition(from, to, std::move(t));
+}
+
+bool AnimatorController::AddTransition(std::string_view from, std::string_view to, AnimatorTransition t) {
+    const bool any = from == kAnyState;
+    int source = any ? -1 : FindState(from), target = FindState(to);
+    if ((!any && source < 0) || target < 0) return false;
+    if (!std::isfinite(t.duration) || t.duration < 0) return false;
+    if (t.hasExitTime && (!std::isfinite(t.exitTime) || t.exitTime < 0)) return false;
+    if (!t.hasExitTime && t.conditions.empty()) return false;
+    if (any && t.hasExitTime) return false;
+    for (const AnimatorCondition& c : t.conditions) {
+        int p = FindParameter(c.parameter);
+        if (p < 0 || !std::isfinite(c.threshold)) return false;
+        AnimatorParameterType type = _parameters[static_cast<size_t>(p)].type;
+        bool flag = type == AnimatorParameterType::Bool || type == AnimatorParameterType::Trigger;
+        bool fits = false;
+        switch (c.mode) {
+            case AnimatorConditionMode::If:
+            case AnimatorConditionMode::IfNot: fits = flag; break;
+            case AnimatorConditionMode::Greater:
+            case AnimatorConditionMode::Less: fits = !flag; break;
+            case AnimatorConditionMode::Equals:
+            case AnimatorConditionMode::NotEqual: fits = type == AnimatorParameterType::Int; break;
+        }
+        if (!fits) return false;
+    }
+    t.to = target;
+    if (any)
+        _anyState.push_back(std::move(t));
+    else
+        _states[static_cast<size_t>(source)].transitions.push_back(std::move(t));
     return true;
+}
+
+bool AnimatorController::AddParameter(std::string name, AnimatorParameterType type, float defaultValue) {
+    if (name.empty() || FindParameter(name) >= 0 || !std::isfinite(defaultValue)) return false;
+    _parameters.push_back({std::move(name), type, defaultValue});
+    return true;
+}
+
+int AnimatorController::FindParameter(std::string_view name) const {
+    for (size_t i = 0; i < _parameters.size(); ++i)
+        if (_parameters[i].name == name) return static_cast<int>(i);
+    return -1;
 }
 
 int AnimatorController::FindState(std::string_view name) const {
@@ -74,7 +117,145 @@ void Animator::SetController(std::shared_ptr<const AnimatorController> controlle
     _fadeDuration = 0;
     _bindings->valid = false;
     _bindings->fadeClip = nullptr;
+    _parameters.clear();
+    if (_controller)
+        for (const AnimatorParameter& p : _controller->parameters()) _parameters.push_back(p.defaultValue);
     EnterDefaultIfNeeded();
+}
+
+// ---- parameters ----
+
+namespace {
+bool IsNumber(AnimatorParameterType t) { return t == AnimatorParameterType::Float || t == AnimatorParameterType::Int; }
+bool IsFloat(AnimatorParameterType t) { return t == AnimatorParameterType::Float; }
+bool IsInt(AnimatorParameterType t) { return t == AnimatorParameterType::Int; }
+bool IsBool(AnimatorParameterType t) { return t == AnimatorParameterType::Bool; }
+bool IsTrigger(AnimatorParameterType t) { return t == AnimatorParameterType::Trigger; }
+bool IsFlag(AnimatorParameterType t) { return IsBool(t) || IsTrigger(t); }
+}  // namespace
+
+int Animator::Parameter(std::string_view name, bool (*accepts)(AnimatorParameterType), const char* what) const {
+    int i = _controller ? _controller->FindParameter(name) : -1;
+    if (i < 0) {
+        Log::Warning("animator on \"{}\": no parameter called \"{}\"", gameObject().name(), name);
+        return -1;
+    }
+    if (!accepts(_controller->parameters()[static_cast<size_t>(i)].type)) {
+        Log::Warning("animator on \"{}\": parameter \"{}\" is not {}", gameObject().name(), name, what);
+        return -1;
+    }
+    // Parameters the controller gained after it was given to this animator start at their defaults.
+    for (size_t k = _parameters.size(); k < _controller->parameters().size(); ++k)
+        _parameters.push_back(_controller->parameters()[k].defaultValue);
+    return i;
+}
+
+bool Animator::SetFloat(std::string_view name, float value) {
+    int i = Parameter(name, IsFloat, "a float");
+    if (i < 0 || !std::isfinite(value)) return false;
+    _parameters[static_cast<size_t>(i)] = value;
+    return true;
+}
+
+bool Animator::SetInteger(std::string_view name, int value) {
+    int i = Parameter(name, IsInt, "an integer");
+    if (i < 0) return false;
+    _parameters[static_cast<size_t>(i)] = static_cast<float>(value);
+    return true;
+}
+
+bool Animator::SetBool(std::string_view name, bool value) {
+    int i = Parameter(name, IsBool, "a flag");
+    if (i < 0) return false;
+    _parameters[static_cast<size_t>(i)] = value ? 1.0f : 0.0f;
+    return true;
+}
+
+bool Animator::SetTrigger(std::string_view name) {
+    int i = Parameter(name, IsTrigger, "a trigger");
+    if (i < 0) return false;
+    _parameters[static_cast<size_t>(i)] = 1;
+    return true;
+}
+
+bool Animator::ResetTrigger(std::string_view name) {
+    int i = Parameter(name, IsTrigger, "a trigger");
+    if (i < 0) return false;
+    _parameters[static_cast<size_t>(i)] = 0;
+    return true;
+}
+
+float Animator::GetFloat(std::string_view name) const {
+    int i = Parameter(name, IsNumber, "a number");
+    return i < 0 ? 0.0f : _parameters[static_cast<size_t>(i)];
+}
+
+int Animator::GetInteger(std::string_view name) const {
+    int i = Parameter(name, IsNumber, "a number");
+    return i < 0 ? 0 : static_cast<int>(_parameters[static_cast<size_t>(i)]);
+}
+
+bool Animator::GetBool(std::string_view name) const {
+    int i = Parameter(name, IsFlag, "a flag or a trigger");
+    return i >= 0 && _parameters[static_cast<size_t>(i)] != 0;
+}
+
+bool Animator::Holds(const AnimatorTransition& t) const {
+    const auto& params = _controller->parameters();
+    for (const AnimatorCondition& c : t.conditions) {
+        int i = _controller->FindParameter(c.parameter);
+        if (i < 0) return false;
+        size_t k = static_cast<size_t>(i);
+        float v = k < _parameters.size() ? _parameters[k] : params[k].defaultValue;
+        bool ok = false;
+        switch (c.mode) {
+            case AnimatorConditionMode::If: ok = v != 0; break;
+            case AnimatorConditionMode::IfNot: ok = v == 0; break;
+            case AnimatorConditionMode::Greater: ok = v > c.threshold; break;
+            case AnimatorConditionMode::Less: ok = v < c.threshold; break;
+            case AnimatorConditionMode::Equals: ok = static_cast<int>(v) == static_cast<int>(c.threshold); break;
+            case AnimatorConditionMode::NotEqual: ok = static_cast<int>(v) != static_cast<int>(c.threshold); break;
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+void Animator::Consume(const AnimatorTransition& t) {
+    const auto& params = _controller->parameters();
+    for (const AnimatorCondition& c : t.conditions) {
+        int i = _controller->FindParameter(c.parameter);
+        if (i < 0 || params[static_cast<size_t>(i)].type != AnimatorParameterType::Trigger) continue;
+        if (static_cast<size_t>(i) < _parameters.size()) _parameters[static_cast<size_t>(i)] = 0;
+    }
+}
+
+const AnimatorTransition* Animator::Pick(const AnimatorState& state, double from, double to, double& at) const {
+    // Conditions alone: taken at once, before any time passes in the current state.
+    for (const AnimatorTransition& t : _controller->anyStateTransitions())
+        if (t.to != _state && Holds(t)) {
+            at = from;
+            return &t;
+        }
+    for (const AnimatorTransition& t : state.transitions)
+        if (!t.hasExitTime && Holds(t)) {
+            at = from;
+            return &t;
+        }
+    if (!(to > from)) return nullptr;
+    // Exit times: the earliest one passed in this step whose conditions hold.
+    const double length = state.clip ? state.clip->length() : 1.0;
+    const AnimatorTransition* exit = nullptr;
+    for (const AnimatorTransition& t : state.transitions) {
+        if (!t.hasExitTime) continue;
+        double when = static_cast<double>(t.exitTime) * length;
+        bool passed = (when > from || (_startPending && when == from)) && when <= to;
+        if (passed && (!exit || when < at) && Holds(t)) {
+            exit = &t;
+            at = when;
+        }
+    }
+    return exit;
 }
 
 std::vector<std::shared_ptr<const AnimationClip>> Animator::animationClips() const {
@@ -198,22 +379,11 @@ void Animator::Step(float seconds) {
     double remaining = static_cast<double>(seconds) * _speed;
     for (int hop = 0;; ++hop) {
         const AnimatorState& state = controller->states()[static_cast<size_t>(_state)];
-        const double length = state.clip ? state.clip->length() : 1.0;
         const double from = _time;
         const double to = from + remaining;
-        // The exit passed first in this step hands over; the time after it goes to the next state.
-        const AnimatorTransition* exit = nullptr;
+        // The transition due first in this step hands over; the time after it goes to the next state.
         double exitAt = 0;
-        if (to > from && hop < kMaxTransitionsPerStep) {
-            for (const AnimatorTransition& t : state.transitions) {
-                double at = static_cast<double>(t.exitTime) * length;
-                bool passed = (at > from || (_startPending && at == from)) && at <= to;
-                if (passed && (!exit || at < exitAt)) {
-                    exit = &t;
-                    exitAt = at;
-                }
-            }
-        }
+        const AnimatorTransition* exit = hop < kMaxTransitionsPerStep ? Pick(state, from, to, exitAt) : nullptr;
         const double until = exit ? exitAt : to;
         _time = until;
         if (_fadeDuration > 0) _fadeElapsed += static_cast<float>(until - from);
@@ -230,6 +400,7 @@ void Animator::Step(float seconds) {
         }
         if (!exit) return;
         remaining = to - exitAt;
+        Consume(*exit);
         Enter(exit->to, 0, exit->duration);
     }
 }

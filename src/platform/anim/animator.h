@@ -23,13 +23,35 @@
 
 namespace engine {
 
-// A hand-over the state makes by itself: once its normalised time passes `exitTime` (0 is the start, 1 the end of
-// the first pass), the animator moves to state `to`, cross-fading over `duration` seconds. The time left in the
-// frame carries on in the new state, so a chain of short clips keeps its rhythm whatever the frame length.
+// Parameters are the animator's own values that transitions test: numbers, flags, and triggers (flags that a
+// transition clears when it is taken, so one shot plays once however long nobody looks).
+enum class AnimatorParameterType { Float, Int, Bool, Trigger };
+
+struct AnimatorParameter {
+    std::string name;
+    AnimatorParameterType type = AnimatorParameterType::Float;
+    float defaultValue = 0;  // flags and triggers: 0 off, anything else on
+};
+
+// If / IfNot test a flag or trigger; Greater / Less a number; Equals / NotEqual a whole number.
+enum class AnimatorConditionMode { If, IfNot, Greater, Less, Equals, NotEqual };
+
+struct AnimatorCondition {
+    std::string parameter;
+    AnimatorConditionMode mode = AnimatorConditionMode::If;
+    float threshold = 0;
+};
+
+// A hand-over the state makes by itself to state `to`, cross-fading over `duration` seconds. With an exit time it
+// is taken once the state's normalised time passes `exitTime` (0 is the start, 1 the end of the first pass) and its
+// conditions hold then; without one, as soon as its conditions hold. The time left in the frame carries on in the
+// new state, so a chain of short clips keeps its rhythm whatever the frame length.
 struct AnimatorTransition {
     int to = -1;  // index of the destination state in the controller
+    bool hasExitTime = true;
     float exitTime = 1;
     float duration = 0;
+    std::vector<AnimatorCondition> conditions;  // all must hold
 };
 
 struct AnimatorState {
@@ -41,6 +63,9 @@ struct AnimatorState {
 class AnimatorController {
 public:
     static constexpr const char* kEmptyState = "Empty";
+    // As the source of a transition: taken from whatever state is current (never into the state already
+    // current), before the current state's own transitions. Such transitions need conditions and no exit time.
+    static constexpr const char* kAnyState = "Any State";
     // A controller holds the clip-less state "Empty", which is also the state an animator starts in.
     AnimatorController();
 
@@ -53,6 +78,15 @@ public:
     // seconds. Refused (false) for unknown states, an exit time that is negative or not a number, or a negative
     // duration. When several transitions of a state are passed in one step, the earliest exit time wins.
     bool AddTransition(std::string_view from, std::string_view to, float exitTime = 1, float duration = 0);
+    // A transition with conditions (`transition.to` is filled in from `to`). Refused (false) as above, and for a
+    // condition on an unknown parameter or of a mode its type does not take, or a transition with neither an exit
+    // time nor a condition (it would be taken at once, every time).
+    bool AddTransition(std::string_view from, std::string_view to, AnimatorTransition transition);
+    // Refused (false) for an empty name or one already taken.
+    bool AddParameter(std::string name, AnimatorParameterType type, float defaultValue = 0);
+    const std::vector<AnimatorParameter>& parameters() const { return _parameters; }
+    int FindParameter(std::string_view name) const;  // -1 when there is none
+    const std::vector<AnimatorTransition>& anyStateTransitions() const { return _anyState; }
 
     const std::vector<AnimatorState>& states() const { return _states; }
     int FindState(std::string_view name) const;  // -1 when there is none
@@ -62,6 +96,8 @@ public:
 
 private:
     std::vector<AnimatorState> _states;
+    std::vector<AnimatorTransition> _anyState;
+    std::vector<AnimatorParameter> _parameters;
     int _default = 0;
 };
 
@@ -98,6 +134,18 @@ public:
     bool CrossFade(std::string_view state, float seconds, int layer = 0, float normalizedTime = kKeepTime);
     // A cross-fade is under way.
     bool IsInTransition(int layer = 0) const;
+
+    // The controller's parameters, as this animator holds them (each animator, and each copy, has its own). Setting
+    // or reading a parameter the controller does not have, or as another type (a float as a flag), is refused
+    // with a warning (false, or the default for reads). Ints read their value rounded toward zero.
+    bool SetFloat(std::string_view name, float value);
+    bool SetInteger(std::string_view name, int value);
+    bool SetBool(std::string_view name, bool value);
+    bool SetTrigger(std::string_view name);
+    bool ResetTrigger(std::string_view name);
+    float GetFloat(std::string_view name) const;
+    int GetInteger(std::string_view name) const;
+    bool GetBool(std::string_view name) const;  // flags and triggers
     bool HasState(int layer, std::string_view state) const;
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
 
@@ -124,6 +172,10 @@ private:
         std::vector<BonePose> fadeFrom;           // its bones as they stood when the fade began, per track
     };
     bool Start(std::string_view state, int layer, float normalizedTime, float fadeSeconds, const char* what);
+    int Parameter(std::string_view name, bool (*accepts)(AnimatorParameterType), const char* what) const;
+    bool Holds(const AnimatorTransition& t) const;
+    void Consume(const AnimatorTransition& t);
+    const AnimatorTransition* Pick(const AnimatorState& state, double from, double to, double& at) const;
     void Enter(int index, double seconds, float fadeSeconds);
     void Pose(const AnimatorState& state, double time);
     void EnterDefaultIfNeeded();
@@ -139,6 +191,7 @@ private:
     float _speed = 1;
     float _fadeDuration = 0;     // seconds of the cross-fade under way; 0 when none
     float _fadeElapsed = 0;
+    mutable std::vector<float> _parameters;  // one per controller parameter, in its order (grown on first use)
     EngineState<Bindings> _bindings;
 };
 

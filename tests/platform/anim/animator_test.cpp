@@ -485,3 +485,108 @@ TEST(Animator, CrossFadeBlendsFromThePresentPoseAlongTheShorterArc) {
     t.animator->Step(0.1f);
     EXPECT_NEAR(t.arm->localRotation(), 0, 1e-3);
 }
+
+namespace {
+AnimatorTransition When(std::vector<AnimatorCondition> conditions, bool hasExitTime = false, float exitTime = 1) {
+    AnimatorTransition t;
+    t.hasExitTime = hasExitTime;
+    t.exitTime = exitTime;
+    t.conditions = std::move(conditions);
+    return t;
+}
+using Mode = AnimatorConditionMode;
+}  // namespace
+
+TEST(Animator, ParametersDriveTransitionsAndTriggersFireOnce) {
+    SceneFixture fx;
+    auto c = ShotAndRest(0);  // Use → Rest at its end
+    auto run = std::make_shared<AnimationClip>("Run", 1.0f, true);
+    run->SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve::Constant(-45));
+    auto crouch = std::make_shared<AnimationClip>("Crouch", 1.0f, true);
+    crouch->SetCurve("Arm", AnimatedProperty::LocalRotationZ, AnimationCurve::Constant(10));
+    ASSERT_TRUE(c->AddState(run));
+    ASSERT_TRUE(c->AddState(crouch));
+    ASSERT_TRUE(c->AddParameter("Fire", AnimatorParameterType::Trigger));
+    ASSERT_TRUE(c->AddParameter("Speed", AnimatorParameterType::Float));
+    ASSERT_TRUE(c->AddParameter("Crouching", AnimatorParameterType::Bool));
+    ASSERT_TRUE(c->AddParameter("Ammo", AnimatorParameterType::Int, 2));
+    EXPECT_FALSE(c->AddParameter("Speed", AnimatorParameterType::Int)) << "a name already taken";
+    EXPECT_FALSE(c->AddState("Any State", nullptr));
+
+    // What the controller refuses.
+    EXPECT_FALSE(c->AddTransition("Rest", "Use", When({{"Fuel", Mode::If, 0}}))) << "unknown parameter";
+    EXPECT_FALSE(c->AddTransition("Rest", "Use", When({{"Speed", Mode::If, 0}}))) << "a float is not a flag";
+    EXPECT_FALSE(c->AddTransition("Rest", "Use", When({{"Fire", Mode::Greater, 0}}))) << "a trigger is no number";
+    EXPECT_FALSE(c->AddTransition("Rest", "Use", When({{"Speed", Mode::Equals, 1}}))) << "floats are not compared";
+    EXPECT_FALSE(c->AddTransition("Rest", "Use", When({}))) << "no exit time and no condition";
+    EXPECT_FALSE(c->AddTransition("Any State", "Use", When({{"Fire", Mode::If, 0}}, true))) << "any state: no exit";
+
+    // A shot needs the trigger and a round; running takes over from anything while fast; crouching from rest
+    // while the flag is set, back when it is cleared, but only at the end of a crouch's pass.
+    ASSERT_TRUE(c->AddTransition("Rest", "Use", When({{"Fire", Mode::If, 0}, {"Ammo", Mode::Greater, 0}})));
+    ASSERT_TRUE(c->AddTransition("Any State", "Run", When({{"Speed", Mode::Greater, 0.5f}})));
+    ASSERT_TRUE(c->AddTransition("Run", "Rest", When({{"Speed", Mode::Less, 0.5f}})));
+    ASSERT_TRUE(c->AddTransition("Rest", "Crouch", When({{"Crouching", Mode::If, 0}})));
+    ASSERT_TRUE(c->AddTransition("Crouch", "Rest", When({{"Crouching", Mode::IfNot, 0}}, true, 1)));
+
+    auto s = MakeSkeleton(c);
+    auto state = [&] { return s.animator->GetCurrentAnimatorStateInfo().name; };
+    EXPECT_EQ(s.animator->GetInteger("Ammo"), 2) << "parameters start at their defaults";
+    s.animator->Step(0.1f);
+    EXPECT_EQ(state(), "Rest");
+
+    ASSERT_TRUE(s.animator->SetTrigger("Fire"));
+    EXPECT_TRUE(s.animator->GetBool("Fire"));
+    s.animator->Step(0.2f);
+    EXPECT_EQ(state(), "Use");
+    EXPECT_NEAR(s.arm->localRotation(), 24, 1e-3) << "the whole step is spent in the shot";
+    EXPECT_FALSE(s.animator->GetBool("Fire")) << "taking the transition used the trigger up";
+    s.animator->Step(0.5f);
+    EXPECT_EQ(state(), "Rest") << "the shot ends and does not start again by itself";
+    s.animator->Step(1.0f);
+    EXPECT_EQ(state(), "Rest");
+
+    ASSERT_TRUE(s.animator->SetInteger("Ammo", 0));
+    ASSERT_TRUE(s.animator->SetTrigger("Fire"));
+    s.animator->Step(0.1f);
+    EXPECT_EQ(state(), "Rest") << "no round, no shot";
+    EXPECT_TRUE(s.animator->GetBool("Fire")) << "the trigger waits until a transition takes it";
+    ASSERT_TRUE(s.animator->ResetTrigger("Fire"));
+
+    ASSERT_TRUE(s.animator->SetFloat("Speed", 2));
+    s.animator->Step(0.25f);
+    s.animator->Step(0.25f);
+    EXPECT_EQ(state(), "Run");
+    EXPECT_NEAR(s.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.5, 1e-5)
+        << "a transition from any state never restarts the state it leads to";
+    EXPECT_NEAR(s.arm->localRotation(), 315, 1e-3);
+    ASSERT_TRUE(s.animator->SetFloat("Speed", 0));
+    s.animator->Step(0.1f);
+    EXPECT_EQ(state(), "Rest");
+
+    ASSERT_TRUE(s.animator->SetBool("Crouching", true));
+    s.animator->Step(0.1f);
+    EXPECT_EQ(state(), "Crouch");
+    ASSERT_TRUE(s.animator->SetBool("Crouching", false));
+    s.animator->Step(0.5f);
+    EXPECT_EQ(state(), "Crouch") << "standing up waits for the end of the crouch's pass";
+    s.animator->Step(0.6f);
+    EXPECT_EQ(state(), "Rest");
+    EXPECT_NEAR(s.animator->GetCurrentAnimatorStateInfo().normalizedTime, 0.2, 1e-4);
+
+    // Wrong names and types are refused and change nothing; a copy keeps its own values.
+    Log::SetCapture(true);
+    EXPECT_FALSE(s.animator->SetBool("Speed", true));
+    EXPECT_FALSE(s.animator->SetFloat("Crouching", 1));
+    EXPECT_FALSE(s.animator->SetTrigger("Jump"));
+    EXPECT_FALSE(s.animator->SetFloat("Speed", NAN));
+    EXPECT_FALSE(s.animator->GetBool("Nothing"));
+    Log::SetCapture(false);
+    EXPECT_EQ(s.animator->GetFloat("Speed"), 0);
+    GameObject* copy = Instantiate(*s.root, Vector3{50, 0, 0}, 0);
+    auto* copied = copy->GetComponent<Animator>();
+    ASSERT_NE(copied, nullptr);
+    copied->SetFloat("Speed", 3);
+    EXPECT_EQ(s.animator->GetFloat("Speed"), 0);
+    EXPECT_EQ(copied->GetFloat("Speed"), 3);
+}
