@@ -51,6 +51,7 @@ const TextRow kTexts[] = {
 };
 
 constexpr int kPreviewPixels = 192;
+const Color kChosenTileColor{0.62f, 0.5f, 0.16f, 0.95f};
 
 // A picture shows a template as a player meets its copies: a human's pose skeleton (the invisible figure its body
 // follows) is left out, and a template whose copies dress at random (it is stored undressed, in white) is shown in
@@ -106,17 +107,26 @@ private:
 constexpr float kCellWidth = 176, kCellHeight = 204, kLabelHeight = 40;
 
 // The picture of every preview button, rendered when the catalogue is first shown (a drawing device exists by
-// then) and kept with the panel.
+// then) and kept with the panel; the button of the template picked now is lit.
 class SpawnPreviews : public Component {
 public:
     struct Item {
         Ref<RawImage> picture;
+        Ref<UiImage> tile;
         Ref<GameObject> templateRoot;
         RenderTargetPtr target;   // holds the picture's pixels
     };
     std::vector<Item> items;
 
 protected:
+    void Update() override {
+        SpawnPanel* panel = GetComponent<SpawnPanel>();
+        GameObject* chosen = panel ? panel->selectedTemplate() : nullptr;
+        for (Item& item : items)
+            if (UiImage* tile = item.tile.get())
+                tile->color = chosen && item.templateRoot.get() == chosen ? kChosenTileColor : ToolBarUi::kTileColor;
+    }
+
     void OnEnable() override {
         if (_rendered || !RenderDevice::Current()) return;
         _rendered = true;
@@ -248,7 +258,7 @@ int SpawnCatalogue::Build(Transform& content, SpawnPanel& panel) {
             auto* picture = pictureObject->AddComponent<RawImage>();
             picture->raycastTarget = false;
             picture->color = Color{1, 1, 1, 0.08f};  // until the picture is rendered
-            previews->items.push_back({picture, t, nullptr});
+            previews->items.push_back({picture, back, t, nullptr});
 
             std::string key = "Templates/" + t->name();
             GameObject* label = ToolBarUi::Label("Label", button->transform(),
