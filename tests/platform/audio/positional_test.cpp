@@ -1,6 +1,7 @@
 // Loudness and pan from the sound's position relative to the listener.
 #include "audio_fixture.h"
 #include "platform/scene/game_object.h"
+#include <functional>
 
 using namespace audio_test;
 
@@ -67,4 +68,49 @@ TEST(AudioPositional, ASoundFollowsItsObjectWhilePlaying) {
     f.Pull(512);
     auto after = f.Pull(256);
     EXPECT_LT(after[200], after[201]) << "heard on the right once its object moved there";
+}
+
+TEST(AudioPositional, TheLatestEnabledListenerHearsAndNoListenerMeansCentred) {
+    AudioFixture f;
+    GameObject* left = GameObject::Create("Left camera");
+    left->transform().SetPosition({-30, 0, -10});
+    left->AddComponent<AudioListener>();
+    GameObject* right = GameObject::Create("Right camera");
+    right->transform().SetPosition({30, 0, -10});
+    auto* rightEar = right->AddComponent<AudioListener>();
+    AudioSource* s = f.Source(Constant(0.5f, 48000 * 4), {0, 0});
+    s->SetSpatialBlend(1);
+    s->SetMinDistance(100);  // no roll-off in reach: only the pan tells which listener hears
+    s->SetMaxDistance(200);
+    s->Play();
+    auto heard = [&] {
+        f.Frame();
+        f.Pull(512);  // past the gain glide
+        auto out = f.Pull(64);
+        return Heard{out[0] / 0.5f, out[1] / 0.5f};
+    };
+    struct Step { const char* what; std::function<void()> change; bool leftLouder; bool centred; };
+    const Step steps[] = {
+        {"the last enabled listener (on the right) hears: the sound is on its left", [] {}, true, false},
+        {"disabling it hands over to the one on the left", [&] { rightEar->SetEnabled(false); }, false, false},
+        {"re-enabling makes it the latest again", [&] { rightEar->SetEnabled(true); }, true, false},
+        {"with every listener gone the sound plays centred",
+         [&] {
+             Destroy(left);
+             Destroy(right);
+             f.Frame();  // removed at the end of this frame; the next one carries the change to the mixer
+         },
+         false, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Heard h = heard();
+        if (step.centred) {
+            EXPECT_NEAR(h.left, 1, 1e-4f) << step.what;
+            EXPECT_NEAR(h.right, 1, 1e-4f) << step.what;
+        } else {
+            EXPECT_EQ(h.left > h.right, step.leftLouder) << step.what;
+        }
+    }
+    EXPECT_EQ(AudioListener::current(), nullptr);
 }
