@@ -272,14 +272,40 @@ bool DecomposePolygon(const std::vector<Vector2>& outline, std::vector<std::vect
     return !out.empty();
 }
 
-bool PointInShape(const Shape& s, Vector2 p) {
-    if (s.circle) return (p - s.c).sqrMagnitude() <= s.r * s.r;
+namespace {
+bool PointInPolygon(const Shape& s, Vector2 p) {
     for (int i = 0; i < s.count; ++i)
         if (Cross(s.v[i], s.v[(i + 1) % s.count], p) < 0) return false;
     return true;
 }
+// The polygon's own outline, without its rounding.
+Vector2 ClosestOnPolygon(const Shape& s, Vector2 p, float& distance);
+}  // namespace
+
+bool PointInShape(const Shape& s, Vector2 p) {
+    if (s.circle) return (p - s.c).sqrMagnitude() <= s.r * s.r;
+    if (PointInPolygon(s, p)) return true;
+    if (s.r <= 0) return false;
+    float d;
+    ClosestOnPolygon(s, p, d);
+    return d <= s.r;
+}
 
 Vector2 ClosestOnShape(const Shape& s, Vector2 p, float& distance) {
+    if (s.circle || s.r <= 0) return ClosestOnPolygon(s, p, distance);
+    // Rounded corners: the outline pushed out by the rounding radius.
+    float d;
+    Vector2 q = ClosestOnPolygon(s, p, d);
+    if (d <= s.r) {
+        distance = 0;
+        return p;
+    }
+    distance = d - s.r;
+    return q + (p - q) * (s.r / d);
+}
+
+namespace {
+Vector2 ClosestOnPolygon(const Shape& s, Vector2 p, float& distance) {
     if (s.circle) {
         Vector2 d = p - s.c;
         float len = d.magnitude();
@@ -290,7 +316,7 @@ Vector2 ClosestOnShape(const Shape& s, Vector2 p, float& distance) {
         distance = len - s.r;
         return s.c + d * (s.r / len);
     }
-    if (PointInShape(s, p)) {
+    if (PointInPolygon(s, p)) {
         distance = 0;
         return p;
     }
@@ -311,6 +337,7 @@ Vector2 ClosestOnShape(const Shape& s, Vector2 p, float& distance) {
     distance = std::sqrt(best);
     return bestPoint;
 }
+}  // namespace
 
 namespace {
 void Project(const Shape& s, Vector2 axis, float& lo, float& hi) {
@@ -326,6 +353,9 @@ void Project(const Shape& s, Vector2 axis, float& lo, float& hi) {
         lo = std::min(lo, d);
         hi = std::max(hi, d);
     }
+    float reach = s.r * axis.magnitude();
+    lo -= reach;
+    hi += reach;
 }
 }  // namespace
 
@@ -338,7 +368,7 @@ bool ShapesOverlap(const Shape& a, const Shape& b) {
         const Shape& c = a.circle ? a : b;
         const Shape& poly = a.circle ? b : a;
         float d;
-        ClosestOnShape(poly, c.c, d);
+        ClosestOnShape(poly, c.c, d);   // rounding included
         return d <= c.r;
     }
     for (const Shape* s : {&a, &b})
@@ -357,6 +387,8 @@ Bounds2 ShapeBounds(const Shape& s) {
     if (s.circle) return {s.c - Vector2{s.r, s.r}, s.c + Vector2{s.r, s.r}};
     Bounds2 b{s.v[0], s.v[0]};
     for (int i = 1; i < s.count; ++i) b.Encapsulate(s.v[i]);
+    b.min -= Vector2{s.r, s.r};
+    b.max += Vector2{s.r, s.r};
     return b;
 }
 
@@ -372,7 +404,8 @@ void ShapeFromFixture(const b2Fixture* f, Shape& out) {
         out.circle = false;
         out.count = p->m_count;
         for (int i = 0; i < p->m_count; ++i) out.v[i] = FromB2(b2Mul(xf, p->m_vertices[i]));
-        out.r = 0;
+        // Box2D's own skin is not part of the shape; a rounding the game asked for is.
+        out.r = std::max(p->m_radius - b2_polygonRadius, 0.0f);
     }
 }
 

@@ -306,18 +306,27 @@ void World::ApplyConstraints(BodyRuntime& b) {
 }
 
 // Freezing only x or only y: a wheel axle without spring holds the body's centre on a line along the free axis.
+// Freezing both while it may still turn: a pin through its centre holds it to the world.
 void World::LockAxes(BodyRuntime& b) {
     if (!b.body || locked()) return;
     RigidbodyConstraints c = b.owner->_constraints;
     bool fx = HasAll(c, RigidbodyConstraints::FreezePositionX), fy = HasAll(c, RigidbodyConstraints::FreezePositionY);
-    bool want = (fx != fy) && b.body->GetType() == b2_dynamicBody;
+    bool want = (fx || fy) && b.body->GetType() == b2_dynamicBody;
     if (b.axisLock) {
         _b2->DestroyJoint(b.axisLock);
         b.axisLock = nullptr;
     }
     if (!want) return;
-    b2WheelJointDef def;
     b2Vec2 center = b.body->GetWorldCenter();
+    if (fx && fy) {
+        b2RevoluteJointDef def;
+        def.Initialize(_ground, b.body, center);
+        def.collideConnected = true;
+        b.axisLock = _b2->CreateJoint(&def);
+        b.body->SetLinearVelocity(b2Vec2(0, 0));
+        return;
+    }
+    b2WheelJointDef def;
     def.Initialize(_ground, b.body, center, fx ? b2Vec2(0, 1) : b2Vec2(1, 0));
     def.stiffness = 0;
     def.damping = 0;
@@ -801,18 +810,24 @@ void World::ApplyDrivenMoves(float dt) {
         }
         bool kinematic = body->GetType() == b2_kinematicBody;
         RigidbodyConstraints c = b->owner->_constraints;
+        // A dynamic body's velocity is integrated with gravity and then damped before it moves; the velocity
+        // given here is the one that, after both, carries it exactly to the point (and the angle) in this step.
         if (b->hasMovePosition && !HasAll(c, RigidbodyConstraints::FreezeAll)) {
             b->savedLinear = body->GetLinearVelocity();
             Vector2 d = b->movePosition - FromB2(body->GetPosition());
             if (HasAll(c, RigidbodyConstraints::FreezePositionX)) d.x = 0;
             if (HasAll(c, RigidbodyConstraints::FreezePositionY)) d.y = 0;
-            body->SetLinearVelocity(ToB2(d / dt));
+            b2Vec2 v = ToB2(d / dt);
+            if (!kinematic) v = (1 + dt * body->GetLinearDamping()) * v - dt * body->GetGravityScale() * _b2->GetGravity();
+            body->SetLinearVelocity(v);
             b->restoreLinear = kinematic;
         }
         if (b->hasMoveRotation && !HasAll(c, RigidbodyConstraints::FreezeRotation)) {
             b->savedAngular = body->GetAngularVelocity();
             float delta = Mathf::DeltaAngle(Deg(body->GetAngle()), b->moveRotation);
-            body->SetAngularVelocity(Rad(delta) / dt);
+            float w = Rad(delta) / dt;
+            if (!kinematic) w *= 1 + dt * body->GetAngularDamping();
+            body->SetAngularVelocity(w);
             b->restoreAngular = kinematic;
         }
         b->hasMovePosition = b->hasMoveRotation = false;

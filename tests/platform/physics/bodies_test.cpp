@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+#include "recorder.h"
 
 using namespace physics_test;
 
@@ -14,4 +15,165 @@ TEST(Bodies, BoxComesToRestOnTheGround) {
     EXPECT_LT(box->velocity().magnitude(), 0.05f);
     EXPECT_EQ(box->position(), Pos(box));
     EXPECT_EQ(Physics::BodyCount(), 1);
+}
+
+TEST(Bodies, MovingAParentTeleportsTheBodiesBelowIt) {
+    PhysicsFixture f;
+    GameObject* root = GameObject::Create("Root");
+    RigidBody* a = f.Box({0, 5}, {0.5f, 0.5f}, 0, "A", &root->transform());
+    RigidBody* b = f.Box({2, 5}, {0.5f, 0.5f}, 0, "B", &root->transform());
+    f.Step(10);
+    Vector2 fallenA = Pos(a);
+    Vector2 velocity = a->velocity();
+    root->transform().SetPosition({100, 50, 0});
+    // At once: the bodies, their shapes and queries all see the new place.
+    EXPECT_NEAR(a->position().x, fallenA.x + 100, 1e-4f);
+    EXPECT_NEAR(a->position().y, fallenA.y + 50, 1e-4f);
+    EXPECT_EQ(Physics::OverlapPoint(Pos(b)), b->GetComponent<Collider>());
+    // A teleport keeps the velocity; the bodies fall on from there.
+    EXPECT_EQ(a->velocity(), velocity);
+    f.Step();
+    EXPECT_LT(Pos(a).y, fallenA.y + 50);
+    EXPECT_NEAR(Pos(b).x - Pos(a).x, 2, 1e-4f);
+    // Turning the parent carries them round it.
+    root->transform().SetRotation(90);
+    Vector2 relative = Pos(b) - Pos(a);
+    EXPECT_NEAR(relative.x, 0, 1e-3f);
+    EXPECT_NEAR(relative.y, 2, 1e-3f);
+    EXPECT_NEAR(a->rotation(), 90, 1e-3f);
+}
+
+TEST(Bodies, AllFrozenBodyHoldsUnderAFallingLoad) {
+    PhysicsFixture f;
+    RigidBody* shelf = f.Box({0, 2}, {3, 0.2f}, 0, "Shelf");
+    shelf->SetConstraints(RigidbodyConstraints::FreezeAll);
+    RigidBody* load = f.Box({1, 6}, {1, 1}, 0, "Load");   // off centre: it would tip the shelf
+    load->SetMass(500);
+    shelf->AddForce({0, -1e6f}, ForceMode::Impulse);   // nothing pushes it
+    shelf->SetVelocity({3, 3});
+    f.Step(150);
+    EXPECT_EQ(Pos(shelf), Vector2(0, 2));
+    EXPECT_EQ(shelf->rotation(), 0);
+    EXPECT_NEAR(Pos(load).y, 2.6f, 0.03f);   // resting on the shelf
+    EXPECT_EQ(shelf->velocity(), Vector2{});
+    // Thawed, the load pushes it down.
+    shelf->SetConstraints(RigidbodyConstraints::None);
+    f.Step(20);
+    EXPECT_LT(Pos(shelf).y, 1.5f);
+}
+
+TEST(Bodies, PartialConstraintsFreezeOnlyTheirMotion) {
+    struct Case {
+        RigidbodyConstraints constraints;
+        bool xMoves, yMoves, turns;
+    };
+    const Case cases[] = {
+        {RigidbodyConstraints::FreezePositionX, false, true, true},
+        {RigidbodyConstraints::FreezePositionY, true, false, true},
+        {RigidbodyConstraints::FreezeRotation, true, true, false},
+        {RigidbodyConstraints::FreezePosition, false, false, true},
+    };
+    for (const Case& c : cases) {
+        PhysicsFixture f;
+        RigidBody* body = f.Box({0, 3});
+        body->SetConstraints(c.constraints);
+        body->SetGravityScale(0);
+        for (int i = 0; i < 30; ++i) {
+            body->AddForceAtPosition({10, 10}, Pos(body) + Vector2{0.5f, -0.5f});
+            f.Step();
+        }
+        int k = static_cast<int>(c.constraints);
+        EXPECT_EQ(std::fabs(Pos(body).x) > 0.1f, c.xMoves) << "constraints " << k;
+        EXPECT_EQ(std::fabs(Pos(body).y - 3) > 0.1f, c.yMoves) << "constraints " << k;
+        EXPECT_EQ(std::fabs(Mathf::DeltaAngle(0, body->rotation())) > 1, c.turns) << "constraints " << k;
+    }
+}
+
+TEST(Bodies, MoveRotationReachesTheAngleByTheEndOfTheStep) {
+    PhysicsFixture f;
+    RigidBody* free = f.Box({0, 50}, {1, 0.2f}, 350, "Free");
+    free->SetAngularDrag(2);   // damping must not keep it short of the angle
+    free->MoveRotation(30);    // by the shorter arc: +40°
+    f.Step();
+    EXPECT_NEAR(free->rotation(), 30, 0.05f);
+    EXPECT_GT(free->angularVelocity(), 0);
+    // A kinematic body stops at the angle; a moved position is reached as well.
+    RigidBody* lift = f.Box({5, 0}, {1, 1}, 0, "Lift");
+    lift->SetBodyType(BodyType::Kinematic);
+    lift->MovePosition({5, 1});
+    lift->MoveRotation(-20);
+    f.Step();
+    EXPECT_NEAR(Pos(lift).y, 1, 1e-4f);
+    EXPECT_NEAR(lift->rotation(), 340, 0.01f);
+    f.Step();
+    EXPECT_NEAR(Pos(lift).y, 1, 1e-4f);
+    EXPECT_EQ(lift->velocity(), Vector2{});
+    // Joints still act on a driven body: a hinged link turned toward 90° swings on its pin, not its centre.
+    RigidBody* link = f.Box({10.5f, 5}, {1, 0.2f}, 0, "Link");
+    link->SetGravityScale(0);
+    auto* pin = link->gameObject().AddComponent<HingeJoint>();
+    pin->SetAnchor({-0.5f, 0});
+    f.Step();
+    for (int i = 0; i < 20; ++i) {
+        link->MoveRotation(90);
+        f.Step();
+    }
+    EXPECT_NEAR(link->rotation(), 90, 2);
+    EXPECT_NEAR(Pos(link).x, 10, 0.05f);
+    EXPECT_NEAR(Pos(link).y, 5.5f, 0.05f);
+}
+
+TEST(Bodies, IgnoredPairsPassThroughAndLiveContactsEnd) {
+    PhysicsFixture f;
+    GameObject* ground = f.Ground();
+    auto* groundLog = ground->AddComponent<Recorder>();
+    RigidBody* resting = f.Box({-3, 1}, {1, 1}, 0, "Resting");
+    RigidBody* other = f.Box({3, 1}, {1, 1}, 0, "Other");
+    f.Step(30);
+    ASSERT_EQ(groundLog->Count("enter"), 2);
+    Collider* g = ground->GetComponent<Collider>();
+    Physics::IgnoreCollision(resting->GetComponent<Collider>(), g);
+    EXPECT_TRUE(Physics::GetIgnoreCollision(g, resting->GetComponent<Collider>()));
+    f.Step(30);
+    EXPECT_EQ(groundLog->Count("exit"), 1);
+    EXPECT_EQ(groundLog->First("exit")->other, resting->GetComponent<Collider>());
+    EXPECT_LT(Pos(resting).y, 0);   // falling through
+    EXPECT_NEAR(Pos(other).y, 1, 0.03f);   // the other pair still holds
+    // Colliding again: it is pushed back out of the ground it overlaps.
+    resting->transform().SetPosition({-3, 0.6f, 0});
+    resting->SetVelocity({});
+    Physics::IgnoreCollision(resting->GetComponent<Collider>(), g, false);
+    EXPECT_FALSE(Physics::GetIgnoreCollision(g, resting->GetComponent<Collider>()));
+    f.Step(60);
+    EXPECT_NEAR(Pos(resting).y, 1, 0.05f);
+    EXPECT_EQ(groundLog->Count("enter"), 3);
+    // The layer matrix works the same way.
+    other->gameObject().SetLayer(8);
+    Physics::IgnoreLayerCollision(0, 8);
+    EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 0));
+    f.Step(30);
+    EXPECT_LT(Pos(other).y, 0);
+}
+
+TEST(Bodies, ScaleChangesRebuildShapesInPlaceAndKeepContacts) {
+    PhysicsFixture f;
+    GameObject* ground = f.Ground();
+    auto* log = ground->AddComponent<Recorder>();
+    RigidBody* box = f.Box({0, 1}, {1, 1});
+    f.Step(30);
+    ASSERT_EQ(log->Count("enter"), 1);
+    for (int i = 1; i <= 20; ++i) {
+        box->transform().SetLocalScale({1 - i * 0.02f, 1, 1});
+        f.Step();
+    }
+    // Narrowing debris keeps touching the floor: its shape is edited, not made again (which would end and begin
+    // the contact every frame).
+    EXPECT_EQ(log->Count("enter"), 1);
+    EXPECT_EQ(log->Count("exit"), 0);
+    EXPECT_NEAR(box->GetComponent<Collider>()->bounds().size().x, 0.6f, 1e-3f);
+    // Shrunk in height too, it settles lower.
+    box->transform().SetLocalScale({0.6f, 0.6f, 1});
+    f.Step(40);
+    EXPECT_NEAR(Pos(box).y, 0.5f + 0.3f, 0.03f);
+    EXPECT_NEAR(box->mass(), 1, 1e-5f);   // a set mass stays what it was set to
 }
