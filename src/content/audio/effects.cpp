@@ -155,12 +155,23 @@ void Saturate(Buffer& b, float drive) {
 
 Effect SoftImpact(int variant) {
     Rng rng(100 + static_cast<uint64_t>(variant));
-    float f0 = 78.0f + 14.0f * static_cast<float>(variant) + rng.Range(-4.0f, 4.0f);
+    const float v = static_cast<float>(variant);
+    float f0 = 78.0f + 14.0f * v + rng.Range(-4.0f, 4.0f);
     Buffer b;
+    // A body landing: the dull thump of its mass, the hollow of the chest or the limb sounding above it (what a
+    // phone's speaker still carries), and the slap of skin and cloth meeting the surface, louder on some takes.
     Thump(b, 0, f0 * 1.9f, f0, 0.035f, 0.002f, 0.045f, 1.0f, 1.8f);
-    NoiseHit(b, 0, 0.0012f, 0.018f + 0.004f * static_cast<float>(variant), 0.55f, Color::Pink, Band::Low,
-             900.0f + 200.0f * static_cast<float>(variant), 0.7f, rng.Bits());
+    NoiseHit(b, 0, 0.0012f, 0.018f + 0.004f * v, 0.55f, Color::Pink, Band::Low, 900.0f + 200.0f * v, 0.7f,
+             rng.Bits());
     NoiseHit(b, 0.003f, 0.002f, 0.03f, 0.25f, Color::Brown, Band::Low, 300.0f, 0.7f, rng.Bits());
+    Strike(b, 0, {{240.0f + 40.0f * v, 0.06f, 1.0f}, {410.0f + 55.0f * v, 0.045f, 0.6f}}, 0.002f, 1500.0f, 1.2f,
+           rng.Bits());
+    NoiseHit(b, 0, 0.0003f, 0.003f + 0.001f * v, 0.12f + 0.1f * (variant == 2), Color::White, Band::Band,
+             1800.0f + 300.0f * v, 0.8f, rng.Bits());
+    if (variant == 3) {  // a limb flops down just after
+        Thump(b, 0.07f, f0 * 2.4f, f0 * 1.3f, 0.02f, 0.002f, 0.03f, 0.35f, 1.5f);
+        NoiseHit(b, 0.07f, 0.001f, 0.012f, 0.2f, Color::Pink, Band::Low, 1200.0f, 0.7f, rng.Bits());
+    }
     return Finish("impact_soft_" + std::to_string(variant), std::move(b), -2.0f);
 }
 
