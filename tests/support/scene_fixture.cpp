@@ -11,7 +11,10 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
+#include "platform/storage/key_value_store.h"
 #include "tools/left_panel.h"
+#include <unistd.h>
+#include <filesystem>
 
 namespace Korvane::testing {
 
@@ -46,7 +49,30 @@ SceneFixture::~SceneFixture() {
     Application::SetMobilePlatform(false);
     Time::SetTimeScale(1);
     FrameLoop::SetDrawEnabled(true);
+    if (!_dataDir.empty()) {
+        KeyValueStore::CloseWithoutSaving();
+        std::error_code ignored;
+        std::filesystem::remove_all(_dataDir, ignored);
+        Application::SetPersistentDataPath(_previousDataPath);
+    }
 }
+
+void SceneFixture::FreshStore() {
+    static int made = 0;
+    if (_dataDir.empty()) {
+        _previousDataPath = Application::persistentDataPath();
+        _dataDir = (std::filesystem::temp_directory_path() /
+                    ("korvane-fixture-" + std::to_string(::getpid()) + "-" + std::to_string(made++)))
+                       .string();
+    }
+    std::filesystem::remove_all(_dataDir);
+    std::filesystem::create_directories(_dataDir);
+    Application::SetPersistentDataPath(_dataDir);
+    KeyValueStore::CloseWithoutSaving();
+    KeyValueStore::DeleteAll();
+}
+
+void SceneFixture::Restart() { KeyValueStore::CloseWithoutSaving(); }
 
 Camera* SceneFixture::AddMainCamera(Vector2 at, float size) {
     GameObject* go = GameObject::Create("Main Camera");

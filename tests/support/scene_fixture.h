@@ -1,7 +1,7 @@
 #pragma once
 // A headless scene for game tests: an empty running scene with a fresh physics world, zeroed clocks and input, every
 // option at its default and the process-wide flags of the core frame cleared; helpers to add a main camera and
-// bodies, to drive frames, and to press the mouse or fingers at world points.
+// bodies, to drive frames, to press the mouse or fingers at world points, and an empty store of its own.
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/math.h"
@@ -47,8 +47,16 @@ public:
     void FingerMove(int finger, engine::Vector2 world);
     void FingerUp(int finger);
 
+    // An empty key-value store in a data folder of this fixture's own, removed again with the fixture.
+    // Restart() then drops the store from memory without saving, as a new process would find it.
+    void FreshStore();
+    void Restart();
+    const std::string& dataDir() const { return _dataDir; }
+
 private:
     std::unique_ptr<engine::Scene> _scene;
+    std::string _dataDir;
+    std::string _previousDataPath;
 };
 
 }  // namespace Korvane::testing
