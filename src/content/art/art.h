@@ -9,9 +9,15 @@
 // painted in blood red, planks in wood brown.
 #include "platform/render/image.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/math.h"
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace engine {
+class GameObject;
+class Transform;
+}
 
 namespace Korvane::Art {
 
@@ -48,9 +54,33 @@ engine::SpritePtr Icon(std::string_view name);
 const std::vector<std::string>& IconNames();
 constexpr int kIconPixels = 128;
 
+// ---- scenery ----
+
+// The world behind the play area, far to near: a sky fading to a warm horizon, a soft sun, clouds, hazy blue
+// mountains and near green hills with trees. The land layers repeat seamlessly sideways.
+struct Backdrop {
+    engine::SpritePtr sky, sun, mountains, hills;   // land sprites have their pivot at the middle of their foot
+    std::vector<engine::SpritePtr> clouds;
+};
+const Backdrop& BackdropArt();
+// Places the backdrop as objects named "Backdrop" > "Sky", "Sun", "Cloud"…, "Mountains", "Hills", behind everything
+// (sorting orders -1000 to -996 in "Default"), covering `area` (world units; the sky fills it, the land runs twice
+// its width) with the land's foot just under `groundY`. Sun, clouds and land drift with the main camera by part of
+// its movement (parallax), so the view keeps its depth while panning.
+engine::GameObject* BuildBackdrop(engine::Bounds2 area, float groundY = 0, engine::Transform* parent = nullptr);
+
+// One tile of ground, 8 units wide and `depth` units deep (at most 16): sunlit grass hanging in tufts over soil that
+// darkens downward, with stones. Seamless sideways; draw it tiled to the ground's width and exactly `depth` high, so
+// the grass shows once, along the top.
+engine::SpritePtr Ground(float depth = 4);
+// Stone blocks in offset courses, two units square, seamless both ways: walls drawn tiled.
+engine::SpritePtr StoneWall();
+
 // The pictures themselves, for tools and tests (not cached, not packed).
 engine::Image PaintIcon(std::string_view name);       // empty for an unknown name
 engine::Image PaintSplat(int variant, int pixels);
 engine::Image PaintPlank(int lengthPixels, int thicknessPixels);
+engine::Image PaintGround(int widthPixels, int depthPixels);
+engine::Image PaintStone(int pixels);
 
 }  // namespace Korvane::Art
