@@ -920,7 +920,7 @@ std::vector<Effect> MakeEffects() {
     add(GrenadeClick);
     add(MineClick);
     add(DetonatorPlunge);
-    variants(2, Explosion, 3);
+    variants(3, Explosion, 3);
     add(HammerHit);
     add(SawGrind, 1);
     add(EngineLoop);

@@ -20,7 +20,7 @@ std::vector<std::string> ListEffects() {
         {"gun_sniper", 3}, {"gun_shotgun", 3}, {"gun_reload", 0}, {"gun_pump", 0}, {"gun_bolt", 0},
         {"gun_cock", 0}, {"shell_tink", 0}, {"shell_shotgun", 0}, {"blade_hit", 3}, {"blade_cut", 2},
         {"blade_stab", 2}, {"whoosh", 2}, {"grenade_click", 0}, {"mine_click", 0}, {"detonator_plunge", 0},
-        {"explosion", 2}, {"hammer_hit", 0}, {"saw_grind", 0}, {"engine_loop", 0}, {"rope_snap", 0},
+        {"explosion", 3}, {"hammer_hit", 0}, {"saw_grind", 0}, {"engine_loop", 0}, {"rope_snap", 0},
         {"plank_creak", 0}, {"plank_break", 0}, {"bandage_tear", 0}, {"ui_click", 0}};
     std::vector<std::string> names;
     for (auto [family, count] : rows) {

@@ -34,7 +34,7 @@
 //   grenade_click      a pin pulled, a spring let go
 //   mine_click         a mine's pressure plate going down
 //   detonator_plunge   a detonator's plunger pushed home
-//   explosion_1..2     a big low boom with a long tail
+//   explosion_1..3     a big low boom with a long tail
 //   hammer_hit         a steel hammer head striking a body
 //   saw_grind          a spinning saw blade biting in
 //   engine_loop        a car's idling motor, one second that loops without a seam
