@@ -77,9 +77,14 @@ void Dropdown::OnSubmit() {
     }
     Show();
     // The keys go on from the chosen entry of the open list.
-    if (GameObject* l = _list.get())
-        if (Transform* row = l->transform().Find("Item " + std::to_string(value())))
-            if (Selectable* s = row->gameObject().GetComponent<Selectable>()) s->Select();
+    if (GameObject* l = _list.get()) {
+        std::string name = "Item " + std::to_string(value());
+        for (Selectable* s : l->GetComponentsInChildren<Selectable>())
+            if (s->gameObject().name() == name) {
+                s->Select();
+                break;
+            }
+    }
 }
 
 void Dropdown::OnEnable() {

@@ -318,6 +318,13 @@ void EventSystem::ProcessDrag(Pointer& p) {
         bool far = (d.position - d.pressPosition).magnitude() >= DragThreshold();
         if (d.useDragThreshold && !far) return;
         ExecuteOn<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+        // A handler may pass the drag on (a slider in a list hands a drag across it to the list).
+        if (GameObject* next = d.pointerDrag.get(); next && next != drag) {
+            drag = next;
+            ExecuteOn<IBeginDragHandler>(drag, [&](IBeginDragHandler& h) { h.OnBeginDrag(d); });
+        }
+        if (!d.pointerDrag) return;
+        drag = d.pointerDrag.get();
         d.dragging = true;
         // Dragging something else (a list under a button) takes the press away from the button: no click.
         if (d.pointerPress.get() != drag) {

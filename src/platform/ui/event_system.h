@@ -11,6 +11,8 @@
 // has an enabled component implementing the handler, and to every such component on that object:
 //   down → (drag threshold passed: begin drag, drag…, end drag) → up → click (released over the pressed object,
 //   no drag of another object in between). Enter / exit follow the pointer (the mouse always, a finger while down).
+// A begin-drag handler may pass the drag on by setting pointerDrag to another object, which then gets the begin
+// and the rest of the drag (a slider in a scrolling list hands a drag across its track to the list).
 // Pressing a selectable control that can be used selects it; pressing anywhere else (another element, or the
 // scene) clears the selection.
 //

@@ -1,4 +1,5 @@
 #include "platform/ui/scroll_rect.h"
+#include "platform/input/raw_input.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include <algorithm>
@@ -165,7 +166,34 @@ void ScrollRect::OnDisable() {
     _velocity = {0, 0};
 }
 
+void ScrollRect::ScrollIntoView(RectTransform& element) {
+    RectTransform* c = content.get();
+    RectTransform* v = View();
+    if (!c || !v || !element.laidOut() || !element.transform().IsChildOf(c->transform())) return;
+    Rect box = element.screenRect(), view = v->screenRect();
+    float k = ScreenToCanvas();
+    Vector2 move{0, 0};
+    // Content moves up (positive) to bring what is below the view into it.
+    if (box.y < view.y) move.y = view.y - box.y;
+    if (box.yMax() + move.y > view.yMax()) move.y = view.yMax() - box.yMax();
+    if (box.x < view.x) move.x = view.x - box.x;
+    if (box.xMax() + move.x > view.xMax()) move.x = view.xMax() - box.xMax();
+    if (move.x != 0 || move.y != 0) {
+        MoveBy(move * k);
+        _velocity = {0, 0};
+    }
+}
+
 void ScrollRect::LateUpdate() {
+    // A control inside reached with the keys comes into view (a press needs no help: it is already in view).
+    EventSystem* es = EventSystem::current();
+    GameObject* selected = es ? es->currentSelectedGameObject() : nullptr;
+    if (selected != _lastSelected.get()) {
+        _lastSelected = selected;
+        bool pointerDown = RawInput::touchCount() > 0 || RawInput::GetMouseButton(kMouseLeft);
+        if (selected && !pointerDown)
+            if (RectTransform* rt = selected->GetComponent<RectTransform>()) ScrollIntoView(*rt);
+    }
     if (_dragging || !inertia) return;
     if (_velocity.sqrMagnitude() < 1) {
         _velocity = {0, 0};

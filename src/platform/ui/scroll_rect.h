@@ -3,7 +3,8 @@
 // it. The content moves by dragging anywhere on the view (buttons inside still take taps: a drag past the threshold
 // takes the press away from them) and by the mouse wheel; it stops at its ends. The vertical normalised position is
 // 1 at the top of the content and 0 at its bottom; set before the content's size is known (a page that scrolls to
-// its end as it opens), it is applied once the content has been laid out.
+// its end as it opens), it is applied once the content has been laid out. A control inside chosen with the keys
+// is scrolled into view.
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/rect_transform.h"
@@ -34,6 +35,8 @@ public:
     void SetHorizontalNormalizedPosition(float value);
     Vector2 velocity() const { return _velocity; }
     void StopMovement() { _velocity = {0, 0}; }
+    // Moves the content the least that shows all of `element` (one of its descendants), or as much of it as fits.
+    void ScrollIntoView(RectTransform& element);
 
     void OnInitializePotentialDrag(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
@@ -59,6 +62,7 @@ private:
     Vector2 _lastDragPoint{};
     float _pendingVertical = -1;
     float _pendingHorizontal = -1;
+    Ref<GameObject> _lastSelected;
 };
 
 }  // namespace engine

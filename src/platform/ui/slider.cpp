@@ -56,15 +56,36 @@ void Slider::FollowPointer(const PointerEventData& e) {
     SetNormalizedValue(t);
 }
 
-void Slider::OnPointerDown(PointerEventData& e) {
-    Selectable::OnPointerDown(e);
-    if (IsInteractable()) FollowPointer(e);
+GameObject* Slider::OuterDragTarget() const {
+    Transform* parent = transform().parent();
+    return parent ? GetEventHandler<IDragHandler>(&parent->gameObject()) : nullptr;
 }
 
-void Slider::OnInitializePotentialDrag(PointerEventData& e) { e.useDragThreshold = false; }
+void Slider::OnPointerDown(PointerEventData& e) {
+    Selectable::OnPointerDown(e);
+    if (IsInteractable() && !OuterDragTarget()) FollowPointer(e);
+}
+
+void Slider::OnInitializePotentialDrag(PointerEventData& e) {
+    // Alone, the slider follows the pointer from the first pixel; in a list it waits to see which way it goes.
+    e.useDragThreshold = OuterDragTarget() != nullptr;
+}
+
+void Slider::OnBeginDrag(PointerEventData& e) {
+    GameObject* outer = OuterDragTarget();
+    if (!outer) return;
+    Vector2 moved = e.position - e.pressPosition;
+    bool horizontal = direction == Direction::LeftToRight || direction == Direction::RightToLeft;
+    float along = std::fabs(horizontal ? moved.x : moved.y), across = std::fabs(horizontal ? moved.y : moved.x);
+    if (across > along) e.pointerDrag = outer;
+}
 
 void Slider::OnDrag(PointerEventData& e) {
     if (IsInteractable()) FollowPointer(e);
+}
+
+void Slider::OnPointerClick(PointerEventData& e) {
+    if (IsInteractable() && OuterDragTarget()) FollowPointer(e);
 }
 
 void Slider::OnMove(MoveDirection dir) {

@@ -293,10 +293,12 @@ GameObject* UiFactory::CreateDropdownList(Dropdown& dropdown) {
     drt->GetWorldCorners(corners);
     Vector2 bottomLeft = toRoot.MultiplyPoint(corners[0]), topRight = toRoot.MultiplyPoint(corners[2]);
     Rect area = root->rect();
-    const float pad = 8;
+    const float pad = 8, gap = 4;
     const size_t n = dropdown.options.size();
-    float height = static_cast<float>(n) * dropdown.itemHeight + 2 * pad + static_cast<float>(n > 1 ? n - 1 : 0) * 4;
-    height = std::min(height, area.height);
+    float rows = static_cast<float>(n) * dropdown.itemHeight + static_cast<float>(n > 1 ? n - 1 : 0) * gap;
+    // A long list keeps full-size rows and scrolls inside the room the canvas has.
+    float height = std::min(rows + 2 * pad, area.height);
+    bool scrolls = rows + 2 * pad > area.height + 0.5f;
     // Below the control when it fits, else above it, else as low as the canvas allows.
     float top = bottomLeft.y - 4;
     if (top - height < area.y) top = topRight.y + 4 + height <= area.yMax() ? topRight.y + 4 + height : area.y + height;
@@ -304,6 +306,7 @@ GameObject* UiFactory::CreateDropdownList(Dropdown& dropdown) {
 
     RectTransform* blocker = CreateElement("Blocker", &root->transform());
     blocker->Stretch();
+    blocker->gameObject().AddComponent<LayoutElement>()->ignoreLayout = true;
     UiImage* cover = blocker->gameObject().AddComponent<UiImage>();
     cover->color = Color{0, 0, 0, 0.25f};
     Button* closer = blocker->gameObject().AddComponent<Button>();
@@ -318,19 +321,38 @@ GameObject* UiFactory::CreateDropdownList(Dropdown& dropdown) {
     UiImage* panel = CreatePanel(&root->transform(), "Dropdown List", Color{0.11f, 0.12f, 0.145f, 0.97f});
     RectTransform* prt = panel->GetComponent<RectTransform>();
     prt->Place({0, 0}, {0, 1}, {bottomLeft.x - area.x, top - area.y}, {width, height});
-    auto* column = panel->gameObject().AddComponent<VerticalLayoutGroup>();
-    column->padding = {pad, pad, pad, pad};
-    column->spacing = 4;
+    panel->gameObject().AddComponent<LayoutElement>()->ignoreLayout = true;
+    Transform* rowParent = &prt->transform();
+    ScrollRect* scroll = nullptr;
+    if (scrolls) {
+        scroll = panel->gameObject().AddComponent<ScrollRect>();
+        RectTransform* viewport = CreateElement("Viewport", &prt->transform());
+        viewport->Stretch(pad, pad, pad, pad);
+        viewport->gameObject().AddComponent<RectMask>();
+        RectTransform* content = CreateElement("Content", &viewport->transform());
+        content->anchorMin = {0, 1};
+        content->anchorMax = {1, 1};
+        content->pivot = {0.5f, 1};
+        content->sizeDelta = {0, 0};
+        content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+        scroll->content = content;
+        scroll->viewport = viewport;
+        rowParent = &content->transform();
+    }
+    auto* column = rowParent->gameObject().AddComponent<VerticalLayoutGroup>();
+    if (!scrolls) column->padding = {pad, pad, pad, pad};
+    column->spacing = gap;
     column->childControlWidth = true;
     column->childControlHeight = true;
     column->childForceExpandWidth = true;
     column->childForceExpandHeight = false;
     for (size_t i = 0; i < n; ++i) {
         bool chosen = static_cast<int>(i) == dropdown.value();
-        Button* item = CreateButton(&prt->transform(), "Item " + std::to_string(i), dropdown.options[i]);
+        Button* item = CreateButton(rowParent, "Item " + std::to_string(i), dropdown.options[i]);
         item->GetComponent<UiImage>()->color = chosen ? Color{0.26f, 0.21f, 0.15f, 1} : UiStyle::kControl;
         auto* le = item->gameObject().AddComponent<LayoutElement>();
         le->preferredHeight = dropdown.itemHeight;
+        le->minHeight = std::min(dropdown.itemHeight, UiStyle::kControlHeight);
         Text* label = item->GetComponentInChildren<Text>();
         label->alignment = TextAnchor::MiddleLeft;
         label->GetComponent<RectTransform>()->Stretch(22, 4, 22, 4);
@@ -339,6 +361,14 @@ GameObject* UiFactory::CreateDropdownList(Dropdown& dropdown) {
         item->onClick.AddListener([owner, index] {
             if (Dropdown* d = owner.get()) d->Choose(index);
         });
+    }
+    // The chosen entry shows when the list opens.
+    if (scroll && n > 1) {
+        float view = height - 2 * pad;
+        float rowTop = static_cast<float>(dropdown.value()) * (dropdown.itemHeight + gap);
+        float range = rows - view;
+        float wanted = std::clamp(rowTop - (view - dropdown.itemHeight) * 0.5f, 0.0f, range);
+        scroll->SetVerticalNormalizedPosition(range > 0 ? 1 - wanted / range : 1);
     }
     dropdown._blocker = &blocker->gameObject();
     return &panel->gameObject();

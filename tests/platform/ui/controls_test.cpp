@@ -368,3 +368,90 @@ TEST(ScrollRect, PositionSetBeforeLayoutIsKept) {
 }
 
 }  // namespace ui_test
+
+namespace ui_test {
+
+// A page of sliders in a list can be scrolled with a finger that lands on a slider.
+TEST(Slider, InAListADragAcrossScrollsTheListAndATapSetsTheValue) {
+    ListFixture ui;
+    ui.view->inertia = false;
+    Slider* s = UiFactory::CreateSlider(&ui.view->content->transform(), "S", 0, 100, 50, true);
+    s->gameObject().AddComponent<LayoutElement>()->preferredHeight = 100;
+    s->transform().SetSiblingIndex(0);
+    Canvas::ForceUpdateCanvases();
+    std::vector<float> heard;
+    s->onValueChanged.AddListener([&](float v) { heard.push_back(v); });
+    Rect track = s->trackRect->screenRect();
+    Vector2 start{track.x + track.width * 0.25f, track.center().y};
+    // Up across the track: the list moves, the value stays.
+    ui.Press(start);
+    EXPECT_EQ(s->value(), 50) << "a finger landing on it does not move it yet";
+    for (int i = 1; i <= 5; ++i) ui.MoveTo(start + Vector2{3.0f * i, 40.0f * i});
+    ui.Release();
+    EXPECT_EQ(s->value(), 50);
+    EXPECT_LT(ui.view->verticalNormalizedPosition(), 0.9f);
+    EXPECT_TRUE(heard.empty());
+    // A tap sets the value where it lands.
+    ui.view->SetVerticalNormalizedPosition(1);
+    Canvas::ForceUpdateCanvases();
+    track = s->trackRect->screenRect();
+    ui.Click({track.x + track.width * 0.25f, track.center().y});
+    EXPECT_EQ(s->value(), 25);
+    // A drag along the track moves it.
+    ui.Press({track.x + track.width * 0.25f, track.center().y});
+    for (int i = 1; i <= 4; ++i) ui.MoveTo({track.x + track.width * (0.25f + 0.125f * i), track.center().y + 2});
+    ui.Release();
+    EXPECT_EQ(s->value(), 75);
+    EXPECT_FLOAT_EQ(ui.view->verticalNormalizedPosition(), 1);
+    EXPECT_EQ(heard.front(), 25);
+    EXPECT_EQ(heard.back(), 75);
+}
+
+TEST(ScrollRect, KeysBringTheChosenRowIntoView) {
+    ListFixture ui;
+    auto key = [&](Key k) {
+        InputFeed::KeyEvent(k, true);
+        ui.Frame();
+        InputFeed::KeyEvent(k, false);
+        ui.Frame();
+    };
+    ui.rows[2]->Select();
+    ui.Frame();
+    for (int i = 0; i < 5; ++i) key(Key::DownArrow);
+    EXPECT_EQ(ui.events->currentSelectedGameObject(), &ui.rows[7]->gameObject());
+    Canvas::ForceUpdateCanvases();
+    Rect row = ui.rows[7]->GetComponent<RectTransform>()->screenRect();
+    Rect view = ui.view->viewport->screenRect();
+    EXPECT_GE(row.y, view.y - 0.5f);
+    EXPECT_LE(row.yMax(), view.yMax() + 0.5f);
+}
+
+TEST(Dropdown, ALongListScrollsWithFullSizeRowsAndShowsTheChoice) {
+    UiFixture ui;
+    // A canvas whose root arranges its children: the open list is not taken into that arrangement.
+    auto* column = ui.root->gameObject().AddComponent<VerticalLayoutGroup>();
+    column->childForceExpandHeight = false;
+    std::vector<std::string> entries;
+    for (int i = 0; i < 40; ++i) entries.push_back("Entry " + std::to_string(i));
+    Dropdown* d = UiFactory::CreateDropdown(ui.root, "Long", entries);
+    d->SetValueWithoutNotify(30);
+    Canvas::ForceUpdateCanvases();
+    d->Show();
+    ASSERT_TRUE(d->IsExpanded());
+    ui.Frame();
+    Rect list = d->list()->GetComponent<RectTransform>()->screenRect();
+    EXPECT_LE(list.height, 1080.5f);
+    EXPECT_GE(list.y, -0.5f);
+    std::vector<Button*> rows = d->list()->GetComponentsInChildren<Button>();
+    ASSERT_EQ(rows.size(), 40u);
+    for (Button* b : rows) EXPECT_NEAR(b->GetComponent<RectTransform>()->size().y, d->itemHeight, 0.01f);
+    Vector2 at;
+    EXPECT_TRUE(EventSystem::FindClickTarget("Item 30", at));
+    EXPECT_FALSE(EventSystem::FindClickTarget("Item 0", at));
+    ui.Click(at);
+    ui.Frame();
+    EXPECT_FALSE(d->IsExpanded());
+    EXPECT_EQ(d->value(), 30);
+}
+
+}  // namespace ui_test
