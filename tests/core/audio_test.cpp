@@ -159,3 +159,24 @@ TEST(Audio, RandomPickChoosesAmongTheClipsAndIgnoresAnEmptyList) {
         EXPECT_GT(s.audio->startedCounts().at(name), 5) << name;
     }
 }
+
+TEST(RandomPitch, GivesItsOwnPlayerARandomPitchAndStartsIt) {
+    AudioScene s;
+    float low = 10, high = -10;
+    for (int i = 0; i < 30; ++i) {
+        GameObject* go = GameObject::Create("Engine Hum");
+        go->SetActive(false);
+        auto* source = go->AddComponent<AudioSource>();
+        source->SetClip(Tone("hum", 2));
+        go->AddComponent<Korvane::RandomPitch>();
+        go->SetActive(true);
+        EXPECT_FALSE(source->isPlaying()) << "not before its first frame";
+        s.Frames();
+        EXPECT_TRUE(source->isPlaying());
+        low = std::min(low, source->pitch());
+        high = std::max(high, source->pitch());
+    }
+    EXPECT_GE(low, 0.9f);
+    EXPECT_LE(high, 1.1f);
+    EXPECT_GT(high - low, 0.05f);
+}

@@ -1,0 +1,88 @@
+// Background music: tracks follow one another from the one after a random start, wrapping round; a single track
+// repeats.
+#include "core/playlist.h"
+#include "platform/audio/audio_source.h"
+#include "platform/scene/random.h"
+#include "support/scene_fixture.h"
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace engine;
+using Korvane::Playlist;
+using Korvane::testing::SceneFixture;
+
+namespace {
+
+AudioClip Track(const std::string& name, float seconds) {
+    return AudioClip::Create(name, 1, 8000, std::vector<float>(static_cast<size_t>(seconds * 8000), 0.1f));
+}
+
+struct MusicScene : SceneFixture {
+    explicit MusicScene(std::vector<AudioClip> clips) {
+        GameObject* go = GameObject::Create("Music");
+        go->SetActive(false);
+        source = go->AddComponent<AudioSource>();
+        playlist = go->AddComponent<Playlist>();
+        playlist->_audioClips = std::move(clips);
+        go->SetActive(true);
+    }
+    AudioSource* source = nullptr;
+    Playlist* playlist = nullptr;
+};
+
+}  // namespace
+
+TEST(Playlist, TracksFollowEachOtherFromTheOneAfterTheRandomStart) {
+    std::set<std::string> firsts;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        MusicScene s({Track("a", 0.2f), Track("b", 0.2f), Track("c", 0.2f)});
+        Random::InitState(seed);
+        s.Frames();
+        ASSERT_TRUE(s.source->isPlaying());
+        std::string first = s.source->clip().name();
+        firsts.insert(first);
+        // Whatever the start, the order wraps round a, b, c.
+        const std::string order = "abc";
+        size_t at = order.find(first);
+        for (int track = 1; track <= 4; ++track) {
+            std::string expected(1, order[(at + static_cast<size_t>(track)) % 3]);
+            bool reached = false;
+            for (int i = 0; i < 40 && !reached; ++i) {
+                s.Frames();
+                reached = s.source->clip().name() == expected;
+            }
+            EXPECT_TRUE(reached) << "track " << track << " after " << first << " should be " << expected;
+        }
+        EXPECT_EQ(s.playlist->_currentTrackIndex, static_cast<int>((at + 4) % 3));
+    }
+    EXPECT_GT(firsts.size(), 1u) << "the start is random";
+}
+
+TEST(Playlist, ASingleTrackRepeatsAndItsPositionIsShown) {
+    MusicScene s({Track("only", 0.25f)});
+    s.Frames();
+    EXPECT_TRUE(s.source->isPlaying());
+    EXPECT_FLOAT_EQ(s.playlist->_currentFinalPosition, 0.25f);
+    float highest = 0;
+    int restarts = 0;
+    float last = 0;
+    for (int i = 0; i < 60; ++i) {
+        s.Frames();
+        EXPECT_TRUE(s.source->isPlaying() || s.playlist->_currentTrackPosition == 0) << "frame " << i;
+        if (s.playlist->_currentTrackPosition + 0.01f < last) ++restarts;
+        last = s.playlist->_currentTrackPosition;
+        highest = std::max(highest, last);
+    }
+    EXPECT_GE(restarts, 3) << "one second of a quarter-second track";
+    EXPECT_GT(highest, 0.1f);
+    EXPECT_EQ(s.source->clip().name(), "only");
+}
+
+TEST(Playlist, NoTracksPlayNothing) {
+    MusicScene s({});
+    s.Frames(5);
+    EXPECT_FALSE(s.source->isPlaying());
+}
