@@ -1,5 +1,7 @@
 #include "content/art/art.h"
+#include "platform/render/camera.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include <gtest/gtest.h>
@@ -133,6 +135,22 @@ TEST(Scenery, TheBackdropStandsBehindEverythingAndCoversTheArea) {
     }
     EXPECT_TRUE(sawSky);
     EXPECT_TRUE(sawHills);
+
+    // Panning the view: the sky keeps up sideways, far land lags behind, and land never rises off its ground line.
+    GameObject* camGo = GameObject::Create("Main Camera");
+    camGo->SetTag("MainCamera");
+    camGo->transform().SetPosition({0, 4, -10});
+    camGo->AddComponent<Camera>();
+    auto find = [&](const char* name) { return root->transform().Find(name); };
+    FrameLoop::RunFrame(1.0 / 60);
+    Vector3 sky0 = find("Sky")->position(), hills0 = find("Hills")->position();
+    camGo->transform().SetPosition({10, 14, -10});
+    FrameLoop::RunFrame(1.0 / 60);
+    Vector3 sky1 = find("Sky")->position(), hills1 = find("Hills")->position();
+    EXPECT_NEAR(sky1.x - sky0.x, 10, 1e-3f);
+    EXPECT_GT(hills1.x - hills0.x, 0.5f) << "the hills drift with the view";
+    EXPECT_LT(hills1.x - hills0.x, 9.5f) << "but slower than it";
+    EXPECT_FLOAT_EQ(hills1.y, hills0.y) << "and keep their foot on the ground";
     scene.Clear();
     Scene::SetActive(nullptr);
 }

@@ -61,6 +61,8 @@ constexpr int kIconPixels = 128;
 struct Backdrop {
     engine::SpritePtr sky, sun, mountains, hills;   // land sprites have their pivot at the middle of their foot
     std::vector<engine::SpritePtr> clouds;
+    // The sky's colour at its top and at the horizon: a camera clearing to skyTop shows no edge above the sky.
+    engine::Color skyTop, horizon;
 };
 const Backdrop& BackdropArt();
 // Places the backdrop as objects named "Backdrop" > "Sky", "Sun", "Cloud"…, "Mountains", "Hills", behind everything

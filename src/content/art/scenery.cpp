@@ -185,6 +185,8 @@ SpriteRenderer* Layer(const char* name, Transform* parent, const SpritePtr& spri
 const Backdrop& BackdropArt() {
     static const Backdrop art = [] {
         Backdrop a;
+        a.skyTop = kSkyTop;
+        a.horizon = kHorizon;
         // Sky: a tall gradient stretched over the whole backdrop.
         a.sky = Packed("scenery sky", PaintSky(512), 512.0f / 60.0f);
         a.sun = Packed("scenery sun", PaintSun(256), 64);
@@ -222,7 +224,8 @@ GameObject* BuildBackdrop(Bounds2 area, float groundY, Transform* parent) {
     Vector2 size = area.size(), centre = area.center();
     float width = std::max(size.x, 1.0f) * 2;   // room for the parallax drift either way
     // Far to near; the order keeps them behind everything the game draws, z only sets them well back.
-    SpriteRenderer* sky = Layer("Sky", t, art.sky, {centre.x, centre.y, 40}, -1000);
+    // The sky keeps sideways with the camera, so it covers any view that pans along the board.
+    SpriteRenderer* sky = Layer("Sky", t, art.sky, {centre.x, centre.y, 40}, -1000, {}, {1, 0});
     Vector2 skySize = sky->sprite->size();
     sky->transform().SetLocalScale({width / skySize.x, std::max(size.y, 1.0f) * 1.4f / skySize.y, 1});
     // The sun and the clouds sit at heights the usual view shows, and further up for a view zoomed out.
