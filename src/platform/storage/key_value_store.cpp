@@ -2,6 +2,7 @@
 #include "platform/scene/log.h"
 #include "platform/storage/data_folder.h"
 #include <sqlite3.h>
+#include <cstring>
 #include <ctime>
 #include <limits>
 #include <unordered_map>
@@ -286,31 +287,30 @@ int WriteChanges(Store& s, std::string& why) {
     return SQLITE_OK;
 }
 
-void Changed(const std::string& key) {
+// Same kind and the same bits (so a NaN equals itself and -0 differs from 0).
+bool SameValue(const Value& a, const Value& b) {
+    if (a.index() != b.index()) return false;
+    if (auto* f = std::get_if<float>(&a)) return std::memcmp(f, &std::get<float>(b), sizeof(float)) == 0;
+    return a == b;
+}
+
+// Setting a key to the value it already holds changes nothing, so saving every option on every change of one
+// writes only that one (and saving with nothing changed touches no file).
+void Put(const std::string& key, Value value) {
+    Open();
     Store& s = S();
+    auto it = s.values.find(key);
+    if (it != s.values.end() && SameValue(it->second, value)) return;
+    s.values[key] = std::move(value);
     s.deleted.erase(key);
     s.dirty.insert(key);
 }
 
 }  // namespace
 
-void KeyValueStore::SetInt(const std::string& key, int value) {
-    Open();
-    S().values[key] = value;
-    Changed(key);
-}
-
-void KeyValueStore::SetFloat(const std::string& key, float value) {
-    Open();
-    S().values[key] = value;
-    Changed(key);
-}
-
-void KeyValueStore::SetString(const std::string& key, const std::string& value) {
-    Open();
-    S().values[key] = value;
-    Changed(key);
-}
+void KeyValueStore::SetInt(const std::string& key, int value) { Put(key, value); }
+void KeyValueStore::SetFloat(const std::string& key, float value) { Put(key, value); }
+void KeyValueStore::SetString(const std::string& key, const std::string& value) { Put(key, value); }
 
 int KeyValueStore::GetInt(const std::string& key, int defaultValue) {
     Open();

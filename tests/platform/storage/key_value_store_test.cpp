@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <cmath>
+#include <functional>
 #include <chrono>
 #include <csignal>
 #include <fstream>
@@ -99,6 +100,50 @@ TEST(KeyValueStore, ACrashLosesOnlyWhatWasNotSaved) {
     KeyValueStore::SetInt("saved", 4);
     KeyValueStore::Shutdown();  // a normal quit saves
     EXPECT_EQ(KeyValueStore::GetInt("saved"), 4);
+}
+
+// SQLite counts the write transactions a database file has seen (bytes 24..27 of its header).
+uint32_t FileChangeCounter(const std::string& path) {
+    auto bytes = Files::ReadAll(path);
+    if (!bytes || bytes->size() < 28) return 0;
+    return (uint32_t{(*bytes)[24]} << 24) | (uint32_t{(*bytes)[25]} << 16) | (uint32_t{(*bytes)[26]} << 8) |
+           uint32_t{(*bytes)[27]};
+}
+
+TEST(KeyValueStore, SavingUnchangedValuesWritesNothing) {
+    TempDataFolder folder;
+    const std::string db = folder.File(KeyValueStore::kFileName);
+    KeyValueStore::SetInt("Options Panel Violence", 1);
+    KeyValueStore::SetFloat("Options Panel Gravity", -9.81f);
+    KeyValueStore::SetFloat("Options Panel Odd", NAN);
+    ASSERT_TRUE(KeyValueStore::Save());
+    const uint32_t written = FileChangeCounter(db);
+    ASSERT_GT(written, 0u);
+
+    // The options page saves every option whenever one changes: the same values again are no change at all.
+    KeyValueStore::SetInt("Options Panel Violence", 1);
+    KeyValueStore::SetFloat("Options Panel Gravity", -9.81f);
+    KeyValueStore::SetFloat("Options Panel Odd", NAN);
+    ASSERT_TRUE(KeyValueStore::Save());
+    EXPECT_EQ(FileChangeCounter(db), written);
+
+    struct Case { const char* what; std::function<void()> change; };
+    for (const Case& c : {Case{"another value", [] { KeyValueStore::SetInt("Options Panel Violence", 0); }},
+                          Case{"another kind", [] { KeyValueStore::SetInt("Options Panel Gravity", 0); }},
+                          Case{"minus zero", [] { KeyValueStore::SetFloat("Options Panel Odd", -0.0f); }},
+                          Case{"deleted and set back", [] {
+                                   KeyValueStore::DeleteKey("Options Panel Violence");
+                                   KeyValueStore::SetInt("Options Panel Violence", 0);
+                               }}}) {
+        const uint32_t before = FileChangeCounter(db);
+        c.change();
+        ASSERT_TRUE(KeyValueStore::Save()) << c.what;
+        EXPECT_GT(FileChangeCounter(db), before) << c.what << " is written";
+    }
+    Restart();
+    EXPECT_EQ(KeyValueStore::GetInt("Options Panel Violence", -1), 0);
+    EXPECT_EQ(KeyValueStore::GetInt("Options Panel Gravity", -1), 0);
+    EXPECT_TRUE(std::signbit(KeyValueStore::GetFloat("Options Panel Odd", 1)));
 }
 
 // A child process saves generation after generation of 3000 keys and is killed at a random moment: whatever the
