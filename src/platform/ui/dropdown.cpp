@@ -42,22 +42,22 @@ void Dropdown::RefreshShownValue() {
 
 void Dropdown::Show() {
     if (IsExpanded() || !IsInteractable() || options.empty()) return;
-    _list = UiFactory::CreateDropdownList(*this);
+    _list.value = UiFactory::CreateDropdownList(*this);
 }
 
 void Dropdown::Hide() {
-    if (GameObject* l = _list.get()) Destroy(l);
-    if (GameObject* b = _blocker.get()) Destroy(b);
-    _list = nullptr;
-    _blocker = nullptr;
+    if (GameObject* l = _list.value.get()) Destroy(l);
+    if (GameObject* b = _blocker.value.get()) Destroy(b);
+    _list.value = nullptr;
+    _blocker.value = nullptr;
 }
 
 void Dropdown::Choose(int index) {
     // A choice made with the keys leaves the keys on the drop-down.
     bool keysInList = false;
-    if (EventSystem* es = EventSystem::current(); es && _list)
+    if (EventSystem* es = EventSystem::current(); es && _list.value)
         if (GameObject* sel = es->currentSelectedGameObject())
-            keysInList = sel->transform().IsChildOf(_list->transform());
+            keysInList = sel->transform().IsChildOf(_list.value->transform());
     Hide();
     SetValue(index);
     if (keysInList) Select();
@@ -77,7 +77,7 @@ void Dropdown::OnSubmit() {
     }
     Show();
     // The keys go on from the chosen entry of the open list.
-    if (GameObject* l = _list.get()) {
+    if (GameObject* l = _list.value.get()) {
         std::string name = "Item " + std::to_string(value());
         for (Selectable* s : l->GetComponentsInChildren<Selectable>())
             if (s->gameObject().name() == name) {

@@ -27,8 +27,8 @@ public:
     // The open list: its object is named "Dropdown List", its rows "Item 0", "Item 1"…
     void Show();
     void Hide();
-    bool IsExpanded() const { return static_cast<bool>(_list); }
-    GameObject* list() const { return _list.get(); }
+    bool IsExpanded() const { return static_cast<bool>(_list.value); }
+    GameObject* list() const { return _list.value.get(); }
 
     void OnPointerClick(PointerEventData& e) override;
     void OnSubmit() override;
@@ -42,8 +42,9 @@ private:
     void Choose(int index);
     int Constrain(int index) const;
     int _value = 0;
-    Ref<GameObject> _list;
-    Ref<GameObject> _blocker;
+    // The open list belongs to this drop-down only: a copy starts closed.
+    EngineState<Ref<GameObject>> _list;
+    EngineState<Ref<GameObject>> _blocker;
 };
 
 }  // namespace engine

@@ -66,8 +66,8 @@ void InputField::SetCaretPosition(size_t index) {
 }
 
 void InputField::ActivateInputField() {
-    if (_focused || !IsInteractable()) return;
-    _focused = true;
+    if (_focused.value || !IsInteractable()) return;
+    _focused.value = true;
     _focusFrame = static_cast<int>(Time::frameCount());
     _caret = utf8::Length(_text);
     _blinkStart = Time::unscaledTime();
@@ -86,8 +86,8 @@ void InputField::ActivateInputField() {
 }
 
 void InputField::DeactivateInputField() {
-    if (!_focused) return;
-    _focused = false;
+    if (!_focused.value) return;
+    _focused.value = false;
     StopTyping();
     Show();
     onEndEdit.Invoke(_text);
@@ -177,12 +177,12 @@ void InputField::OnPointerDown(PointerEventData& e) {
     Text* t = textComponent.get();
     RectTransform* rt = t ? t->GetComponent<RectTransform>() : nullptr;
     Vector2 local;
-    if (_focused && _focusFrame != static_cast<int>(Time::frameCount()) && rt && rt->ScreenPointToLocal(e.position, local))
+    if (_focused.value && _focusFrame != static_cast<int>(Time::frameCount()) && rt && rt->ScreenPointToLocal(e.position, local))
         SetCaretPosition(t->CaretIndexAt(local));
 }
 
 void InputField::OnPointerClick(PointerEventData&) {
-    if (IsInteractable() && !_focused) ActivateInputField();
+    if (IsInteractable() && !_focused.value) ActivateInputField();
 }
 
 void InputField::OnEnable() {
@@ -197,7 +197,7 @@ void InputField::OnDisable() {
 
 void InputField::Update() {
     Selectable::Update();
-    if (!_focused) return;
+    if (!_focused.value) return;
     if (!IsInteractable()) {
         DeactivateInputField();
         return;
@@ -207,7 +207,7 @@ void InputField::Update() {
     static const Key kKeys[] = {Key::LeftArrow, Key::RightArrow, Key::Home, Key::End, Key::Backspace,
                                 Key::Delete, Key::Return, Key::KeypadEnter, Key::Escape, Key::V};
     for (Key k : kKeys) {
-        if (!_focused) break;
+        if (!_focused.value) break;
         if (RawInput::GetKeyDown(k) && (k != Key::V || ctrl)) KeyPress(k, ctrl);
     }
     Show();
@@ -223,7 +223,7 @@ void InputField::Show() {
         double phase = (Time::unscaledTime() - _blinkStart) * caretBlinkRate;
         blinkOn = phase - std::floor(phase) < 0.5;
     }
-    t->SetCaret(_focused && blinkOn, _caret, caretColor, lineType == LineType::SingleLine);
+    t->SetCaret(_focused.value && blinkOn, _caret, caretColor, lineType == LineType::SingleLine);
 }
 
 }  // namespace engine

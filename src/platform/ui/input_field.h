@@ -30,7 +30,7 @@ public:
     const std::string& text() const { return _text; }
     void SetText(std::string_view utf8);
     void SetTextWithoutNotify(std::string_view utf8);
-    bool isFocused() const { return _focused; }
+    bool isFocused() const { return _focused.value; }
     size_t caretPosition() const { return _caret; }    // in characters
     void SetCaretPosition(size_t index);
     void ActivateInputField();
@@ -45,7 +45,7 @@ public:
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerClick(PointerEventData& e) override;
     void OnSubmit() override { ActivateInputField(); }
-    bool consumesKeys() const override { return _focused; }
+    bool consumesKeys() const override { return _focused.value; }
 
 protected:
     void OnEnable() override;
@@ -59,7 +59,7 @@ private:
 
     std::string _text;
     size_t _caret = 0;
-    bool _focused = false;
+    EngineState<bool> _focused;   // a copy of a field being edited is not being edited
     double _blinkStart = 0;
     int _focusFrame = -1;
 };

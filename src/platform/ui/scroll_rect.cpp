@@ -140,19 +140,19 @@ void ScrollRect::MoveBy(Vector2 delta) {
 void ScrollRect::OnInitializePotentialDrag(PointerEventData&) { _velocity = {0, 0}; }
 
 void ScrollRect::OnBeginDrag(PointerEventData&) {
-    _dragging = true;
+    _dragging.value = true;
     _velocity = {0, 0};
 }
 
 void ScrollRect::OnDrag(PointerEventData& e) {
-    if (!_dragging) return;
+    if (!_dragging.value) return;
     Vector2 delta = e.delta * ScreenToCanvas();
     MoveBy(delta);
     float dt = Time::unscaledDeltaTime();
     if (dt > 1e-4f) _velocity = Vector2::Lerp(_velocity, delta / dt, 0.5f);
 }
 
-void ScrollRect::OnEndDrag(PointerEventData&) { _dragging = false; }
+void ScrollRect::OnEndDrag(PointerEventData&) { _dragging.value = false; }
 
 void ScrollRect::OnScroll(PointerEventData& e) {
     Vector2 d = e.scrollDelta;
@@ -162,7 +162,7 @@ void ScrollRect::OnScroll(PointerEventData& e) {
 }
 
 void ScrollRect::OnDisable() {
-    _dragging = false;
+    _dragging.value = false;
     _velocity = {0, 0};
 }
 
@@ -194,7 +194,7 @@ void ScrollRect::LateUpdate() {
         if (selected && !pointerDown)
             if (RectTransform* rt = selected->GetComponent<RectTransform>()) ScrollIntoView(*rt);
     }
-    if (_dragging || !inertia) return;
+    if (_dragging.value || !inertia) return;
     if (_velocity.sqrMagnitude() < 1) {
         _velocity = {0, 0};
         return;

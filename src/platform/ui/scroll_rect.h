@@ -57,7 +57,7 @@ private:
     bool Clamp();
     float ScreenToCanvas() const;
 
-    bool _dragging = false;
+    EngineState<bool> _dragging;
     Vector2 _velocity{};
     Vector2 _lastDragPoint{};
     float _pendingVertical = -1;

@@ -96,10 +96,10 @@ void Selectable::Select() {
 
 Selectable::SelectionState Selectable::currentSelectionState() const {
     if (!IsInteractable()) return SelectionState::Disabled;
-    if (_down && _inside) return SelectionState::Pressed;
-    if (_down) return SelectionState::Pressed;
-    if (_inside) return SelectionState::Highlighted;
-    if (_selected) return SelectionState::Selected;
+    if (_down.value && _inside.value) return SelectionState::Pressed;
+    if (_down.value) return SelectionState::Pressed;
+    if (_inside.value) return SelectionState::Highlighted;
+    if (_selected.value) return SelectionState::Selected;
     return SelectionState::Normal;
 }
 
@@ -123,28 +123,28 @@ void Selectable::Awake() {
 
 void Selectable::OnEnable() {
     if (std::find(Enabled().begin(), Enabled().end(), this) == Enabled().end()) Enabled().push_back(this);
-    if (EventSystem* es = EventSystem::current()) _selected = es->currentSelectedGameObject() == &gameObject();
+    if (EventSystem* es = EventSystem::current()) _selected.value = es->currentSelectedGameObject() == &gameObject();
     RefreshLook();
 }
 
 void Selectable::OnDisable() {
     std::erase(Enabled(), this);
-    _inside = false;
-    _down = false;
+    _inside.value = false;
+    _down.value = false;
     if (Graphic* g = targetGraphic.get()) g->SetTint(Color::white());
 }
 
 void Selectable::Update() { RefreshLook(); }
 
-void Selectable::OnPointerEnter(PointerEventData&) { _inside = true; RefreshLook(); }
-void Selectable::OnPointerExit(PointerEventData&) { _inside = false; RefreshLook(); }
+void Selectable::OnPointerEnter(PointerEventData&) { _inside.value = true; RefreshLook(); }
+void Selectable::OnPointerExit(PointerEventData&) { _inside.value = false; RefreshLook(); }
 void Selectable::OnPointerDown(PointerEventData&) {
-    if (IsInteractable()) _down = true;
+    if (IsInteractable()) _down.value = true;
     RefreshLook();
 }
-void Selectable::OnPointerUp(PointerEventData&) { _down = false; RefreshLook(); }
-void Selectable::OnSelect(BaseEventData&) { _selected = true; RefreshLook(); }
-void Selectable::OnDeselect(BaseEventData&) { _selected = false; RefreshLook(); }
+void Selectable::OnPointerUp(PointerEventData&) { _down.value = false; RefreshLook(); }
+void Selectable::OnSelect(BaseEventData&) { _selected.value = true; RefreshLook(); }
+void Selectable::OnDeselect(BaseEventData&) { _selected.value = false; RefreshLook(); }
 
 void Button::Press() {
     if (IsInteractable()) onClick.Invoke();
@@ -154,22 +154,22 @@ void Button::OnPointerClick(PointerEventData&) { Press(); }
 
 void PressAndHold::OnPointerDown(PointerEventData& e) {
     Selectable::OnPointerDown(e);
-    if (!IsInteractable() || _held) return;
-    _held = true;
+    if (!IsInteractable() || _held.value) return;
+    _held.value = true;
     onPointerDown.Invoke();
 }
 
 void PressAndHold::OnPointerUp(PointerEventData& e) {
     Selectable::OnPointerUp(e);
-    if (!_held) return;
-    _held = false;
+    if (!_held.value) return;
+    _held.value = false;
     onPointerUp.Invoke();
 }
 
 void PressAndHold::OnDisable() {
     Selectable::OnDisable();
-    if (!_held) return;
-    _held = false;
+    if (!_held.value) return;
+    _held.value = false;
     onPointerUp.Invoke();
 }
 

@@ -56,9 +56,9 @@ public:
     // Makes it the event system's selected object.
     void Select();
     SelectionState currentSelectionState() const;
-    bool isPointerInside() const { return _inside; }
-    bool isPointerDown() const { return _down; }
-    bool hasSelection() const { return _selected; }
+    bool isPointerInside() const { return _inside.value; }
+    bool isPointerDown() const { return _down.value; }
+    bool hasSelection() const { return _selected.value; }
 
     // The control the arrow key for `dir` moves to from this one, or null.
     Selectable* FindSelectable(MoveDirection dir) const;
@@ -89,9 +89,10 @@ protected:
     void RefreshLook();
 
 private:
-    bool _inside = false;
-    bool _down = false;
-    bool _selected = false;
+    // What the pointer and the selection are doing to this control now; a copy starts untouched.
+    EngineState<bool> _inside;
+    EngineState<bool> _down;
+    EngineState<bool> _selected;
 };
 
 class Button : public Selectable, public IPointerClickHandler {
@@ -109,7 +110,7 @@ class PressAndHold : public Selectable {
 public:
     UiEvent<> onPointerDown;
     UiEvent<> onPointerUp;
-    bool isHeld() const { return _held; }
+    bool isHeld() const { return _held.value; }
 
     void OnPointerDown(PointerEventData& e) override;
     void OnPointerUp(PointerEventData& e) override;
@@ -118,7 +119,7 @@ protected:
     void OnDisable() override;
 
 private:
-    bool _held = false;
+    EngineState<bool> _held;
 };
 
 }  // namespace engine

@@ -455,3 +455,51 @@ TEST(Dropdown, ALongListScrollsWithFullSizeRowsAndShowsTheChoice) {
 }
 
 }  // namespace ui_test
+
+namespace ui_test {
+
+// A copy of a live panel (a row template filled in at run time) gets its own controls: listeners bound to the
+// panel's own component call the copy's, and what the original was doing (an open list, a field being typed into,
+// a held button) stays with the original.
+class RowCounter : public Component {
+public:
+    int clicks = 0;
+    void Count() { ++clicks; }
+};
+
+TEST(Controls, CopiesOfAPanelStartCleanAndCallTheirOwnComponents) {
+    UiFixture ui;
+    RectTransform* row = UiFactory::CreateElement("Row", ui.root);
+    row->Place({0, 0}, {0, 0}, {100, 100}, {1200, 100});
+    auto* counter = row->gameObject().AddComponent<RowCounter>();
+    Button* vote = PlaceAt(UiFactory::CreateButton(&row->transform(), "Vote", "+1"), {0, 0}, {200, 100});
+    vote->onClick.AddListener(counter, &RowCounter::Count);
+    Dropdown* d = PlaceAt(UiFactory::CreateDropdown(&row->transform(), "Kind", {"A", "B"}), {300, 0}, {300, 100});
+    InputField* f = PlaceAt(UiFactory::CreateInputField(&row->transform(), "Name", ""), {700, 0}, {400, 100});
+    Canvas::ForceUpdateCanvases();
+    d->Show();
+    f->Select();
+    ASSERT_TRUE(d->IsExpanded());
+    ASSERT_TRUE(f->isFocused());
+
+    GameObject* copy = Instantiate(row->gameObject(), ui.root);
+    copy->GetComponent<RectTransform>()->anchoredPosition = {100, 400};
+    ui.Frame();
+    auto* copyCounter = copy->GetComponent<RowCounter>();
+    Button* copyVote = copy->transform().Find("Vote")->gameObject().GetComponent<Button>();
+    Dropdown* copyKind = copy->transform().Find("Kind")->gameObject().GetComponent<Dropdown>();
+    InputField* copyName = copy->transform().Find("Name")->gameObject().GetComponent<InputField>();
+    EXPECT_FALSE(copyKind->IsExpanded());
+    EXPECT_FALSE(copyName->isFocused());
+    EXPECT_TRUE(f->isFocused());
+    d->Hide();
+    ui.Frame();
+    ui.Click(UiFixture::Center(copyVote));
+    EXPECT_EQ(copyCounter->clicks, 1);
+    EXPECT_EQ(counter->clicks, 0);
+    ui.Click(UiFixture::Center(vote));
+    EXPECT_EQ(counter->clicks, 1);
+    EXPECT_FALSE(f->isFocused()) << "a press elsewhere ended the editing";
+}
+
+}  // namespace ui_test
