@@ -1,4 +1,5 @@
 #include "platform/ui/dropdown.h"
+#include "platform/input/raw_input.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/ui_factory.h"
@@ -90,6 +91,17 @@ void Dropdown::OnSubmit() {
 void Dropdown::OnEnable() {
     Selectable::OnEnable();
     RefreshShownValue();
+}
+
+void Dropdown::Update() {
+    Selectable::Update();
+    if (!IsExpanded() || !RawInput::GetKeyDown(Key::Escape)) return;
+    bool keysInList = false;
+    if (EventSystem* es = EventSystem::current())
+        if (GameObject* sel = es->currentSelectedGameObject())
+            keysInList = sel->transform().IsChildOf(_list.value->transform());
+    Hide();
+    if (keysInList) Select();
 }
 
 void Dropdown::OnDisable() {

@@ -2,7 +2,8 @@
 // A drop-down: a button showing the chosen entry; a click opens a list of the entries over everything else on its
 // canvas (and a transparent cover behind it: a press outside the list closes it without choosing). Choosing an entry
 // closes the list and sets the value. SetValue notifies the listeners when the index changes;
-// SetValueWithoutNotify changes it quietly. The value always names an entry (0 when there are none).
+// SetValueWithoutNotify changes it quietly. The value always names an entry (0 when there are none). Escape closes
+// an open list without choosing.
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include <string>
@@ -36,6 +37,7 @@ public:
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void Update() override;
 
 private:
     friend struct UiFactory;

@@ -191,6 +191,14 @@ TEST(Dropdown, KeysOpenMoveAndChoose) {
     EXPECT_FALSE(d->IsExpanded());
     EXPECT_EQ(d->value(), 2);
     EXPECT_EQ(ui.events->currentSelectedGameObject(), &d->gameObject());
+    // Escape closes the list without choosing and leaves the keys on the drop-down.
+    key(Key::Return);
+    key(Key::UpArrow);
+    ASSERT_TRUE(d->IsExpanded());
+    key(Key::Escape);
+    EXPECT_FALSE(d->IsExpanded());
+    EXPECT_EQ(d->value(), 2);
+    EXPECT_EQ(ui.events->currentSelectedGameObject(), &d->gameObject());
 }
 
 TEST(InputField, TypingCyrillicAndEditingByCharacters) {
@@ -500,6 +508,39 @@ TEST(Controls, CopiesOfAPanelStartCleanAndCallTheirOwnComponents) {
     ui.Click(UiFixture::Center(vote));
     EXPECT_EQ(counter->clicks, 1);
     EXPECT_FALSE(f->isFocused()) << "a press elsewhere ended the editing";
+}
+
+}  // namespace ui_test
+
+namespace ui_test {
+
+// Every control the builders make is large enough for a finger at the reference size, and a press in its middle
+// reaches it.
+TEST(Controls, TouchTargetsAreLargeEnough) {
+    UiFixture ui;
+    std::vector<Component*> controls = {
+        UiFactory::CreateButton(ui.root, "Button", "Go"),
+        UiFactory::CreateHoldButton(ui.root, "Hold", "Hold"),
+        UiFactory::CreateToggle(ui.root, "Toggle", "On"),
+        UiFactory::CreateSlider(ui.root, "Slider"),
+        UiFactory::CreateDropdown(ui.root, "Dropdown", {"A", "B"}),
+        UiFactory::CreateInputField(ui.root, "Field", "Name"),
+    };
+    for (size_t i = 0; i < controls.size(); ++i)
+        controls[i]->GetComponent<RectTransform>()->Place({0, 0}, {0, 0}, {100, 100.0f + 120 * i},
+                                                          controls[i]->GetComponent<RectTransform>()->sizeDelta);
+    Canvas::ForceUpdateCanvases();
+    for (Component* c : controls) {
+        Rect box = c->GetComponent<RectTransform>()->screenRect();
+        EXPECT_GE(box.height, UiStyle::kMinTouchTarget) << c->gameObject().name();
+        EXPECT_GE(box.width, UiStyle::kMinTouchTarget) << c->gameObject().name();
+        // A finger lands anywhere across the middle of the control, not only on its small parts.
+        for (float fx : {0.1f, 0.5f, 0.9f}) {
+            GameObject* hit = EventSystem::RaycastTop({box.x + box.width * fx, box.center().y});
+            ASSERT_NE(hit, nullptr) << c->gameObject().name() << " at " << fx;
+            EXPECT_TRUE(hit->transform().IsChildOf(c->transform())) << c->gameObject().name() << " at " << fx;
+        }
+    }
 }
 
 }  // namespace ui_test
