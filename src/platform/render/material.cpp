@@ -66,6 +66,23 @@ void main() {
 }
 )";
 
+// The sprite washed toward a highlight colour, its shape and alpha kept: a selected object glows whatever its own
+// colours are (a plain tint could only darken).
+const char* kHighlightFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+uniform vec4 _Color;
+uniform vec4 _HighlightColor;
+uniform float _HighlightAmount;
+out vec4 o_color;
+void main() {
+    vec4 c = texture(u_texture, v_uv) * v_color * _Color;
+    o_color = vec4(mix(c.rgb, _HighlightColor.rgb, clamp(_HighlightAmount, 0.0, 1.0)), c.a);
+}
+)";
+
 uint32_t NextShaderId() {
     static uint32_t next = 0;
     return ++next;
@@ -81,6 +98,10 @@ std::map<std::string, ShaderPtr, std::less<>>& Shaders() {
                                              {"_OutlineColor", true, 0, Color::white()}},
                                             BlendMode::Alpha);
         m["Additive"] = Shader::Create("Additive", kVertex, kSpriteFragment, {tint}, BlendMode::Additive);
+        m["SpriteHighlight"] = Shader::Create("SpriteHighlight", kVertex, kHighlightFragment,
+                                              {tint, {"_HighlightColor", true, 0, Color{0.55f, 0.85f, 1, 1}},
+                                               {"_HighlightAmount", false, 0.45f, {}}},
+                                              BlendMode::Alpha);
         return m;
     }();
     return shaders;
@@ -192,6 +213,12 @@ Material::Material(ShaderPtr shader) {
 Material Material::SpriteOutline() {
     Material m(Shader::Find("SpriteOutline"));
     m.SetName("Outline");
+    return m;
+}
+
+Material Material::Highlight() {
+    Material m(Shader::Find("SpriteHighlight"));
+    m.SetName("Highlight");
     return m;
 }
 

@@ -6,6 +6,8 @@
 //   "SpriteOutline"  as Sprite, plus an outline around the opaque part: "_OutlineAlpha" (0 hides, 1 shows),
 //                    "_OutlineWidth" (texels, default 2), "_OutlineColor" (default white)
 //   "Additive"       texture × colour added onto what is below (sparks, glows)
+//   "SpriteHighlight" as Sprite, washed toward "_HighlightColor" (default light blue) by "_HighlightAmount" (0..1,
+//                    default 0.45), alpha kept: the look of selected objects
 // Shaders see the uniforms u_texture, u_viewProjection and one uniform per property of the material's shader,
 // named as the property (float for floats, vec4 for colours), plus u_uvRect (the drawn sprite's uv rectangle) and
 // u_texelSize for effects that look at neighbouring texels.
@@ -32,7 +34,7 @@ public:
     // on first use; a source that fails to compile draws nothing and logs the compiler's text once.
     static std::shared_ptr<Shader> Create(std::string name, std::string vertexSource, std::string fragmentSource,
                                           std::vector<Property> properties, BlendMode blend = BlendMode::Alpha);
-    // "Sprite", "SpriteOutline", "Additive", or a shader registered with Register; null when unknown.
+    // "Sprite", "SpriteOutline", "Additive", "SpriteHighlight", or a shader registered with Register; null when unknown.
     static std::shared_ptr<Shader> Find(std::string_view name);
     static void Register(std::shared_ptr<Shader> shader);
 
@@ -74,6 +76,7 @@ public:
     static Material Sprite() { return Material(); }
     static Material SpriteOutline();
     static Material Additive();
+    static Material Highlight();
 
     const ShaderPtr& shader() const { return _shader; }
     void SetShader(ShaderPtr shader);              // keeps values of properties the new shader shares

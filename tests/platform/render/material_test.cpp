@@ -136,3 +136,21 @@ TEST(Materials, ABrokenShaderDrawsNothingAndSaysWhy) {
     EXPECT_FALSE(bad->error().empty());
     EXPECT_EQ(RenderSystem::stats().drawCalls, 0);
 }
+
+TEST(Materials, HighlightWashesASpriteTowardItsColourAndKeepsItsShape) {
+    struct Case {
+        float amount;
+        Color expected;
+    };
+    for (Case c : {Case{0.5f, {1, 0.5f, 0.5f, 1}}, Case{0, Color::red()}, Case{1, Color::white()}}) {
+        RenderFixture f;
+        Camera* cam = f.MakeCamera({0, 0}, 1, 16, 16);
+        SpriteRenderer* r = AddSprite("Selected", {}, SquareWithMargin(Color::red()));
+        r->material = Material::Highlight();
+        r->material.SetColor("_HighlightColor", Color::white());
+        r->material.SetFloat("_HighlightAmount", c.amount);
+        Image img = f.Draw(cam);
+        EXPECT_TRUE(Near(PixelAt(img, 8, 8), c.expected, 4)) << "amount " << c.amount << ": " << Describe(PixelAt(img, 8, 8));
+        EXPECT_TRUE(Near(PixelAt(img, 1, 1), Color::black())) << "amount " << c.amount << ": clear stays clear";
+    }
+}
