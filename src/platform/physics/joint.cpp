@@ -384,7 +384,12 @@ void World::ActivateJoint(Joint& j, bool on) {
     if (on) {
         MarkJointDirty(*r);
         if (!locked()) {
-            Sync();
+            // Only the two bodies it joins need to be where their objects are; a whole sync here would make
+            // building a tree of joints cost the size of the world for each of them.
+            Scope scope(*this);
+            if (BodyRuntime* own = FindBody(&j.transform())) SyncBody(*own, true);
+            if (RigidBody* other = j._connectedBody.get())
+                if (BodyRuntime* b = *other->_rt) SyncBody(*b, true);
             if (r->dirty) BuildJoint(*r);
         }
     } else {
@@ -400,6 +405,7 @@ void World::RemoveJoint(Joint& j) {
         if (e == r) e = nullptr;
     for (JointRuntime*& e : _dirtyJoints)
         if (e == r) e = nullptr;
+    std::erase(_waitingJoints, r);
     _listsDirty = true;
     j._rt = nullptr;
     delete r;
@@ -411,6 +417,12 @@ void World::MarkJointDirty(JointRuntime& j) {
         j.inDirtyList = true;
         _dirtyJoints.push_back(&j);
     }
+}
+
+void World::WaitForBodies(JointRuntime& j) {
+    if (j.waiting) return;
+    j.waiting = true;
+    _waitingJoints.push_back(&j);
 }
 
 void World::UpdateBreakable(JointRuntime& j) {
@@ -462,6 +474,7 @@ void World::SyncJoint(JointRuntime& j, bool moved) {
         if (RigidBody* body = joint._connectedBody.get()) latest = std::max(latest, body->transform().LatestChangeUpward());
         if (latest > j.syncStamp) {
             j.syncStamp = latest;
+            if (FindBody(&joint.transform()) != j.own) j.dirty = true;   // re-parented under another body
             Vector2 ownLocal, connectedLocal;
             bool mirrored = j.own->owner->transform().localToWorldMatrix().Determinant() < 0;
             if (!JointAnchors(j, ownLocal, connectedLocal) || mirrored != j.builtMirrored ||
@@ -484,16 +497,25 @@ void World::BuildJoint(JointRuntime& j) {
     Joint& joint = *j.owner;
     j.own = FindBody(&joint.transform());
     // Without a body of its own the joint holds nothing; it is built once a body appears above it.
-    if (!j.own || !j.own->body) return;
+    if (!j.own || !j.own->body) {
+        WaitForBodies(j);
+        return;
+    }
     b2Body* own = j.own->body;
     b2Body* other = _ground;
     RigidBody* connected = joint._connectedBody.get();
     if (connected) {
         BodyRuntime* cr = *connected->_rt;
-        if (!cr || !cr->body) return;   // built when that body joins the world
+        if (!cr || !cr->body) {   // built when that body joins the world
+            WaitForBodies(j);
+            return;
+        }
         other = cr->body;
     }
     if (other == own) return;   // joined to its own body: nothing to hold
+    // Springs are set from the bodies' masses, so those must be the real ones.
+    if (j.own->massDirty) ApplyMass(*j.own);
+    if (connected && (*connected->_rt)->massDirty) ApplyMass(**connected->_rt);
 
     const Transform& ownT = j.own->owner->transform();
     bool mirrored = ownT.localToWorldMatrix().Determinant() < 0;

@@ -156,6 +156,7 @@ void World::AddBody(RigidBody& rb) {
     rb._rt = b;
     _bodies.push_back(b);
     _bodyByObject.emplace(&rb.gameObject(), b);
+    _addedBodies.push_back(b);
     _listsDirty = true;
     ++_epoch;
     if (!locked())
@@ -240,11 +241,12 @@ void World::RemoveBody(RigidBody& rb) {
                 break;
             }
     }
-    for (auto& list : {&_bodies, &_continuous, &_massDirty, &_moves})
+    for (auto& list : {&_bodies, &_continuous, &_massDirty, &_moves, &_addedBodies})
         for (BodyRuntime*& e : *list)
             if (e == b) e = nullptr;
+    const Transform* above = rb.transform().parent();
     for (BodyRuntime* o : _bodies)
-        if (o && o->parent == b) o->parent = nullptr;
+        if (o && o->parent == b) o->parent = above ? FindBody(above) : nullptr;
     for (JointRuntime* j : _joints)
         if (j && j->own == b) {
             j->own = nullptr;
@@ -389,6 +391,15 @@ void World::ApplyMass(BodyRuntime& b) {
     // Box2D takes the inertia about the body origin back to the centre in float; make sure that stays positive.
     if (!(md.I - md.mass * cc > 0)) md.I = md.mass * cc * 1.0001f + static_cast<float>(iCenter) + 1e-6f;
     b.body->SetMassData(&md);
+    // Springs are given as a frequency: their stiffness follows the masses they move.
+    if (locked()) return;
+    for (b2JointEdge* e = b.body->GetJointList(); e; e = e->next) {
+        auto* joint = reinterpret_cast<Joint*>(e->joint->GetUserData().pointer);
+        if (!joint || !*joint->_rt || (*joint->_rt)->joint != e->joint) continue;
+        Joint::Kind kind = joint->_kind;
+        if (kind == Joint::Kind::Target || kind == Joint::Kind::Wheel || kind == Joint::Kind::Fixed)
+            RefreshJoint(**joint->_rt);
+    }
 }
 
 void World::SetContinuousListed(BodyRuntime& b) {
@@ -616,6 +627,13 @@ void World::SyncCollider(ColliderRuntime& c, bool moved) {
         uint64_t latest = t.LatestChangeUpward();
         if (latest > c.syncStamp || !c.relValid) {
             c.syncStamp = std::max(latest, c.syncStamp);
+            if (c.relValid) {
+                RecheckHost(c);
+                if (c.needsHost) {
+                    SyncCollider(c, moved);
+                    return;
+                }
+            }
             if (c.staticBody) {
                 Matrix2D f = RigidFrame(t);
                 b2Vec2 p = SafePosition(f.tx, f.ty);
@@ -656,29 +674,63 @@ void World::WorldShapes(const Collider& col, std::vector<Shape>& out) {
 
 // ---- sync ----
 
+// A body joined the world: what lies at or below its object may belong to it now (colliders, joints, bodies
+// further down). Only that subtree is looked at, so adding a body costs the size of its own object tree, not of
+// the world.
 void World::RecomputeParents() {
-    for (BodyRuntime* b : _bodies) {
-        if (!b) continue;
-        const Transform* parent = b->owner->transform().parent();
-        b->parent = parent ? FindBody(parent) : nullptr;
+    std::vector<BodyRuntime*> added;
+    added.swap(_addedBodies);
+    std::vector<const Transform*> stack;
+    for (BodyRuntime* b : added) {
+        if (!b || !b->owner) continue;
+        stack.clear();
+        stack.push_back(&b->owner->transform());
+        while (!stack.empty()) {
+            const Transform* t = stack.back();
+            stack.pop_back();
+            for (Component* comp : t->gameObject().components()) {
+                if (auto* rb = dynamic_cast<RigidBody*>(comp)) {
+                    if (BodyRuntime* o = *rb->_rt) {
+                        const Transform* parent = rb->transform().parent();
+                        o->parent = parent ? FindBody(parent) : nullptr;
+                    }
+                } else if (auto* col = dynamic_cast<Collider*>(comp)) {
+                    ColliderRuntime* c = *col->_rt;
+                    if (c && c->active) {
+                        BodyRuntime* host = FindBody(t);
+                        if (host != c->host || (!host && !c->staticBody)) {
+                            c->needsHost = true;
+                            MarkGeometryDirty(*c);
+                        }
+                    }
+                } else if (auto* joint = dynamic_cast<Joint*>(comp)) {
+                    JointRuntime* j = *joint->_rt;
+                    if (j && j->active && FindBody(t) != j->own) {
+                        j->own = FindBody(t);
+                        MarkJointDirty(*j);
+                    }
+                }
+            }
+            for (const Transform* child : t->children()) stack.push_back(child);
+        }
     }
-    for (ColliderRuntime* c : _colliders)
-        if (c && c->active) {
-            BodyRuntime* host = FindBody(&c->owner->transform());
-            if (host != c->host || (!host && !c->staticBody)) {
-                c->needsHost = true;
-                MarkGeometryDirty(*c);
-            }
-        }
-    for (JointRuntime* j : _joints)
-        if (j && j->active) {
-            BodyRuntime* own = FindBody(&j->owner->transform());
-            // A joint waiting for a body (its own or the connected one) tries again.
-            if (own != j->own || !j->joint) {
-                j->own = own;
-                MarkJointDirty(*j);
-            }
-        }
+    // Joints that waited for a body (their own or the connected one) try again.
+    std::vector<JointRuntime*> waiting;
+    waiting.swap(_waitingJoints);
+    for (JointRuntime* j : waiting) {
+        j->waiting = false;
+        if (j->active && !j->joint) MarkJointDirty(*j);
+    }
+}
+
+// An object (or an ancestor) was moved, re-parented or scaled by code: re-parenting may have put its collider under
+// another body, or taken it out from under one.
+void World::RecheckHost(ColliderRuntime& c) {
+    BodyRuntime* host = FindBody(&c.owner->transform());
+    if (host != c.host || (!host && !c.staticBody)) {
+        c.needsHost = true;
+        c.geometryDirty = true;
+    }
 }
 
 void World::CompactLists() {
@@ -707,6 +759,8 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
         b.depth = depth;
         _listsDirty = true;
     }
+    const Transform* parent = t.parent();
+    b.parent = parent ? FindBody(parent) : nullptr;
     Vector3 p = t.position();
     float deg = t.rotation();
     if (!p.IsFinite() || !Finite(deg)) return;

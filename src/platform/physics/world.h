@@ -123,6 +123,7 @@ struct JointRuntime {
     bool dirty = true;
     bool inDirtyList = false;
     bool breakable = false;
+    bool waiting = false;            // listed to be built once the bodies it needs exist
     bool connectedIsA = true;        // which Box2D side the connected body (or the world) is
     bool builtMirrored = false;      // the joint's body was mirrored when the joint was built
     BodyRuntime* own = nullptr;
@@ -195,6 +196,7 @@ public:
     void MarkJointDirty(JointRuntime& j);
     void RefreshJoint(JointRuntime& j);            // live settings onto the Box2D joint
     void UpdateBreakable(JointRuntime& j);
+    void WaitForBodies(JointRuntime& j);
     b2Joint* BuiltJoint(JointRuntime& j);          // syncs first
 
     // Applies pending transform and component changes.
@@ -254,6 +256,7 @@ private:
     Matrix2D ComputeRel(const ColliderRuntime& c) const;
     BodyRuntime* FindBody(const Transform* from) const;
     void RecomputeParents();
+    void RecheckHost(ColliderRuntime& c);
     void CompactLists();
     void RefreshLayers();
     void ApplyDrivenMoves(float dt);
@@ -292,6 +295,8 @@ private:
     std::vector<BodyRuntime*> _moves;
     std::vector<ColliderRuntime*> _dirtyColliders;
     std::vector<JointRuntime*> _dirtyJoints;
+    std::vector<BodyRuntime*> _addedBodies;     // their object trees are looked at in the next sync
+    std::vector<JointRuntime*> _waitingJoints;  // built as soon as the bodies they need are in the world
     std::unordered_map<const GameObject*, BodyRuntime*> _bodyByObject;
     bool _listsDirty = false;
     bool _bodiesPending = false;     // bodies waiting to be created (added while the world was locked)

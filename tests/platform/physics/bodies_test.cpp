@@ -177,3 +177,61 @@ TEST(Bodies, ScaleChangesRebuildShapesInPlaceAndKeepContacts) {
     EXPECT_NEAR(Pos(box).y, 0.5f + 0.3f, 0.03f);
     EXPECT_NEAR(box->mass(), 1, 1e-5f);   // a set mass stays what it was set to
 }
+
+TEST(Bodies, CollidersBelongToTheNearestBodyAboveThemAsTheTreeChanges) {
+    PhysicsFixture f;
+    f.Ground();
+    RigidBody* cart = f.Box({0, 3}, {1, 0.5f}, 0, "Cart");
+    GameObject* crate = f.Ground({4, 3}, {0.5f, 0.5f}, "Crate");   // scenery: hangs in the air
+    EXPECT_EQ(cart->attachedColliderCount(), 1);
+    // Put under the cart, the crate's collider becomes part of the cart's body and falls with it.
+    crate->transform().SetParent(&cart->transform());
+    EXPECT_EQ(cart->attachedColliderCount(), 2);
+    EXPECT_EQ(crate->GetComponent<Collider>()->attachedRigidbody(), cart);
+    f.Step(60);
+    EXPECT_LT(Pos(crate).y, 2);
+    EXPECT_NEAR(Pos(crate).x - Pos(cart).x, 4, 0.05f);
+    // Taken out again it is scenery once more, where it is now.
+    crate->transform().SetParent(nullptr);
+    EXPECT_EQ(cart->attachedColliderCount(), 1);
+    Vector2 left = Pos(crate);
+    f.Step(30);
+    EXPECT_EQ(Pos(crate), left);
+    EXPECT_EQ(Physics::OverlapPoint(left), crate->GetComponent<Collider>());
+    // A body added to scenery takes the colliders below it; removing it gives them back to the world.
+    GameObject* shelf = f.Ground({-4, 4}, {1, 0.2f}, "Shelf");
+    GameObject* book = f.Ground({-4, 4.3f}, {0.2f, 0.4f}, "Book");
+    book->transform().SetParent(&shelf->transform());
+    auto* shelfBody = shelf->AddComponent<RigidBody>();
+    EXPECT_EQ(shelfBody->attachedColliderCount(), 2);
+    f.Step(30);
+    EXPECT_LT(Pos(book).y, 3.5f);
+    Destroy(shelfBody);
+    EXPECT_EQ(Physics::BodyCount(), 1);
+    Vector2 rest = Pos(book);
+    f.Step(10);
+    EXPECT_EQ(Pos(book), rest);
+}
+
+TEST(Bodies, AJointWaitsForItsConnectedBody) {
+    PhysicsFixture f;
+    GameObject* post = GameObject::Create("Post");
+    post->SetActive(false);   // its body joins the world only when it is switched on
+    post->transform().SetPosition({0, 5, 0});
+    auto* postBody = post->AddComponent<RigidBody>();
+    postBody->SetBodyType(BodyType::Kinematic);
+    post->AddComponent<BoxCollider>()->SetSize({0.2f, 0.2f});
+    RigidBody* ball = f.Ball({1, 5}, 0.2f);
+    auto* hinge = ball->gameObject().AddComponent<HingeJoint>();
+    hinge->SetAutoConfigureConnectedAnchor(false);
+    hinge->SetAnchor({0, 0});
+    hinge->SetConnectedAnchor({1, 0});
+    hinge->SetConnectedBody(postBody);
+    f.Step(5);
+    EXPECT_FALSE(hinge->isInWorld());
+    EXPECT_LT(Pos(ball).y, 5);   // nothing holds it yet
+    post->SetActive(true);
+    f.Step(60);
+    EXPECT_TRUE(hinge->isInWorld());
+    EXPECT_LT(Vector2::Distance(Pos(ball), {1, 5}), 0.02f);   // pulled back onto the pin
+}

@@ -194,3 +194,27 @@ TEST(Joints, JointKeepsItsWorldPointWhenTheConnectedBodyGoes) {
         EXPECT_GT(Pos(ball).y, 3.8f) << c.name;
     }
 }
+
+TEST(Joints, SpringsKeepTheirFrequencyWhenTheMassChanges) {
+    // A target spring holds a weight with a sag of g / (2πf)², whatever the weight: heavier bodies get a stiffer
+    // spring, also when the mass changes after the joint was made.
+    struct Case {
+        float massBefore, massAfter;
+    };
+    for (auto [before, after] : {Case{1, 1}, Case{1, 50}, Case{50, 0.5f}}) {
+        PhysicsFixture f;
+        RigidBody* weight = f.Box({0, 5}, {0.5f, 0.5f});
+        weight->SetMass(before);
+        weight->SetFreezeRotation(true);
+        auto* spring = weight->gameObject().AddComponent<TargetJoint>();
+        spring->SetFrequency(5);
+        spring->SetDampingRatio(1);
+        spring->SetMaxForce(1e6f);
+        f.Step(5);
+        weight->SetMass(after);
+        f.Step(100);
+        float sag = 5 - Pos(weight).y;
+        float expected = 9.81f / std::pow(2 * 3.14159265f * 5, 2.0f);
+        EXPECT_NEAR(sag, expected, 0.2f * expected) << "mass " << before << " then " << after;
+    }
+}

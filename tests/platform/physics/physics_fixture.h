@@ -67,6 +67,7 @@ struct PhysicsFixture {
 };
 
 inline Vector2 Pos(const Component* c) { return Vector2(c->transform().position()); }
+inline Vector2 Pos(const GameObject* go) { return Vector2(go->transform().position()); }
 
 // Where a joint's anchor and connected anchor are in the world now.
 inline Vector2 AnchorWorld(const Joint& j) { return Vector2(j.transform().TransformPoint(Vector3(j.anchor(), 0))); }
