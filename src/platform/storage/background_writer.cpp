@@ -120,6 +120,17 @@ void BackgroundFileWriter::Enqueue(std::string path, std::vector<uint8_t> bytes,
     TheWriter().Enqueue({std::move(path), std::move(bytes), std::move(done)});
 }
 
+bool BackgroundFileWriter::EnqueueIn(const std::string& folder, std::string_view name, std::vector<uint8_t> bytes,
+                                     Callback done) {
+    auto path = Files::Join(folder, name);
+    if (!path) {
+        Log::Warning("not writing a file called \"{}\": not a plain file name", name);
+        return false;
+    }
+    Enqueue(std::move(*path), std::move(bytes), std::move(done));
+    return true;
+}
+
 void BackgroundFileWriter::DeliverResults() {
     for (Finished& f : TheWriter().TakeFinished()) {
         if (!f.result.ok) Log::Warning("could not write \"{}\": {}", f.result.path, f.result.error);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace engine {
@@ -24,6 +25,11 @@ public:
     // Queues the write; the callback (if any) runs on the main thread once it is done. A callback that refers to a
     // scene object should hold a Ref and check it: the object may be gone by then.
     static void Enqueue(std::string path, std::vector<uint8_t> bytes, Callback done = {});
+    // The same for the file `name` inside `folder`, where the name may come from the player: refused (false, with
+    // a log line, nothing queued) unless it is one safe file name (Files::IsSafeFileName), so it can never point
+    // outside the folder.
+    static bool EnqueueIn(const std::string& folder, std::string_view name, std::vector<uint8_t> bytes,
+                          Callback done = {});
     // Runs the callbacks of finished writes. The frame loop calls it once per frame (before the updates); tests
     // may call it directly.
     static void DeliverResults();

@@ -1,3 +1,4 @@
+#include "platform/scene/log.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/storage/background_writer.h"
 #include "platform/storage/data_folder.h"
@@ -159,4 +160,24 @@ TEST(BackgroundFileWriter, ShutdownFinishesQueuedWrites) {
     ASSERT_TRUE(BackgroundFileWriter::WaitUntilWritten(10));
     BackgroundFileWriter::DeliverResults();
     EXPECT_EQ(delivered, 4);
+}
+
+TEST(BackgroundFileWriter, ANameFromThePlayerStaysInsideItsFolder) {
+    TempDataFolder folder;
+    const std::string blueprints = folder.File("Blueprints");
+    ASSERT_TRUE(Files::EnsureDirectory(blueprints));
+    Log::SetCapture(true);
+    for (const char* name : {"../escaped.png", "..", "a/b.png", ""})
+        EXPECT_FALSE(BackgroundFileWriter::EnqueueIn(blueprints, name, {'x'})) << name;
+    Log::SetCapture(false);
+    EXPECT_EQ(BackgroundFileWriter::Pending(), 0u) << "nothing refused is queued";
+    int written = 0;
+    ASSERT_TRUE(BackgroundFileWriter::EnqueueIn(blueprints, "castle.png", {'p', 'n', 'g'},
+                                                [&](const FileWriteResult& r) { written += r.ok; }));
+    ASSERT_TRUE(BackgroundFileWriter::WaitUntilWritten(10));
+    BackgroundFileWriter::DeliverResults();
+    EXPECT_EQ(written, 1);
+    EXPECT_EQ(Read(blueprints + "/castle.png"), "png");
+    EXPECT_FALSE(Files::Exists(folder.File("escaped.png")));
+    EXPECT_EQ(Files::ListFiles(folder.path, "").size(), 0u) << "only the folder itself lies beside it";
 }
