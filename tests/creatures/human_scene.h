@@ -20,9 +20,18 @@
 #include "platform/scene/time.h"
 #include "support/scene_fixture.h"
 #include "tools/left_panel.h"
+#include <gtest/gtest.h>
 #include <string>
 
 namespace Korvane::testing {
+
+// The stored templates go before the program's statics do: the drawings they hold unregister from the renderer
+// registry, which static teardown may already have destroyed.
+struct ClearTemplatesAtExit : ::testing::Environment {
+    void TearDown() override { engine::Templates::Clear(); }
+};
+inline ::testing::Environment* const kClearTemplatesAtExit =
+    ::testing::AddGlobalTestEnvironment(new ClearTemplatesAtExit);
 
 struct HumanScene : SceneFixture {
     // The floor's top lies at y = 0.

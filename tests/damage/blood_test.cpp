@@ -69,7 +69,7 @@ TEST(Splatter, TheTwoThousandAndFirstStainFadesTheOldest) {
     auto* splatter = wall->AddComponent<Splatter>();
     ASSERT_NE(Splatter::SplatsTotal, nullptr);
     for (int i = 0; i < 2000; ++i) splatter->AddSplat(Stain(), {0, 0});
-    GameObject* oldest = Splatter::SplatsTotal->front().get();
+    Ref<GameObject> oldest = Splatter::SplatsTotal->front();
     EXPECT_EQ(Splatter::SplatsTotal->size(), 2000u);
     EXPECT_GT(oldest->GetComponent<FadeAndDestroy>()->delayTimer(), 1) << "within the limit stains wait their delay";
 
@@ -80,7 +80,7 @@ TEST(Splatter, TheTwoThousandAndFirstStainFadesTheOldest) {
     EXPECT_FLOAT_EQ(fade->delayTimer(), 0);
     EXPECT_FLOAT_EQ(fade->durationTimer(), 0.5f) << "the oldest fades out over half a second";
     s.Frames(36);
-    EXPECT_FALSE(oldest->IsAlive());
+    EXPECT_FALSE(oldest) << "removed";
 
     // The next oldest was removed some other way: its dead entry is simply dropped.
     Destroy(Splatter::SplatsTotal->front().get());

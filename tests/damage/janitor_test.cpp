@@ -29,7 +29,7 @@ GameObject* StainObject() {
 
 TEST(FadeAndDestroy, StainStaysForItsDelayThenFadesOverItsDuration) {
     SceneFixture s;
-    GameObject* stain = StainObject();
+    Ref<GameObject> stain = StainObject();
     SpriteRenderer* sprite = stain->GetComponent<SpriteRenderer>();
     s.Frames(99, kStep);   // 4.95 s
     EXPECT_FLOAT_EQ(sprite->color.a, 1) << "fully visible through the delay";
@@ -39,28 +39,28 @@ TEST(FadeAndDestroy, StainStaysForItsDelayThenFadesOverItsDuration) {
     EXPECT_LT(sprite->color.a, 0.7f);
     EXPECT_GT(sprite->color.a, 0.3f);
     s.Frames(12, kStep);
-    EXPECT_FALSE(stain->IsAlive()) << "gone about a second after the delay";
+    EXPECT_FALSE(static_cast<bool>(stain)) << "gone about a second after the delay";
 }
 
 TEST(FadeAndDestroy, WithoutAutomaticRemovalStainsStayUntilForcedOut) {
     SceneFixture s;
     OptionsPanel::RemoveStainsAutomatically = false;
-    GameObject* stain = StainObject();
+    Ref<GameObject> stain = StainObject();
     s.Frames(200, kStep);
-    EXPECT_TRUE(stain->IsAlive());
+    EXPECT_TRUE(static_cast<bool>(stain));
     stain->GetComponent<FadeAndDestroy>()->ForceRemove();
     s.Frames(5, kStep);
-    EXPECT_TRUE(stain->IsAlive());
+    EXPECT_TRUE(static_cast<bool>(stain));
     EXPECT_LT(stain->GetComponent<SpriteRenderer>()->color.a, 0.9f);
     s.Frames(7, kStep);
-    EXPECT_FALSE(stain->IsAlive()) << "half a second, no delay";
+    EXPECT_FALSE(static_cast<bool>(stain)) << "half a second, no delay";
 }
 
 TEST(ShrinkAndDestroy, DebrisShrinksToNothingAroundItsOrigin) {
     SceneFixture s;
     OptionsPanel::GarbageRemovingDelay = 1;
     OptionsPanel::GarbageRemovingDuration = 1;
-    GameObject* gib = GameObject::Create("Gib");
+    Ref<GameObject> gib = GameObject::Create("Gib");
     gib->transform().SetPosition({2, 3, 0});
     gib->transform().SetLocalScale({2, 2, 2});
     gib->AddComponent<ShrinkAndDestroy>();
@@ -70,27 +70,27 @@ TEST(ShrinkAndDestroy, DebrisShrinksToNothingAroundItsOrigin) {
     EXPECT_NEAR(gib->transform().localScale().x, 1, 0.15f) << "half way";
     EXPECT_NEAR(gib->transform().position().x, 2, 1e-5f);
     s.Frames(12, kStep);
-    EXPECT_FALSE(gib->IsAlive());
+    EXPECT_FALSE(static_cast<bool>(gib));
 }
 
 TEST(ShrinkAndDestroy, ZeroDurationRemovesRightAfterTheDelay) {
     SceneFixture s;
     OptionsPanel::GarbageRemovingDelay = 0.5f;
     OptionsPanel::GarbageRemovingDuration = 0;
-    GameObject* gib = GameObject::Create("Gib");
+    Ref<GameObject> gib = GameObject::Create("Gib");
     gib->AddComponent<ShrinkAndDestroy>();
     s.Frames(10, kStep);
-    EXPECT_TRUE(gib->IsAlive());
+    EXPECT_TRUE(static_cast<bool>(gib));
     EXPECT_FLOAT_EQ(gib->transform().localScale().x, 1) << "no shrinking step at all";
     s.Frames(2, kStep);
-    EXPECT_FALSE(gib->IsAlive());
+    EXPECT_FALSE(static_cast<bool>(gib));
 }
 
 TEST(RemoveOnJointBreak, FadesAwayOnceAJointGives) {
     SceneFixture s;
     Physics::SetGravity({0, -10});
     GameObject* hook = s.AddBox("Hook", {0, 2}, {0.2f, 0.2f}, BodyType::Static);
-    GameObject* sign = s.AddBox("Sign", {0, 1}, {1, 0.5f});
+    Ref<GameObject> sign = s.AddBox("Sign", {0, 1}, {1, 0.5f});
     sign->AddComponent<SpriteRenderer>()->sprite = Sprite::Square();
     auto* joint = sign->AddComponent<HingeJoint>();
     joint->SetConnectedBody(nullptr);
@@ -102,5 +102,5 @@ TEST(RemoveOnJointBreak, FadesAwayOnceAJointGives) {
     s.Frames(3);
     EXPECT_NE(sign->GetComponent<FadeAndDestroy>(), nullptr);
     s.Frames(static_cast<int>(6.5 / SceneFixture::kFrame));
-    EXPECT_FALSE(sign->IsAlive()) << "after the stain delay and duration";
+    EXPECT_FALSE(static_cast<bool>(sign)) << "after the stain delay and duration";
 }
