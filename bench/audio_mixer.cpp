@@ -4,7 +4,8 @@
 //   should cost little more than the 32 heard ones).
 // - BM_Mix with bent pitch: the same with every sound at a random pitch, as the game plays them.
 // - BM_OneShots: a frame that starts `N` impact sounds the way the game does (a scene object with a sound player,
-//   played once and removed when done); "frame_share_at_60Hz" is the share of a 60 Hz frame they take.
+//   played once and removed when done, with that frame's sound mixed); "frame_share_at_60Hz" is the share of a
+//   60 Hz frame they take (printed with SI prefixes: "11m" is 0.011 of a frame).
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/synth.h"
