@@ -55,6 +55,16 @@ void ReportSounds(ReportNode& n) {
     n.Set("playing", audio ? audio->playingCount() : 0);
     if (!audio) return;
     for (const auto& [clip, count] : audio->startedCounts()) started.Set(clip, count);
+    ReportNode requests = n.Array("requests");
+    for (const Audio::Request& r : audio->recentRequests()) {
+        ReportNode entry = requests.AddObject();
+        entry.Set("clip", r.clip);
+        entry.Set("volume", r.volume);
+        entry.Set("priority", r.priority);
+        if (r.leader.empty()) entry.Set("leader", std::numeric_limits<double>::quiet_NaN());   // written as null
+        else entry.Set("leader", r.leader);
+        entry.Set("frame", r.frame);
+    }
 }
 
 void ReportProps(ReportNode& n) {

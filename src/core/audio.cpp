@@ -43,6 +43,9 @@ AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transfo
     source->Play();
     _audioSources.push_back(source);
     ++_startedCounts[audioClip.name()];
+    if (_recentRequests.size() >= kRecentRequests) _recentRequests.pop_front();
+    _recentRequests.push_back({audioClip.name(), volume, priority, leader ? leader->gameObject().name() : std::string(),
+                               Time::frameCount()});
 
     if (leader) _sourceLeaders.push_back({source, leader, leader->InverseTransformPoint(Vector3(point, 0))});
     return source;

@@ -9,6 +9,7 @@
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,17 @@ public:
     // players are alive now.
     const std::map<std::string, int>& startedCounts() const { return _startedCounts; }
     int playingCount() const { return static_cast<int>(_audioSources.size()); }
+    // The most recent requests that started a sound, oldest first: what was asked for, how loud, and what the
+    // sound travels with. Kept for the state report, so a run can show that a hard hit sounded loud.
+    struct Request {
+        std::string clip;
+        float volume = 0;
+        int priority = 0;
+        std::string leader;   // the leader's object name; empty without one
+        int64_t frame = 0;
+    };
+    static constexpr size_t kRecentRequests = 256;
+    const std::deque<Request>& recentRequests() const { return _recentRequests; }
 
 protected:
     void Awake() override;
@@ -60,6 +72,7 @@ private:
     std::vector<engine::Ref<engine::AudioSource>> _audioSources;
     std::vector<Follower> _sourceLeaders;
     std::map<std::string, int> _startedCounts;
+    std::deque<Request> _recentRequests;
 };
 
 // For templates that carry their own sound player: a random pitch, then play.

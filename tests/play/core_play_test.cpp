@@ -1,0 +1,187 @@
+// The core frame played as a player would: whole headless runs of the game with scripted mouse input, judged by the
+// state report each run writes at its end. A prop dragged up and let go falls and sounds as hard as it landed;
+// paused, a dragged prop follows the pointer bodily; an option changed on the options page survives a restart.
+#include "content/game.h"
+#include "persistence/options_panel.h"
+#include "platform/app/app.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+class CorePlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Korvane::RegisterGame();
+        char pattern[] = "/tmp/korvane-core-play-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _dir = pattern;
+    }
+    void TearDown() override {
+        fs::remove_all(_dir);
+        Korvane::OptionsPanel::RestoreDefaultValues();
+    }
+
+    // Runs the play scene for `frames` frames with `script`, keeping options and the store in `data`, and returns
+    // the report; a failed run fails the test.
+    Json Play(const Json& script, int frames, const std::string& data = "data") {
+        const std::string n = std::to_string(_runs++);
+        const std::string scriptPath = _dir + "/script" + n + ".json", reportPath = _dir + "/report" + n + ".json";
+        std::ofstream(scriptPath) << script.dump();
+        // Every run starts as a new process would: the options at their defaults until the store is read.
+        Korvane::OptionsPanel::RestoreDefaultValues();
+        engine::RunOptions o;
+        o.headless = true;
+        o.frames = frames;
+        o.frameTime = 1.0 / 60;
+        o.seed = 1;
+        o.dataDir = _dir + "/" + data;
+        o.script = scriptPath;
+        o.report = reportPath;
+        o.scene = "Play";
+        int code = engine::App::Run(o);
+        EXPECT_EQ(code, engine::App::kExitOk) << "script " << script.dump();
+        std::ifstream in(reportPath);
+        if (!in) {
+            ADD_FAILURE() << "no report written";
+            return Json::object();
+        }
+        return Json::parse(in);
+    }
+
+    static Json Mouse(int frame, const char* action, float x, float y) {
+        return {{"frame", frame}, {"mouse", action}, {"x", x}, {"y", y}};
+    }
+    static Json Click(int frame, const std::string& name) { return {{"frame", frame}, {"click", name}}; }
+
+    // The mouse presses at `from`, glides to `to` over the frames up to `arrive` and holds there.
+    static void Drag(Json& script, int frame, float fromX, float fromY, float toX, float toY, int arrive) {
+        script.push_back(Mouse(frame, "down", fromX, fromY));
+        for (int f = frame + 1; f <= arrive; ++f) {
+            float t = static_cast<float>(f - frame) / static_cast<float>(arrive - frame);
+            script.push_back(Mouse(f, "move", fromX + (toX - fromX) * t, fromY + (toY - fromY) * t));
+        }
+    }
+
+    static const Json& PropNamed(const Json& report, const std::string& name) {
+        for (const Json& p : report.at("props"))
+            if (p.at("name") == name) return p;
+        static const Json none = Json::object();
+        ADD_FAILURE() << "no prop " << name;
+        return none;
+    }
+    static float X(const Json& prop) { return prop.contains("position") ? prop["position"][0].get<float>() : NAN; }
+    static float Y(const Json& prop) { return prop.contains("position") ? prop["position"][1].get<float>() : NAN; }
+
+    std::string _dir;
+    int _runs = 0;
+};
+
+// Where the crate lands from, how far its bottom falls, and the frame the mouse lets go.
+struct Drop { float height; int release; };
+
+TEST_F(CorePlay, APropDraggedUpAndLetGoFallsAndSoundsAsHardAsItLands) {
+    constexpr float kHalfCrate = 0.48f;
+    constexpr float kGravity = 10;
+    float volumes[2] = {0, 0};
+    int i = 0;
+    for (Drop drop : {Drop{2.5f, 150}, Drop{7, 150}}) {
+        // The crate has settled on the ground by frame 60; it is pressed at its centre.
+        Json script = Json::array();
+        Drag(script, 60, -3, kHalfCrate, -8, drop.height, 90);
+        script.push_back(Mouse(drop.release, "up", -8, drop.height));
+
+        // Still held: the crate hangs at the pointer.
+        Json held = Play(script, drop.release - 1);
+        EXPECT_EQ(held.at("grabber").at("GrabbedObject"), "Crate") << "height " << drop.height;
+        EXPECT_TRUE(held.at("grabber").at("HasGrabbedSomething").get<bool>());
+        EXPECT_TRUE(held.at("input").at("Hold").get<bool>());
+        EXPECT_NEAR(X(PropNamed(held, "Crate")), -8, 0.1f);
+        EXPECT_NEAR(Y(PropNamed(held, "Crate")), drop.height, 0.15f) << "held up at the pointer";
+
+        // Let go: it falls to the ground, and its landing asks for a sound as loud as the fall was hard.
+        Json landed = Play(script, drop.release + 100);
+        EXPECT_TRUE(landed.at("grabber").at("GrabbedObject").is_null());
+        EXPECT_FALSE(landed.at("grabber").at("HasGrabbedSomething").get<bool>());
+        EXPECT_NEAR(Y(PropNamed(landed, "Crate")), kHalfCrate, 0.1f) << "on the ground again";
+        EXPECT_NEAR(X(PropNamed(landed, "Crate")), -8, 0.6f);
+
+        const Json* impact = nullptr;
+        for (const Json& r : landed.at("sounds").at("requests"))
+            if (r.at("leader") == "Crate" && r.at("frame").get<int>() > drop.release) {
+                impact = &r;
+                break;
+            }
+        ASSERT_NE(impact, nullptr) << "the landing made no sound; height " << drop.height;
+        EXPECT_EQ(impact->at("clip").get<std::string>().rfind("impact_wood", 0), 0u) << impact->dump();
+        EXPECT_EQ(impact->at("priority"), 255);
+        // Falling from rest through the height above the ground, the squared speed is 2 g h; the full volume is
+        // at a squared speed of 15.
+        float expected = 2 * kGravity * (drop.height - kHalfCrate) / 15;
+        volumes[i++] = impact->at("volume").get<float>();
+        EXPECT_NEAR(volumes[i - 1], expected, expected * 0.15f) << "height " << drop.height;
+        EXPECT_GE(landed.at("sounds").at("started").value("impact_wood_1", 0) +
+                      landed.at("sounds").at("started").value("impact_wood_2", 0) +
+                      landed.at("sounds").at("started").value("impact_wood_3", 0),
+                  1);
+    }
+    EXPECT_GT(volumes[1], volumes[0] * 2) << "the higher fall sounds louder";
+}
+
+TEST_F(CorePlay, PausedTheDraggedPropFollowsThePointerBodily) {
+    // Paused once everything has settled; the barrel is pressed off-centre and keeps that offset from the pointer.
+    Json script = {Click(60, "Pause")};
+    Json before = Play(script, 69);
+    Drag(script, 70, 3.2f, 0.7f, 6, 4, 80);
+    Json held = Play(script, 90);
+
+    EXPECT_EQ(held.at("timeScale"), 0);
+    EXPECT_EQ(held.at("grabber").at("GrabbedObject"), "Barrel");
+    const Json& barrel0 = PropNamed(before, "Barrel");
+    const Json& barrel = PropNamed(held, "Barrel");
+    float offsetX = 3.2f - X(barrel0), offsetY = 0.7f - Y(barrel0);
+    EXPECT_NEAR(X(barrel), 6 - offsetX, 0.02f);
+    EXPECT_NEAR(Y(barrel), 4 - offsetY, 0.02f);
+    // Nothing else moves while paused.
+    for (const char* other : {"Crate", "Ball"}) {
+        EXPECT_NEAR(X(PropNamed(held, other)), X(PropNamed(before, other)), 1e-3f) << other;
+        EXPECT_NEAR(Y(PropNamed(held, other)), Y(PropNamed(before, other)), 1e-3f) << other;
+    }
+
+    // Let go and play on: it drops from where it was carried.
+    script.push_back(Mouse(95, "up", 6, 4));
+    script.push_back(Click(100, "Unpause"));
+    Json after = Play(script, 200);
+    EXPECT_EQ(after.at("timeScale"), 1);
+    EXPECT_NEAR(X(PropNamed(after, "Barrel")), 6 - offsetX, 0.5f);
+    EXPECT_LT(Y(PropNamed(after, "Barrel")), 1.2f) << "fell back to the ground";
+}
+
+TEST_F(CorePlay, AnOptionChangedOnThePageIsStillSetAfterARestart) {
+    Json script = {Click(5, "Options"), Click(10, "ShowFramesPerSecond/Toggle"), Click(15, "Violence/Toggle"),
+                   Click(20, "Options")};
+    Json first = Play(script, 30);
+    EXPECT_TRUE(first.at("options").at("ShowFramesPerSecond").get<bool>());
+    EXPECT_FALSE(first.at("options").at("Violence").get<bool>());
+
+    // A new process on the same data folder finds them in the store.
+    Json restarted = Play(Json::array(), 5);
+    EXPECT_TRUE(restarted.at("options").at("ShowFramesPerSecond").get<bool>());
+    EXPECT_FALSE(restarted.at("options").at("Violence").get<bool>());
+    EXPECT_FLOAT_EQ(restarted.at("options").at("Gravity").get<float>(), -10);
+
+    // Another data folder starts from the defaults.
+    Json elsewhere = Play(Json::array(), 5, "other");
+    EXPECT_FALSE(elsewhere.at("options").at("ShowFramesPerSecond").get<bool>());
+    EXPECT_TRUE(elsewhere.at("options").at("Violence").get<bool>());
+}
+
+}  // namespace
