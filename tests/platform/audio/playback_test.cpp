@@ -1,5 +1,6 @@
 // What a sound player puts out: forward and backward, stalled, paused, looped, cut short, at full volume.
 #include "audio_fixture.h"
+#include <functional>
 
 using namespace audio_test;
 
@@ -166,4 +167,56 @@ TEST(AudioPlayback, NothingToPlayDoesNothing) {
     playing->gameObject().SetActive(false);
     EXPECT_FALSE(playing->isPlaying()) << "deactivating the object stops its sound";
     EXPECT_EQ(Peak(f.Pull(1000), 500), 0.0f);
+}
+
+TEST(AudioPlayback, OutOfRangeSettingsAreHeldInRangeAndNonsenseIsRefused) {
+    AudioFixture f;
+    AudioSource* s = f.Source(Ramp(48000));  // one second
+    s->SetVolume(0.5f);
+    s->SetPitch(0.8f);
+    s->SetTime(0.25f);
+    s->SetMinDistance(3);
+    s->SetMaxDistance(30);
+    // Not a number and infinity change nothing: the last good value stays.
+    for (float bad : {NAN, INFINITY, -INFINITY}) {
+        s->SetVolume(bad);
+        s->SetPitch(bad);
+        s->SetTime(bad);
+        s->SetMinDistance(bad);
+        s->SetMaxDistance(bad);
+        s->SetSpatialBlend(bad);
+        EXPECT_EQ(s->volume(), 0.5f) << bad;
+        EXPECT_EQ(s->pitch(), 0.8f) << bad;
+        EXPECT_EQ(s->time(), 0.25f) << bad;
+        EXPECT_EQ(s->minDistance(), 3.0f) << bad;
+        EXPECT_EQ(s->maxDistance(), 30.0f) << bad;
+        EXPECT_EQ(s->spatialBlend(), 0.0f) << bad;
+    }
+    // Numbers outside the range are held at its edge.
+    struct Case { const char* what; std::function<void()> set; std::function<float()> get; float expect; };
+    const Case cases[] = {
+        {"negative volume is silence", [&] { s->SetVolume(-2); }, [&] { return s->volume(); }, 0},
+        {"volume above 1 is kept as given", [&] { s->SetVolume(2); }, [&] { return s->volume(); }, 2},
+        {"priority below 0", [&] { s->SetPriority(-5); }, [&] { return float(s->priority()); }, 0},
+        {"priority above 255", [&] { s->SetPriority(300); }, [&] { return float(s->priority()); }, 255},
+        {"pitch above 10", [&] { s->SetPitch(50); }, [&] { return s->pitch(); }, 10},
+        {"pitch below -10", [&] { s->SetPitch(-50); }, [&] { return s->pitch(); }, -10},
+        {"time past the end", [&] { s->SetTime(5); }, [&] { return s->time(); }, 1},
+        {"time before the start", [&] { s->SetTime(-1); }, [&] { return s->time(); }, 0},
+        {"a zero minimum distance is refused", [&] { s->SetMinDistance(0); }, [&] { return s->minDistance(); }, 3},
+        {"a maximum below the minimum", [&] { s->SetMaxDistance(1); }, [&] { return s->maxDistance(); }, 3},
+        {"a minimum above the maximum pushes it", [&] { s->SetMinDistance(40); }, [&] { return s->maxDistance(); },
+         40},
+        {"spatial blend above 1", [&] { s->SetSpatialBlend(3); }, [&] { return s->spatialBlend(); }, 1},
+    };
+    for (const Case& c : cases) {
+        c.set();
+        EXPECT_EQ(c.get(), c.expect) << c.what;
+    }
+    // A volume above 1 plays at full, not louder.
+    AudioSource* loud = f.Source(Constant(0.5f, 4800));
+    loud->SetVolume(3);
+    loud->Play();
+    auto out = f.Pull(1000);
+    EXPECT_FLOAT_EQ(out[2 * 500], 0.5f);
 }
