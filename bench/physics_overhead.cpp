@@ -14,7 +14,7 @@
 #include "platform/scene/time.h"
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -59,7 +59,12 @@ enum class Listeners { All, FirstTouchAndEnd };
 
 int gAwake = 0;   // bodies still awake after the last step
 
-double Ms(std::chrono::steady_clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+// Time on this thread's clock: the machine is shared, and waiting for a core is not the code's cost.
+double ThreadMs() {
+    timespec t;
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
+}
 
 // ---- through the engine ----
 
@@ -99,9 +104,9 @@ double RunWrapper(bool everyLinkContinuous, Listeners listeners = Listeners::All
         }
     }
     Physics::SyncTransforms();
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadMs();
     for (int s = 0; s < kSteps; ++s) FrameLoop::RunFrame(kDt);
-    double ms = Ms(std::chrono::steady_clock::now() - start);
+    double ms = ThreadMs() - start;
     gAwake = Physics::AwakeBodyCount();
     benchmark::DoNotOptimize(gHeard);
     scene->Clear();
@@ -161,11 +166,11 @@ double RunBare(bool worldContinuous) {
             previous = body;
         }
     }
-    auto start = std::chrono::steady_clock::now();
+    double start = ThreadMs();
     for (int s = 0; s < kSteps; ++s) world.Step(kDt, Physics::velocityIterations(), Physics::positionIterations());
     gAwake = 0;
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) gAwake += b->GetType() == b2_dynamicBody && b->IsAwake();
-    return Ms(std::chrono::steady_clock::now() - start) / kSteps;
+    return (ThreadMs() - start) / kSteps;
 }
 
 // The fastest of the repetitions counts: the machine is shared, and a slow run says nothing about the code.

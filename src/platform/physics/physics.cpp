@@ -3,6 +3,7 @@
 // non-finite point or a degenerate box would abort the process or poison the answer).
 #include "platform/physics/world.h"
 #include <algorithm>
+#include <box2d/b2_distance.h>
 
 namespace engine {
 
@@ -171,6 +172,119 @@ RaycastHit Physics::Raycast(Vector2 origin, Vector2 direction, float distance, u
                             QueryTriggers triggers) {
     thread_local std::vector<RaycastHit> hits;
     RaycastAll(origin, direction, distance, layerMask, hits, triggers);
+    return hits.empty() ? RaycastHit{} : hits.front();
+}
+
+// ---- shape casts ----
+
+namespace {
+
+// Sweeps `shape` (at the identity placement, so in world coordinates) by `translation` against every fixture its
+// path may touch; fills `out` nearest first, one hit per collider.
+int ShapeCast(World& w, const b2Shape& shape, Vector2 direction, float distance, uint32_t mask,
+              std::vector<RaycastHit>& out) {
+    out.clear();
+    float biggest = std::max(std::fabs(direction.x), std::fabs(direction.y));
+    Vector2 unit = biggest > 0 ? direction / biggest : Vector2{};
+    float len = unit.magnitude();
+    unit = len > 0 ? unit / len : Vector2{};
+    float reach = std::isnan(distance) ? 0 : std::min(std::max(distance, 0.0f), physics_detail::kMaxRayLength);
+    b2Vec2 translation = ToB2(unit * reach);
+    bool moves = translation.LengthSquared() > 1e-12f;
+    b2Transform identity;
+    identity.SetIdentity();
+    b2AABB start, end;
+    shape.ComputeAABB(&start, identity, 0);
+    b2Transform moved(translation, b2Rot(0));
+    shape.ComputeAABB(&end, moved, 0);
+    b2AABB box;
+    box.Combine(start, end);
+    std::vector<b2Fixture*> found;
+    w.QueryFixtures(box, found);
+    b2DistanceProxy query;
+    query.Set(&shape, 0);
+    struct Hit {
+        RaycastHit hit;
+        ColliderRuntime* runtime;
+    };
+    std::vector<Hit> hits;
+    for (b2Fixture* f : found) {
+        Collider* c = World::FixtureCollider(f);
+        if (!c || !c->IsAlive() || !InMask(*c, mask)) continue;
+        ColliderRuntime* r = World::RuntimeOf(*c);
+        if (!r) continue;
+        RaycastHit h;
+        h.collider = c;
+        h.rigidbody = World::ColliderBody(*c);
+        const b2Transform& xf = f->GetBody()->GetTransform();
+        if (b2TestOverlap(f->GetShape(), 0, &shape, 0, xf, identity)) {
+            h.point = FromB2(shape.GetType() == b2Shape::e_circle ? static_cast<const b2CircleShape&>(shape).m_p
+                                                                   : static_cast<const b2PolygonShape&>(shape).m_centroid);
+            h.normal = moves ? -unit : Vector2{};
+        } else {
+            if (!moves) continue;
+            b2ShapeCastInput in;
+            in.proxyA.Set(f->GetShape(), 0);
+            in.proxyB = query;
+            in.transformA = xf;
+            in.transformB = identity;
+            in.translationB = translation;
+            b2ShapeCastOutput result;
+            if (!b2ShapeCast(&result, &in) || !(result.lambda >= 0 && result.lambda <= 1)) continue;
+            h.point = FromB2(result.point);
+            h.normal = FromB2(result.normal);
+            h.fraction = result.lambda;
+            h.distance = result.lambda * reach;
+        }
+        hits.push_back({h, r});
+    }
+    std::stable_sort(hits.begin(), hits.end(),
+                     [](const Hit& a, const Hit& b) { return a.hit.distance < b.hit.distance; });
+    uint32_t mark = w.NextQueryMark();
+    for (const Hit& h : hits) {
+        if (h.runtime->queryMark == mark) continue;   // a collider of several pieces: its nearest one
+        h.runtime->queryMark = mark;
+        out.push_back(h.hit);
+    }
+    return static_cast<int>(out.size());
+}
+
+}  // namespace
+
+int Physics::CircleCastAll(Vector2 origin, float radius, Vector2 direction, float distance, uint32_t layerMask,
+                           std::vector<RaycastHit>& out) {
+    out.clear();
+    if (!Sane(origin) || !direction.IsFinite() || std::isnan(radius) || radius < 0) return 0;
+    World& w = Ready();
+    b2CircleShape circle;
+    circle.m_p = ToB2(origin);
+    circle.m_radius = std::clamp(radius, physics_detail::kMinRadius, physics_detail::kMaxRayLength);
+    return ShapeCast(w, circle, direction, distance, layerMask, out);
+}
+
+RaycastHit Physics::CircleCast(Vector2 origin, float radius, Vector2 direction, float distance, uint32_t layerMask) {
+    thread_local std::vector<RaycastHit> hits;
+    CircleCastAll(origin, radius, direction, distance, layerMask, hits);
+    return hits.empty() ? RaycastHit{} : hits.front();
+}
+
+int Physics::BoxCastAll(Vector2 origin, Vector2 size, float angle, Vector2 direction, float distance,
+                        uint32_t layerMask, std::vector<RaycastHit>& out) {
+    out.clear();
+    if (!Sane(origin) || !Sane(size) || !Finite(angle) || !direction.IsFinite()) return 0;
+    World& w = Ready();
+    b2PolygonShape box;
+    Vector2 half{std::min(std::fabs(size.x) * 0.5f, physics_detail::kMaxRayLength),
+                 std::min(std::fabs(size.y) * 0.5f, physics_detail::kMaxRayLength)};
+    MakeQueryBox(origin, {std::max(half.x, physics_detail::kMinHalfExtent), std::max(half.y, physics_detail::kMinHalfExtent)},
+                 angle, box);
+    return ShapeCast(w, box, direction, distance, layerMask, out);
+}
+
+RaycastHit Physics::BoxCast(Vector2 origin, Vector2 size, float angle, Vector2 direction, float distance,
+                            uint32_t layerMask) {
+    thread_local std::vector<RaycastHit> hits;
+    BoxCastAll(origin, size, angle, direction, distance, layerMask, hits);
     return hits.empty() ? RaycastHit{} : hits.front();
 }
 

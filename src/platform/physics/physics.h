@@ -81,6 +81,20 @@ public:
     static int RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
                           std::vector<RaycastHit>& out, QueryTriggers triggers = QueryTriggers::Include);
 
+    // Shape casts: a circle of `radius`, or a box of `size` turned by `angle` degrees, swept from `origin` along
+    // `direction` for `distance`. Every collider the shape meets is reported, nearest first, with the point where
+    // it is met, the surface normal there and the distance travelled (the shape's centre is then at origin +
+    // direction × distance). A collider the shape overlaps at the start is met at distance 0, with the normal
+    // against the direction. A zero direction or distance only reports those starting overlaps.
+    static RaycastHit CircleCast(Vector2 origin, float radius, Vector2 direction, float distance = kInfinity,
+                                 uint32_t layerMask = kDefaultRaycastLayers);
+    static int CircleCastAll(Vector2 origin, float radius, Vector2 direction, float distance, uint32_t layerMask,
+                             std::vector<RaycastHit>& out);
+    static RaycastHit BoxCast(Vector2 origin, Vector2 size, float angle, Vector2 direction,
+                              float distance = kInfinity, uint32_t layerMask = kDefaultRaycastLayers);
+    static int BoxCastAll(Vector2 origin, Vector2 size, float angle, Vector2 direction, float distance,
+                          uint32_t layerMask, std::vector<RaycastHit>& out);
+
     // Overlaps. Each collider is reported once, in the world's query order. The single forms return the first.
     static Collider* OverlapPoint(Vector2 point, uint32_t layerMask = kDefaultRaycastLayers);
     static std::vector<Collider*> OverlapPointAll(Vector2 point, uint32_t layerMask = kDefaultRaycastLayers);

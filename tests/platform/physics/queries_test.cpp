@@ -209,3 +209,39 @@ TEST(Queries, SeeChangesMadeThisFrameAtOnce) {
     EXPECT_EQ(Physics::OverlapPoint({-20, 5}), child->GetComponent<Collider>());
     EXPECT_EQ(child->position(), Vector2(-20, 5));
 }
+
+TEST(Queries, ShapeCastsMeetWhatTheirPathCrosses) {
+    PhysicsFixture f;
+    GameObject* ground = f.Ground({0, 0}, {20, 1});   // top at 0.5
+    Collider* post = Scenery({3, 2}, {0.5f, 3}, 0, 8, "Post");   // left face at 2.75
+    // A ball of radius 0.5 dropped from 4 meets the ground after 3 units (Box2D stops a skin short).
+    RaycastHit down = Physics::CircleCast({0, 4}, 0.5f, {0, -1}, 10);
+    ASSERT_TRUE(down);
+    EXPECT_EQ(&down.collider->gameObject(), ground);
+    EXPECT_NEAR(down.distance, 3, 0.02f);
+    EXPECT_NEAR(down.point.y, 0.5f, 0.02f);
+    EXPECT_NEAR(down.normal.y, 1, 1e-3f);
+    EXPECT_FALSE(Physics::CircleCast({0, 4}, 0.5f, {0, -1}, 2.5f));   // too short
+    // Sideways, a thin box passes over the ground and meets the post; the mask can leave the post out.
+    std::vector<RaycastHit> hits;
+    ASSERT_EQ(Physics::BoxCastAll({0, 2}, {1, 0.2f}, 0, {1, 0}, 10, Physics::kAllLayers, hits), 1);
+    EXPECT_EQ(hits[0].collider, post);
+    EXPECT_NEAR(hits[0].distance, 2.25f, 0.02f);
+    EXPECT_NEAR(hits[0].normal.x, -1, 1e-3f);
+    EXPECT_FALSE(Physics::BoxCast({0, 2}, {1, 0.2f}, 0, {1, 0}, 10, ~(1u << 8)));
+    // Turned upright, it still meets the post; lowered, it overlaps the ground from the start.
+    ASSERT_EQ(Physics::BoxCastAll({0, 2}, {1, 0.2f}, 90, {1, 0}, 10, Physics::kAllLayers, hits), 1);
+    EXPECT_EQ(hits[0].collider, post);
+    ASSERT_EQ(Physics::BoxCastAll({0, 0.9f}, {1, 0.2f}, 90, {1, 0}, 10, Physics::kAllLayers, hits), 2);
+    EXPECT_EQ(&hits[0].collider->gameObject(), ground);
+    EXPECT_EQ(hits[0].distance, 0);
+    EXPECT_NEAR(hits[0].normal.x, -1, 1e-4f);
+    EXPECT_EQ(hits[1].collider, post);
+    // No direction: only what the shape overlaps where it stands.
+    EXPECT_EQ(Physics::CircleCastAll({0, 0.8f}, 0.5f, {0, 0}, 5, Physics::kAllLayers, hits), 1);
+    EXPECT_EQ(Physics::CircleCastAll({0, 4}, 0.5f, {0, 0}, 5, Physics::kAllLayers, hits), 0);
+    // Refused input answers nothing.
+    EXPECT_FALSE(Physics::CircleCast({0, 4}, std::nanf(""), {0, -1}));
+    EXPECT_FALSE(Physics::BoxCast({0, 4}, {1, 1}, 0, {0, -std::numeric_limits<float>::infinity()}));
+    EXPECT_TRUE(Physics::CircleCast({0, 4}, 0, {0, -1}));   // a point swept is a ray
+}
