@@ -260,6 +260,21 @@ Effect LightImpact(int variant) {
     return Finish("impact_light_" + std::to_string(variant), std::move(b), -2.0f);
 }
 
+Effect RubberImpact(int variant) {
+    Rng rng(490 + static_cast<uint64_t>(variant));
+    const float v = static_cast<float>(variant);
+    // A blown-up ball bouncing: the air inside gives a short hollow tone, its skin rings in the modes of a
+    // stretched membrane (1, 1.59, 2.14, 2.30 times the lowest), and the slap of rubber on the ground sits on top.
+    float f0 = 185.0f + 35.0f * v + rng.Range(-8.0f, 8.0f);
+    Buffer b;
+    Thump(b, 0, f0 * 1.35f, f0, 0.02f, 0.001f, 0.035f, 0.8f, 1.3f);
+    Strike(b, 0, {{f0 * 1.59f, 0.07f, 1.0f}, {f0 * 2.14f, 0.06f, 0.7f}, {f0 * 2.30f, 0.05f, 0.5f},
+                  {f0 * 3.6f, 0.04f, 0.25f}},
+           0.002f, 2500.0f, 1.6f, rng.Bits());
+    NoiseHit(b, 0, 0.0004f, 0.004f, 0.3f, Color::White, Band::Band, 1600.0f, 0.8f, rng.Bits());
+    return Finish("impact_rubber_" + std::to_string(variant), std::move(b), -2.0f);
+}
+
 // ---- bodies ----
 
 Effect BoneCrack(int variant) {
@@ -900,6 +915,7 @@ std::vector<Effect> MakeEffects() {
     variants(3, WoodImpact);
     variants(3, HeavyImpact);
     variants(3, LightImpact);
+    variants(2, RubberImpact);
     variants(3, BoneCrack);
     add(LimbTear, 1);
     add(BloodPop);

@@ -14,14 +14,16 @@ namespace {
 // The effects in the order they are made; numbered families are written once, as (family, count).
 std::vector<std::string> ListEffects() {
     const std::pair<const char*, int> rows[] = {
-        {"impact_soft", 3}, {"impact_hard", 3}, {"impact_metal", 3}, {"impact_wood", 3}, {"impact_heavy", 3},
-        {"impact_light", 3}, {"bone_crack", 3}, {"limb_tear", 0}, {"blood_pop", 0}, {"blood_splash", 0},
-        {"blood_drip", 3}, {"gun_pistol", 3}, {"gun_revolver", 3}, {"gun_smg", 3}, {"gun_rifle", 3},
-        {"gun_sniper", 3}, {"gun_shotgun", 3}, {"gun_reload", 0}, {"gun_pump", 0}, {"gun_bolt", 0},
-        {"gun_cock", 0}, {"shell_tink", 0}, {"shell_shotgun", 0}, {"blade_hit", 3}, {"blade_cut", 2},
-        {"blade_stab", 2}, {"whoosh", 2}, {"grenade_click", 0}, {"mine_click", 0}, {"detonator_plunge", 0},
-        {"explosion", 3}, {"hammer_hit", 0}, {"saw_grind", 0}, {"engine_loop", 0}, {"rope_snap", 0},
-        {"plank_creak", 0}, {"plank_break", 0}, {"bandage_tear", 0}, {"ui_click", 0}};
+        {"impact_soft", 3},      {"impact_hard", 3},    {"impact_metal", 3},   {"impact_wood", 3},
+        {"impact_heavy", 3},     {"impact_light", 3},   {"impact_rubber", 2},  {"bone_crack", 3},
+        {"limb_tear", 0},        {"blood_pop", 0},      {"blood_splash", 0},   {"blood_drip", 3},
+        {"gun_pistol", 3},       {"gun_revolver", 3},   {"gun_smg", 3},        {"gun_rifle", 3},
+        {"gun_sniper", 3},       {"gun_shotgun", 3},    {"gun_reload", 0},     {"gun_pump", 0},
+        {"gun_bolt", 0},         {"gun_cock", 0},       {"shell_tink", 0},     {"shell_shotgun", 0},
+        {"blade_hit", 3},        {"blade_cut", 2},      {"blade_stab", 2},     {"whoosh", 2},
+        {"grenade_click", 0},    {"mine_click", 0},     {"detonator_plunge", 0}, {"explosion", 3},
+        {"hammer_hit", 0},       {"saw_grind", 0},      {"engine_loop", 0},    {"rope_snap", 0},
+        {"plank_creak", 0},      {"plank_break", 0},    {"bandage_tear", 0},   {"ui_click", 0}};
     std::vector<std::string> names;
     for (auto [family, count] : rows) {
         if (count == 0) names.emplace_back(family);

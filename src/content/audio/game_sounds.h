@@ -14,6 +14,7 @@
 //   impact_wood_1..3   wood knocking
 //   impact_heavy_1..3  something big and heavy landing (a barrel, a car)
 //   impact_light_1..3  a small light thing knocking (a grenade, a magazine)
+//   impact_rubber_1..2 a ball bouncing
 //   bone_crack_1..3    a bone snapping (played backwards when a bone heals)
 //   limb_tear          a wet rip as a limb comes off
 //   blood_pop          a crushed segment bursting
