@@ -218,3 +218,103 @@ TEST(Joints, SpringsKeepTheirFrequencyWhenTheMassChanges) {
         EXPECT_NEAR(sag, expected, 0.2f * expected) << "mass " << before << " then " << after;
     }
 }
+
+TEST(Joints, WheelTurnsByItsMotorAndRidesOnItsSpring) {
+    PhysicsFixture f;
+    f.Ground({0, 0}, {60, 1});
+    RigidBody* chassis = f.Box({0, 1.6f}, {2, 0.3f}, 0, "Chassis");
+    chassis->SetMass(4);
+    std::vector<WheelJoint*> axles;
+    for (float x : {-0.8f, 0.8f}) {
+        RigidBody* wheel = f.Ball({x, 0.9f}, 0.4f, "Wheel");
+        auto* axle = chassis->gameObject().AddComponent<WheelJoint>();
+        axle->SetAnchor({x, -0.7f});
+        axle->SetConnectedBody(wheel);
+        axle->SetSuspension({4, 0.7f, 90});
+        axle->SetMotor({-360, 50});   // clockwise: rolls to the right
+        axle->SetUseMotor(true);
+        axles.push_back(axle);
+    }
+    f.Step(100);
+    EXPECT_GT(Pos(chassis).x, 2);
+    EXPECT_NEAR(axles[0]->jointSpeed(), -360, 40);
+    // The spring gives under the chassis: the wheels ride up along the axis (the chassis' up) toward it.
+    for (WheelJoint* axle : axles) {
+        EXPECT_GT(axle->jointTranslation(), 0.005f);
+        EXPECT_LT(axle->jointTranslation(), 0.3f);
+    }
+    // Motor off: the car rolls on and slows.
+    for (WheelJoint* axle : axles) axle->SetUseMotor(false);
+    float speed = chassis->velocity().x;
+    f.Step(50);
+    EXPECT_LT(chassis->velocity().x, speed + 0.01f);
+}
+
+TEST(Joints, FixedJointWeldsRigidlyOrSpringily) {
+    struct Case {
+        float frequency;
+        float maxDroop;   // degrees the welded arm may bend under its weight
+        float minDroop;
+    };
+    for (auto [frequency, maxDroop, minDroop] : {Case{0, 1, -1}, Case{2, 60, 5}}) {
+        PhysicsFixture f;
+        RigidBody* wall = f.Box({0, 5}, {0.5f, 2}, 0, "Wall");
+        wall->SetConstraints(RigidbodyConstraints::FreezeAll);
+        RigidBody* arm = f.Box({1.25f, 5}, {2, 0.2f}, 0, "Arm");
+        auto* weld = arm->gameObject().AddComponent<FixedJoint>();
+        weld->SetConnectedBody(wall);
+        weld->SetAnchor({-1, 0});
+        weld->SetFrequency(frequency);
+        weld->SetDampingRatio(1);
+        f.Step(120);
+        float droop = -Mathf::DeltaAngle(0, arm->rotation());
+        EXPECT_LE(droop, maxDroop) << "frequency " << frequency;
+        EXPECT_GE(droop, minDroop) << "frequency " << frequency;
+        EXPECT_LT(Vector2::Distance(AnchorWorld(*weld), ConnectedAnchorWorld(*weld)), 0.05f) << frequency;
+    }
+}
+
+TEST(Joints, BreakTorqueBreaksATwistedWeld) {
+    PhysicsFixture f;
+    RigidBody* post = f.Box({0, 5}, {0.3f, 0.3f}, 0, "Post");
+    post->SetConstraints(RigidbodyConstraints::FreezeAll);
+    RigidBody* lever = f.Box({1.15f, 5}, {2, 0.2f}, 0, "Lever");
+    auto* log = lever->gameObject().AddComponent<Recorder>();
+    auto* weld = lever->gameObject().AddComponent<FixedJoint>();
+    weld->SetConnectedBody(post);
+    weld->SetAnchor({-1, 0});
+    weld->SetBreakTorque(1000);
+    f.Step(20);
+    EXPECT_TRUE(log->broken.empty());   // its own weight twists it by about 11
+    EXPECT_GT(std::fabs(weld->reactionTorque()), 5);
+    lever->SetMass(200);   // now about 2 200
+    f.Step(3);
+    ASSERT_EQ(log->broken.size(), 1u);
+    f.Step(30);
+    EXPECT_LT(Pos(lever).y, 4);
+}
+
+TEST(Joints, ACopysBodiesCollidersAndJointsAreInTheWorldBeforeItsCreationRuns) {
+    // Seen from the creation moment of a component on the copy: its own collider is found where the copy was put.
+    struct Probe : Component {
+        bool foundSelf = false;
+        bool hingeInWorld = false;
+        void Awake() override {
+            foundSelf = Physics::OverlapPoint(Vector2(transform().position())) == GetComponent<Collider>();
+            if (auto* h = GetComponentInChildren<HingeJoint>()) hingeInWorld = h->isInWorld();
+        }
+    };
+    PhysicsFixture f;
+    GameObject* tpl = Templates::Create("Pendulum");
+    tpl->AddComponent<RigidBody>();
+    tpl->AddComponent<BoxCollider>()->SetSize({0.5f, 0.5f});
+    tpl->AddComponent<HingeJoint>()->SetAnchor({0, 1});
+    tpl->AddComponent<Probe>();
+    GameObject* copy = Instantiate(*tpl, {7, 3, 0}, 0);
+    auto* probe = copy->GetComponent<Probe>();
+    EXPECT_TRUE(probe->foundSelf);
+    EXPECT_TRUE(probe->hingeInWorld);
+    EXPECT_EQ(Physics::BodyCount(), 1);   // the template itself is never in the world
+    f.Step(30);
+    EXPECT_LT(Vector2::Distance(AnchorWorld(*copy->GetComponent<HingeJoint>()), {7, 4}), 0.02f);
+}
