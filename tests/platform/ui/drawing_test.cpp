@@ -3,6 +3,8 @@
 #include "platform/render/material.h"
 #include "platform/render/render_device.h"
 #include "platform/render/render_system.h"
+#include "platform/render/render_target.h"
+#include "platform/render/sprite_renderer.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
@@ -136,6 +138,37 @@ TEST(Drawing, EachImageHasItsOwnOutline) {
     // The solid parts are white in both.
     EXPECT_GT(DrawFixture::At(shot, 50 + 64, 164).g, 0.9f);
     EXPECT_GT(DrawFixture::At(shot, 300 + 64, 164).g, 0.9f);
+}
+
+// A raw image shows what a second camera sees (a blueprint's preview), live.
+TEST(Drawing, RawImageShowsARenderTarget) {
+    DrawFixture ui;
+    if (!ui.device) return;
+    // Far from the main camera's view: a red square with a second camera looking at it.
+    GameObject* thing = GameObject::Create("Thing");
+    thing->transform().SetPosition({100, 0, 0});
+    Image red(8, 8);
+    red.Fill(Color::red());
+    auto* sprite = thing->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(Texture::FromImage(red, FilterMode::Point), {0.5f, 0.5f}, 8);
+    GameObject* eye = GameObject::Create("Preview Camera");
+    eye->transform().SetPosition({100, 0, -10});
+    Camera* preview = eye->AddComponent<Camera>();
+    preview->orthographicSize = 1;   // the 1-unit square fills the middle half of the picture
+    preview->backgroundColor = Color{0, 0, 1, 1};
+    preview->targetTexture = RenderTarget::Create(64, 64);
+    RawImage* shown = UiFactory::CreateRawImage(ui.root, "Preview", preview->targetTexture->texture(), {128, 128});
+    shown->GetComponent<RectTransform>()->Place({0, 0}, {0, 0}, {400, 100}, {128, 128});
+    Image shot = ui.Shot();
+    EXPECT_TRUE(DrawFixture::Reddish(DrawFixture::At(shot, 464, 164)));
+    Color edge = DrawFixture::At(shot, 405, 105);
+    EXPECT_TRUE(edge.b > 0.8f && edge.r < 0.2f) << "the picture's own background at its corner";
+    EXPECT_TRUE(DrawFixture::Dark(DrawFixture::At(shot, 320, 180))) << "the main camera does not see the square";
+    // It follows what the camera sees.
+    thing->transform().SetPosition({100.75f, 0, 0});
+    shot = ui.Shot();
+    EXPECT_FALSE(DrawFixture::Reddish(DrawFixture::At(shot, 440, 164)));
+    EXPECT_TRUE(DrawFixture::Reddish(DrawFixture::At(shot, 500, 164)));
 }
 
 }  // namespace ui_test
