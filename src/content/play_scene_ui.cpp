@@ -32,6 +32,10 @@ using namespace engine;
 namespace {
 
 const Color kPanel = Color::Hex(0x1e2630, 0.88f);
+const Color kPage = Color::Hex(0x19202a, 0.96f);
+const Color kValueColor = Color::Hex(0xffd28a);
+const Color kTrack = Color::Hex(0x0d1117);   // slider tracks and empty toggles, dark inside a light rim
+const Color kRim = Color::Hex(0x6f7f93);
 const Color kControl = Color::Hex(0x3a4756);
 const Color kAccent = Color::Hex(0xf0a040);
 const Color kTextColor = Color::Hex(0xf2f2ee);
@@ -103,9 +107,18 @@ Button* MakeButton(Transform* parent, const std::string& name, const std::string
     return button;
 }
 
+// A control's body: a light rim round a dark well, so an empty track or an unticked box still reads as a control on
+// the dark page.
+void Well(RectTransform* rt) {
+    Fill(rt, kRim);
+    RectTransform* well = Element("Well", &rt->transform());
+    well->Stretch(3, 3, 3, 3);
+    Fill(well, kTrack)->raycastTarget = false;
+}
+
 Slider* MakeSlider(Transform* parent, const std::string& name, float min, float max, bool whole) {
     RectTransform* rt = Element(name, parent);
-    Fill(rt, Color::Hex(0x11161c));
+    Well(rt);
     auto* slider = rt->gameObject().AddComponent<Slider>();
     slider->minValue = min;
     slider->maxValue = max;
@@ -123,7 +136,7 @@ Slider* MakeSlider(Transform* parent, const std::string& name, float min, float 
 
 Toggle* MakeToggle(Transform* parent, const std::string& name) {
     RectTransform* rt = Element(name, parent);
-    Fill(rt, Color::Hex(0x11161c));
+    Well(rt);
     auto* toggle = rt->gameObject().AddComponent<Toggle>();
     RectTransform* mark = Element("Checkmark", &rt->transform());
     mark->Stretch(10, 10, 10, 10);
@@ -133,12 +146,15 @@ Toggle* MakeToggle(Transform* parent, const std::string& name) {
     return toggle;
 }
 
-// One row of the options page, as tall as a thumb needs.
+// One row of the options page, as tall as a thumb needs, on a faint band that alternates down the page so the eye
+// follows a row from its name to its control.
 RectTransform* Row(Transform* content, const std::string& name) {
     RectTransform* row = Element(name, content);
     auto* layout = row->gameObject().AddComponent<LayoutElement>();
     layout->preferredHeight = 96;
     layout->minHeight = 96;
+    bool even = content->childCount() % 2 == 0;
+    Fill(row, Color::Hex(0xffffff, even ? 0.07f : 0.025f))->raycastTarget = false;
     return row;
 }
 
@@ -219,7 +235,7 @@ void BuildFrameRateLabel(Transform* canvas) {
 OptionsPanel* BuildOptionsPage(Transform* canvas, CanvasScaler* scaler) {
     RectTransform* page = Element("Options Page", canvas);
     page->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -30}, {1180, 880});
-    Fill(page, kPanel);
+    Fill(page, kPage);
     Text* title = Label(&page->transform(), "Title", "Options/Title", 52, TextAnchor::UpperCenter);
     title->fontStyle = FontStyle::Bold;
     title->GetComponent<RectTransform>()->Stretch(0, 0, 0, 18);
@@ -252,12 +268,9 @@ OptionsPanel* BuildOptionsPage(Transform* canvas, CanvasScaler* scaler) {
     {
         RectTransform* row = Row(&content->transform(), "Language");
         Text* name = Label(&row->transform(), "Name", "Options/Language", 36, TextAnchor::MiddleLeft);
-        name->GetComponent<RectTransform>()->Stretch(0, 0, 560, 0);
+        name->GetComponent<RectTransform>()->Stretch(24, 0, 480, 0);
         RectTransform* box = Element("Language Dropdown", &row->transform());
-        box->anchorMin = {1, 0.5f};
-        box->anchorMax = {1, 0.5f};
-        box->pivot = {1, 0.5f};
-        box->sizeDelta = {420, 80};
+        box->Place({1, 0.5f}, {1, 0.5f}, {-16, 0}, {420, 76});
         Fill(box, kControl);
         auto* dropdown = box->gameObject().AddComponent<Dropdown>();
         Text* caption = Label(&box->transform(), "Caption", "", 36, TextAnchor::MiddleCenter);
@@ -269,9 +282,9 @@ OptionsPanel* BuildOptionsPage(Transform* canvas, CanvasScaler* scaler) {
         if (option.kind != OptionsPanel::OptionKind::Bool) continue;
         RectTransform* row = Row(&content->transform(), option.name);
         Text* name = Label(&row->transform(), "Name", std::string("Options/") + option.name, 36, TextAnchor::MiddleLeft);
-        name->GetComponent<RectTransform>()->Stretch(0, 0, 140, 0);
+        name->GetComponent<RectTransform>()->Stretch(24, 0, 140, 0);
         Toggle* toggle = MakeToggle(&row->transform(), "Toggle");
-        toggle->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {80, 80});
+        toggle->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {-16, 0}, {72, 72});
         panel->_togglesGroup.push_back({toggle, option.name});
     }
     for (const SliderRange& range : SliderRanges()) {
@@ -279,13 +292,21 @@ OptionsPanel* BuildOptionsPage(Transform* canvas, CanvasScaler* scaler) {
         // First label: the option's name; second label: the slider's value, which the page keeps up to date.
         Text* name = Label(&row->transform(), "Name", std::string("Options/") + range.option, 34,
                            TextAnchor::MiddleLeft);
-        name->GetComponent<RectTransform>()->Stretch(0, 0, 600, 0);
+        name->GetComponent<RectTransform>()->Stretch(24, 0, 560, 0);
         Text* value = Label(&row->transform(), "Value", "", 34, TextAnchor::MiddleRight);
-        value->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {-450, 0}, {140, 80});
+        value->color = kValueColor;
+        value->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {-416, 0}, {130, 80});
         Slider* slider = MakeSlider(&row->transform(), "Slider", range.min, range.max, range.whole);
-        slider->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {-10, 0}, {420, 40});
+        slider->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {-40, 0}, {350, 40});
         panel->_slidersGroup.push_back({slider, range.option});
     }
+
+    // The page closes from its own corner as well as from the Options button; either way closing saves.
+    Button* close = MakeButton(&page->transform(), "Close", "Options/Close", 32);
+    close->GetComponent<RectTransform>()->Place({1, 1}, {1, 1}, {-24, -18}, {200, 72});
+    close->onClick.AddListener([go = Ref<GameObject>(&page->gameObject())] {
+        if (go) go->SetActive(false);
+    });
 
     Button* reset = MakeButton(&page->transform(), "Reset To Defaults", "Options/ResetToDefaults", 34);
     reset->GetComponent<RectTransform>()->Place({0, 0}, {0, 0}, {24, 24}, {420, 84});
