@@ -25,7 +25,6 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
 #include "platform/services/camera_follow.h"
-#include "tools/left_panel.h"
 #include <cmath>
 
 namespace Korvane {
@@ -36,15 +35,6 @@ namespace {
 
 constexpr float kGroundWidth = 60;
 constexpr float kWallHeight = 40;
-
-// Until the tool bar exists, the scene itself switches on the two tools the player starts with.
-class DefaultTools : public Component {
-protected:
-    void Awake() override {
-        LeftPanel::CameraToolSelected = true;
-        LeftPanel::GrabToolSelected = true;
-    }
-};
 
 struct WorldArt {
     SpritePtr sky, ground, wall;
@@ -159,7 +149,6 @@ void BuildCamera() {
 }
 
 void BuildServices(OptionsPanel* page) {
-    GameObject::Create("Tools")->AddComponent<DefaultTools>();
     GameObject::Create("Input")->AddComponent<Input>();
     GameObject::Create("Grabber")->AddComponent<Grabber>();
 
