@@ -166,3 +166,61 @@ TEST(Callbacks, BodiesMadeAndRemovedInsideCallbacksAreSafe) {
     ASSERT_TRUE(last);
     EXPECT_EQ(last->gameObject().name(), "Replacement");
 }
+
+TEST(Callbacks, ChangingTheWorldFromEveryCallbackIsSafe) {
+    // Glue-like: a first touch welds the ball to what it hit with a weak joint; the break removes the ball's
+    // partner; touching flips settings back and forth; ends switch colliders off and on.
+    struct Meddler : Component {
+        int welds = 0, breaks = 0, stays = 0, exits = 0;
+        void OnCollisionEnter(const Collision& c) override {
+            if (!c.otherBody || welds >= 4) return;
+            ++welds;
+            auto* weld = gameObject().AddComponent<FixedJoint>();
+            weld->SetConnectedBody(c.otherBody);
+            weld->SetBreakForce(5);
+            GetComponent<Collider>()->SetFriction(0.1f * welds);
+        }
+        void OnCollisionStay(const Collision& c) override {
+            ++stays;
+            if (auto* rb = GetComponent<RigidBody>()) rb->SetMass(1 + stays % 3);
+            if (stays % 7 == 0) GetComponent<Collider>()->SetTrigger(true);
+        }
+        void OnTriggerEnter(Collider& other) override { GetComponent<Collider>()->SetTrigger(false); }
+        void OnCollisionExit(const Collision& c) override {
+            ++exits;
+            if (c.otherBody && c.otherCollider->IsAlive()) {
+                c.otherCollider->SetEnabled(false);
+                c.otherCollider->SetEnabled(true);
+                c.otherBody->SetSimulated(exits % 2 == 0);
+            }
+        }
+        void OnJointBreak(Joint& joint) override {
+            ++breaks;
+            if (RigidBody* other = joint.connectedBody().get()) Destroy(&other->gameObject());
+            Destroy(&joint);   // already on its way out: removing it twice is harmless
+            auto* rb = GetComponent<RigidBody>();
+            rb->SetBodyType(BodyType::Kinematic);
+            rb->SetBodyType(BodyType::Dynamic);
+        }
+    };
+    PhysicsFixture f;
+    f.Ground();
+    RigidBody* ball = f.Ball({0, 1.5f}, 0.3f, "Meddling ball");
+    auto* meddler = ball->gameObject().AddComponent<Meddler>();
+    for (int i = 0; i < 6; ++i) f.Box({-1.5f + i * 0.6f, 0.8f + 0.01f * i}, {0.5f, 0.5f});
+    for (int i = 0; i < 200; ++i) {
+        if (i % 40 == 0) ball->SetVelocity({i % 80 ? 4.0f : -4.0f, 3});
+        f.Step();
+    }
+    EXPECT_GT(meddler->welds, 0);
+    EXPECT_GT(meddler->stays, 0);
+    EXPECT_GT(meddler->exits, 0);
+    EXPECT_GT(meddler->breaks, 0);
+    for (RigidBody* rb : f.scene.FindObjectsOfType<RigidBody>(true)) {
+        EXPECT_TRUE(rb->position().IsFinite()) << rb->gameObject().name();
+        EXPECT_TRUE(rb->velocity().IsFinite()) << rb->gameObject().name();
+    }
+    // The world still answers and steps.
+    EXPECT_TRUE(Physics::Raycast({5, 5}, {0, -1}, 10));
+    f.Step(10);
+}
