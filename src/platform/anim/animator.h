@@ -134,6 +134,8 @@ public:
     bool CrossFade(std::string_view state, float seconds, int layer = 0, float normalizedTime = kKeepTime);
     // A cross-fade is under way.
     bool IsInTransition(int layer = 0) const;
+    bool HasState(int layer, std::string_view state) const;
+    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
 
     // The controller's parameters, as this animator holds them (each animator, and each copy, has its own). Setting
     // or reading a parameter the controller does not have, or as another type (a float as a flag), is refused
@@ -146,8 +148,6 @@ public:
     float GetFloat(std::string_view name) const;
     int GetInteger(std::string_view name) const;
     bool GetBool(std::string_view name) const;  // flags and triggers
-    bool HasState(int layer, std::string_view state) const;
-    AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer = 0) const;
 
     // Advances the animator by `seconds` of its own time (scaled by its speed), poses the bones and raises the
     // events passed. The engine calls it every frame with game or real frame time, as updateMode says.
