@@ -154,3 +154,34 @@ TEST(Scenery, TheBackdropStandsBehindEverythingAndCoversTheArea) {
     scene.Clear();
     Scene::SetActive(nullptr);
 }
+
+TEST(Scenery, PropsHaveTheirSizeASolidBodyAndAnOutline) {
+    struct Case {
+        const char* what;
+        SpritePtr sprite;
+        Vector2 size;
+        bool roundCorners;
+    };
+    const Case cases[] = {{"crate", Art::Crate({1, 1}), {1, 1}, false},
+                          {"ball", Art::Ball(0.92f), {0.92f, 0.92f}, true},
+                          {"barrel", Art::Barrel({0.7f, 0.98f}), {0.7f, 0.98f}, true}};
+    std::vector<std::vector<uint8_t>> seen;
+    for (const Case& c : cases) {
+        ASSERT_NE(c.sprite, nullptr) << c.what;
+        EXPECT_NEAR(c.sprite->size().x, c.size.x, 0.01f) << c.what;
+        EXPECT_NEAR(c.sprite->size().y, c.size.y, 0.01f) << c.what;
+        Image img = Pixels(c.sprite);
+        int w = img.width, h = img.height;
+        EXPECT_EQ(img.at(w / 2, h / 2)[3], 255) << c.what << ": solid in the middle";
+        EXPECT_EQ(img.at(static_cast<int>(w * 0.03f), static_cast<int>(h * 0.03f))[3] == 0, c.roundCorners)
+            << c.what << ": its corner";
+        // The rim just inside the edge on the middle row is dark.
+        const uint8_t* rim = img.at(static_cast<int>(w * 0.02f) + 1, h / 2);
+        EXPECT_LT(rim[0] + rim[1] + rim[2], 200) << c.what << ": a dark outline";
+        for (const auto& other : seen) EXPECT_NE(other, img.rgba) << c.what;
+        seen.push_back(img.rgba);
+    }
+    EXPECT_EQ(Art::Crate({1, 1}), cases[0].sprite) << "cached";
+    EXPECT_EQ(Art::Ball(-1), Art::Ball()) << "a bad size falls back to the usual one";
+    EXPECT_EQ(Art::Barrel({std::nanf(""), 1}), Art::Barrel());
+}

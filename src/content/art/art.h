@@ -78,11 +78,23 @@ engine::SpritePtr Ground(float depth = 4);
 // Stone blocks in offset courses, two units square, seamless both ways: walls drawn tiled.
 engine::SpritePtr StoneWall();
 
+// ---- props ----
+
+// Loose things to throw about, `size` units (at most 5) at 200 pixels per unit, in the shared atlas: a wooden crate
+// with a braced frame, a six-panel beach ball, a blue steel drum with hoops and a hazard label. Painted in their own
+// colours (a sprite colour of white shows them as they are). Bad sizes fall back to the usual one.
+engine::SpritePtr Crate(engine::Vector2 size = {1, 1});
+engine::SpritePtr Ball(float diameter = 0.92f);
+engine::SpritePtr Barrel(engine::Vector2 size = {0.7f, 0.98f});
+
 // The pictures themselves, for tools and tests (not cached, not packed).
 engine::Image PaintIcon(std::string_view name);       // empty for an unknown name
 engine::Image PaintSplat(int variant, int pixels);
 engine::Image PaintPlank(int lengthPixels, int thicknessPixels);
 engine::Image PaintGround(int widthPixels, int depthPixels);
 engine::Image PaintStone(int pixels);
+engine::Image PaintCrate(int widthPixels, int heightPixels);
+engine::Image PaintBall(int widthPixels, int heightPixels);
+engine::Image PaintBarrel(int widthPixels, int heightPixels);
 
 }  // namespace Korvane::Art
