@@ -83,11 +83,14 @@ const WorldArt& Art() {
         a.sky = Sprite::Create(Texture::FromImage(sky, FilterMode::Bilinear, WrapMode::Clamp), {0.5f, 0.5f},
                                sky.width / 80.0f);
         {
-            // One tile of ground: earth with pebbles under a strip of grass.
-            Raster r(256, 128, Color::Hex(0x6e4b2f));
+            // One tile of ground, as deep as the ground itself so the grass shows only on top: earth with pebbles,
+            // darkening with depth, under a strip of grass.
+            Raster r(256, 256, Color::Hex(0x6e4b2f));
+            r.Fill(Shape::Polygon({{0, 96}, {256, 96}, {256, 256}, {0, 256}}),
+                   Paint::Linear({0, 96}, Color::Hex(0x6e4b2f), {0, 256}, Color::Hex(0x4a3220)));
             r.Noise(0.16f, 16, 5);
-            for (int i = 0; i < 14; ++i) {
-                float x = Raster::ValueNoise(i * 1.7f, 0.3f, 11) * 256, y = 40 + Raster::ValueNoise(i * 2.3f, 1, 12) * 80;
+            for (int i = 0; i < 28; ++i) {
+                float x = Raster::ValueNoise(i * 1.7f, 0.3f, 11) * 256, y = 40 + Raster::ValueNoise(i * 2.3f, 1, 12) * 200;
                 r.Fill(Shape::Ellipse({x, y}, {5, 3.5f}), Color::Hex(0x8d6a4a, 0.8f));
             }
             r.Fill(Shape::Polygon({{0, 0}, {256, 0}, {256, 20}, {192, 26}, {128, 18}, {64, 27}, {0, 20}}),

@@ -309,7 +309,7 @@ OptionsPanel* BuildOptionsPage(Transform* canvas, CanvasScaler* scaler) {
     });
 
     Button* reset = MakeButton(&page->transform(), "Reset To Defaults", "Options/ResetToDefaults", 34);
-    reset->GetComponent<RectTransform>()->Place({0, 0}, {0, 0}, {24, 24}, {420, 84});
+    reset->GetComponent<RectTransform>()->Place({0, 0}, {0, 0}, {24, 24}, {480, 84});
     reset->onClick.AddListener(panel, &OptionsPanel::ResetToDefaults);
     Button* bottom = MakeButton(&page->transform(), "Scroll To Bottom", "Options/ScrollToBottom", 34);
     bottom->GetComponent<RectTransform>()->Place({1, 0}, {1, 0}, {-24, 24}, {300, 84});
