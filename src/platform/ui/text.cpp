@@ -12,8 +12,9 @@ void Text::SetText(std::string_view utf8Text) {
     else _text = utf8::Sanitize(utf8Text);
 }
 
-const TextLayout& Text::LayoutAt(float pixelsPerUnit, float wrapWidthLocal, bool wrap, float& unit) const {
-    float size = std::isfinite(fontSize) && fontSize > 0 ? fontSize : 1;
+float Text::BaseSize() const { return std::isfinite(fontSize) && fontSize > 0 ? fontSize : 1; }
+
+const TextLayout& Text::LayoutAt(float pixelsPerUnit, float wrapWidthLocal, bool wrap, float& unit, float size) const {
     float ppu = std::isfinite(pixelsPerUnit) && pixelsPerUnit > 0 ? pixelsPerUnit : 1;
     int px = Fonts::ClampSize(static_cast<int>(std::lround(std::min(size * ppu, 4096.0f))));
     unit = size / static_cast<float>(px);
@@ -37,16 +38,62 @@ const TextLayout& Text::LayoutAt(float pixelsPerUnit, float wrapWidthLocal, bool
     return _cache.layout;
 }
 
+float Text::FitSize(const Rect& rect, float pixelsPerUnit) const {
+    float top = resizeTextMaxSize > 0 && std::isfinite(resizeTextMaxSize) ? resizeTextMaxSize : BaseSize();
+    float bottom = std::isfinite(resizeTextMinSize) && resizeTextMinSize > 0 ? resizeTextMinSize : 1;
+    if (!resizeTextForBestFit || bottom >= top) return resizeTextForBestFit ? std::min(top, bottom) : BaseSize();
+    bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
+    FitCache& f = _fit;
+    if (f.text == _text && f.width == rect.width && f.height == rect.height && f.pixelsPerUnit == pixelsPerUnit &&
+        f.minSize == bottom && f.maxSize == top && f.wrap == wrap && f.style == fontStyle && f.lineSpacing == lineSpacing)
+        return f.size;
+    auto fits = [&](float size) {
+        float unit;
+        const TextLayout& l = LayoutAt(pixelsPerUnit, rect.width, wrap, unit, size);
+        if (l.height * unit > rect.height + 0.01f) return false;
+        if (l.width * unit > rect.width + 0.01f) return false;
+        // Wrapping may not cut a word in two to make it fit.
+        if (wrap)
+            for (size_t i = 1; i < l.carets.size(); ++i)
+                if (l.carets[i].line != l.carets[i - 1].line) {
+                    size_t pos = utf8::OffsetOf(_text, i - 1);
+                    char32_t before = pos < _text.size() ? utf8::Next(_text, pos) : U' ';
+                    if (before != ' ' && before != '\n' && before != '\t') return false;
+                }
+        return true;
+    };
+    // The largest whole size that fits, by halving the range between the smallest and the largest.
+    int lo = static_cast<int>(std::ceil(bottom)), hi = static_cast<int>(std::floor(top));
+    float best = bottom;
+    if (fits(top)) {
+        best = top;
+    } else {
+        while (lo <= hi) {
+            int mid = (lo + hi) / 2;
+            if (fits(static_cast<float>(mid))) {
+                best = static_cast<float>(mid);
+                lo = mid + 1;
+            } else {
+                hi = mid - 1;
+            }
+        }
+    }
+    f = {_text, rect.width, rect.height, pixelsPerUnit, bottom, top, lineSpacing, wrap, fontStyle, best};
+    return best;
+}
+
 float Text::preferredWidth() const {
     float unit;
-    const TextLayout& l = LayoutAt(_pixelsPerUnit, 0, false, unit);
+    float size = resizeTextForBestFit && resizeTextMaxSize > 0 ? resizeTextMaxSize : BaseSize();
+    const TextLayout& l = LayoutAt(_pixelsPerUnit, 0, false, unit, size);
     return l.width * unit;
 }
 
 float Text::preferredHeight(float width) const {
     float unit;
     bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap && width > 0;
-    const TextLayout& l = LayoutAt(_pixelsPerUnit, width, wrap, unit);
+    float size = resizeTextForBestFit && resizeTextMaxSize > 0 ? resizeTextMaxSize : BaseSize();
+    const TextLayout& l = LayoutAt(_pixelsPerUnit, width, wrap, unit, size);
     return l.height * unit;
 }
 
@@ -54,7 +101,8 @@ Text::Placement Text::Place(const Rect& rect, float pixelsPerUnit) const {
     Placement p;
     p.rect = rect;
     bool wrap = horizontalOverflow == HorizontalWrapMode::Wrap;
-    const TextLayout& l = LayoutAt(pixelsPerUnit, rect.width, wrap, p.unit);
+    _shownSize = FitSize(rect, pixelsPerUnit);
+    const TextLayout& l = LayoutAt(pixelsPerUnit, rect.width, wrap, p.unit, _shownSize);
     float h = l.height * p.unit;
     Vector2 f = AnchorFraction(alignment);
     p.top = rect.y + h + (rect.height - h) * f.y;
@@ -101,7 +149,7 @@ void Text::Paint(UiMesh& mesh, const Rect& rect, Color c) {
     }
     if (_caretVisible) {
         Rect box = CaretLocalBox(_caretIndex);
-        float w = std::max(2.0f / std::max(mesh.pixelsPerUnit, 1e-3f), fontSize * 0.07f);
+        float w = std::max(2.0f / std::max(mesh.pixelsPerUnit, 1e-3f), _shownSize * 0.07f);
         mesh.Quad(nullptr, {box.x - w * 0.5f, box.y, w, box.height}, {0, 0, 1, 1}, _caretColor, nullptr);
     }
 }
@@ -112,7 +160,7 @@ Rect Text::CaretLocalBox(size_t index) const {
         if (RectTransform* rt = GetComponent<RectTransform>()) rect = rt->rect();
     Placement p = Place(rect, _pixelsPerUnit);
     const TextLayout& l = _cache.layout;
-    if (l.carets.empty()) return {rect.x, rect.y, 0, fontSize};
+    if (l.carets.empty()) return {rect.x, rect.y, 0, _shownSize};
     size_t i = std::min(index, l.carets.size() - 1);
     const TextLayout::Caret& c = l.carets[i];
     const TextLayout::Line& line = l.lines[static_cast<size_t>(c.line)];

@@ -25,6 +25,14 @@ public:
     HorizontalWrapMode horizontalOverflow = HorizontalWrapMode::Wrap;
     VerticalWrapMode verticalOverflow = VerticalWrapMode::Overflow;   // Truncate drops lines below the rectangle
     float lineSpacing = 1;
+    // Best fit: the text is drawn at the largest size from resizeTextMinSize up to resizeTextMaxSize (fontSize when
+    // not above 0) at which it fits its rectangle, in whole canvas units, so a longer translation of a label still
+    // fits its button; below the minimum it overflows as usual. Preferred sizes are those of the largest size.
+    bool resizeTextForBestFit = false;
+    float resizeTextMinSize = 12;
+    float resizeTextMaxSize = -1;
+    // The size the text was last laid out at in its rectangle (fontSize unless best fit made it smaller).
+    float shownFontSize() const { return _shownSize; }
 
     // Size of the text in canvas units: unwrapped width; height when wrapped to `width`.
     float preferredWidth() const override;
@@ -47,7 +55,10 @@ private:
         float top = 0;            // the block's top, local
         Rect rect{};
     };
-    const TextLayout& LayoutAt(float pixelsPerUnit, float wrapWidthLocal, bool wrap, float& unit) const;
+    const TextLayout& LayoutAt(float pixelsPerUnit, float wrapWidthLocal, bool wrap, float& unit, float size) const;
+    float BaseSize() const;
+    // The size to draw at in `rect`: fontSize, or the best fit.
+    float FitSize(const Rect& rect, float pixelsPerUnit) const;
     Placement Place(const Rect& rect, float pixelsPerUnit) const;
     float LineLeft(const Placement& p, int line) const;
 
@@ -62,6 +73,15 @@ private:
         TextLayout layout;
     };
     mutable Cache _cache;
+    struct FitCache {
+        std::string text;
+        float width = -1, height = -1, pixelsPerUnit = -1, minSize = -1, maxSize = -1, lineSpacing = 1;
+        bool wrap = false;
+        FontStyle style = FontStyle::Normal;
+        float size = 0;
+    };
+    mutable FitCache _fit;
+    mutable float _shownSize = 0;
     mutable float _pixelsPerUnit = 1;   // as last drawn
     mutable Rect _lastRect{};
     mutable float _scrollX = 0;         // moved left to keep the caret inside, local units

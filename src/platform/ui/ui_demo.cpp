@@ -172,7 +172,7 @@ void Build(Scene&) {
     buttonRow->childControlHeight = true;
     Button* button = UiFactory::CreateButton(&buttons->transform(), "Spawn Button", "Spawn");
     button->onClick.AddListener(driver, &UiDemoDriver::CountClick);
-    driver->hold = UiFactory::CreateHoldButton(&buttons->transform(), "Hold Button", "Hold: spin");
+    driver->hold = UiFactory::CreateHoldButton(&buttons->transform(), "Hold Button", "Hold to spin");
     Button* off = UiFactory::CreateButton(&buttons->transform(), "Locked Button", "Locked");
     off->interactable = false;
 

@@ -31,6 +31,9 @@ Text* Label(Transform* parent, const std::string& name, const std::string& text,
             Color color = UiStyle::kText) {
     Text* t = UiFactory::CreateText(parent, name, text, size, align);
     t->color = color;
+    // A longer translation shrinks to fit its control rather than spilling out of it.
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = UiStyle::kFontSmall * 0.75f;
     return t;
 }
 
@@ -241,9 +244,11 @@ InputField* UiFactory::CreateInputField(Transform* parent, const std::string& na
                        UiStyle::kTextDim);
     hint->GetComponent<RectTransform>()->Stretch();
     hint->horizontalOverflow = HorizontalWrapMode::Overflow;
+    hint->resizeTextForBestFit = false;
     Text* text = Label(&area->transform(), "Text", "", UiStyle::kFontBody, TextAnchor::MiddleLeft);
     text->GetComponent<RectTransform>()->Stretch();
     text->horizontalOverflow = HorizontalWrapMode::Overflow;
+    text->resizeTextForBestFit = false;   // typed text keeps its size and scrolls sideways instead
     field->textComponent = text;
     field->placeholder = hint;
     // The frame shows the field's state: brighter under the pointer, the accent colour while it is being edited.

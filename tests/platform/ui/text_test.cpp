@@ -108,3 +108,47 @@ TEST(Text, MalformedBytesShowAsReplacementAndLayoutFollowsContent) {
 }
 
 }  // namespace ui_test
+
+namespace ui_test {
+
+// A label that would not fit its button (a longer translation) is drawn smaller, down to a floor; it never cuts a
+// word to fit.
+TEST(Text, BestFitShrinksToTheLargestSizeThatFits) {
+    UiFixture ui;
+    Text* t = UiFactory::CreateText(ui.root, "T", "Reset", 40, TextAnchor::MiddleCenter);
+    t->resizeTextForBestFit = true;
+    t->resizeTextMinSize = 14;
+    RectTransform* rt = t->GetComponent<RectTransform>();
+    rt->Place({0, 0}, {0, 0}, {100, 100}, {300, 80});
+    auto shown = [&] {
+        Canvas::ForceUpdateCanvases();
+        t->CaretLocalBox(0);   // lays the text out in its rectangle
+        return t->shownFontSize();
+    };
+    EXPECT_EQ(shown(), 40) << "a short label keeps its size";
+    t->SetText("Сбросить настройки");
+    float fitted = shown();
+    EXPECT_LT(fitted, 40);
+    EXPECT_GE(fitted, 14);
+    // At that size it fits its box; one unit larger it would not.
+    for (float size : {fitted, fitted + 1}) {
+        Text* probe = UiFactory::CreateText(ui.root, "Probe", t->text(), size);
+        probe->horizontalOverflow = HorizontalWrapMode::Wrap;
+        float h = probe->preferredHeight(300);
+        float widest = 0;
+        for (std::string word : {"Сбросить", "настройки"}) {
+            probe->SetText(word);
+            widest = std::max(widest, probe->preferredWidth());
+        }
+        bool fits = h <= 80.01f && widest <= 300.01f;
+        EXPECT_EQ(fits, size == fitted) << "size " << size;
+    }
+    // A box too small for the floor leaves the text at the floor.
+    rt->sizeDelta = {40, 20};
+    EXPECT_EQ(shown(), 14);
+    // Switched off, the size is the font size again.
+    t->resizeTextForBestFit = false;
+    EXPECT_EQ(shown(), 40);
+}
+
+}  // namespace ui_test
