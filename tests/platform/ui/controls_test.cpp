@@ -544,3 +544,31 @@ TEST(Controls, TouchTargetsAreLargeEnough) {
 }
 
 }  // namespace ui_test
+
+namespace ui_test {
+
+TEST(Slider, TwoFingersDragTwoSlidersAtOnce) {
+    UiFixture ui;
+    Application::SetMobilePlatform(true);
+    Slider* a = PlaceAt(UiFactory::CreateSlider(ui.root, "A", 0, 100, 0, true), {100, 100}, {448, 72});
+    Slider* b = PlaceAt(UiFactory::CreateSlider(ui.root, "B", 0, 100, 100, true), {100, 400}, {448, 72});
+    // Tracks from x 124 to 524.
+    InputFeed::ScriptedFingerDown(0, {124, 136});
+    InputFeed::ScriptedFingerDown(1, {524, 436});
+    ui.Frame();
+    for (int i = 1; i <= 4; ++i) {
+        InputFeed::ScriptedFingerMove(0, {124.0f + 50 * i, 140});
+        InputFeed::ScriptedFingerMove(1, {524.0f - 25 * i, 430});
+        ui.Frame();
+    }
+    EXPECT_EQ(a->value(), 50);
+    EXPECT_EQ(b->value(), 75);
+    InputFeed::ScriptedFingerUp(0, {324, 140});
+    ui.Frame();
+    InputFeed::ScriptedFingerMove(1, {124, 430});
+    ui.Frame();
+    EXPECT_EQ(a->value(), 50);
+    EXPECT_EQ(b->value(), 0);
+}
+
+}  // namespace ui_test
