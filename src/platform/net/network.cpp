@@ -1,5 +1,6 @@
 #include "platform/net/network.h"
 #include "platform/scene/log.h"
+#include <SDL.h>
 #include <arpa/inet.h>
 #include <cctype>
 #include <cerrno>
@@ -188,11 +189,39 @@ std::string DeviceLanguage::FromLocale(std::string_view locale) {
 }
 
 std::string DeviceLanguage::Detect() {
+#if defined(__ANDROID__) || defined(__APPLE__)
+    // A phone's (or a Mac's) language setting, as the platform lists it, the player's first choice first.
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        std::string language;
+        if (locales[0].language) {
+            std::string tag = locales[0].language;
+            if (locales[0].country) tag += std::string("_") + locales[0].country;
+            language = FromLocale(tag);
+        }
+        SDL_free(locales);
+        if (!language.empty() && language != "Unknown") return language;
+    }
+#endif
+    // The locale for messages: the first of LC_ALL, LC_MESSAGES and LANG that is set. LANGUAGE, a list of
+    // preferred languages ("ru:en"), overrides it unless the locale is plain C, as gettext has it.
+    const char* locale = nullptr;
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
-        if (value && *value) return FromLocale(value);
+        if (value && *value) {
+            locale = value;
+            break;
+        }
     }
-    return "English";
+    if (!locale) return "English";
+    std::string_view messages(locale);
+    bool plainC = messages == "C" || messages == "POSIX" || StartsWith(messages, "C.");
+    const char* list = std::getenv("LANGUAGE");
+    if (list && *list && !plainC) {
+        std::string_view first(list);
+        std::string fromList = FromLocale(first.substr(0, first.find(':')));
+        if (fromList != "Unknown") return fromList;
+    }
+    return FromLocale(messages);
 }
 
 }  // namespace engine

@@ -51,8 +51,10 @@ public:
 
 class DeviceLanguage {
 public:
-    // The language the device is set to, by its English name ("English", "Russian", "German", …, "Unknown"), from
-    // LC_ALL, LC_MESSAGES or LANG, the first that is set. "C" and "POSIX" are English.
+    // The language the device is set to, by its English name ("English", "Russian", "German", …, "Unknown"). On
+    // a phone, the platform's first preferred locale; on a desktop, the first of LC_ALL, LC_MESSAGES and LANG that
+    // is set, unless LANGUAGE lists a preferred language first ("ru:en") and the locale is not plain C, as gettext
+    // has it. "C" and "POSIX" are English; nothing set is English.
     static std::string Detect();
     // The same for one locale name such as "ru_RU.UTF-8", "pt_BR" or "uk".
     static std::string FromLocale(std::string_view locale);

@@ -117,16 +117,21 @@ TEST(DeviceLanguage, NamesTheLanguageOfTheLocale) {
                    Case{"", "Unknown"}, Case{"RU_ru", "Russian"}})
         EXPECT_EQ(DeviceLanguage::FromLocale(c.locale), c.language) << c.locale;
 
-    struct Env { const char* lcAll; const char* lcMessages; const char* lang; const char* language; };
-    for (auto e : {Env{nullptr, nullptr, "ru_RU.UTF-8", "Russian"}, Env{"de_DE", nullptr, "ru_RU.UTF-8", "German"},
-                   Env{nullptr, "fr_FR", "ru_RU.UTF-8", "French"}, Env{nullptr, nullptr, nullptr, "English"}}) {
+    struct Env { const char* languageList; const char* lcAll; const char* lcMessages; const char* lang; const char* language; };
+    for (auto e : {Env{nullptr, nullptr, nullptr, "ru_RU.UTF-8", "Russian"},
+                   Env{nullptr, "de_DE", nullptr, "ru_RU.UTF-8", "German"},
+                   Env{nullptr, nullptr, "fr_FR", "ru_RU.UTF-8", "French"},
+                   Env{"ru:en", nullptr, nullptr, "en_US.UTF-8", "Russian"},
+                   Env{"ru", "C", nullptr, nullptr, "English"}, Env{"xx:yy", nullptr, nullptr, "de_AT", "German"},
+                   Env{nullptr, nullptr, nullptr, nullptr, "English"}}) {
         auto set = [](const char* name, const char* value) {
             if (value) setenv(name, value, 1); else unsetenv(name);
         };
+        set("LANGUAGE", e.languageList);
         set("LC_ALL", e.lcAll);
         set("LC_MESSAGES", e.lcMessages);
         set("LANG", e.lang);
         EXPECT_EQ(DeviceLanguage::Detect(), e.language)
-            << (e.lcAll ? e.lcAll : "-") << " " << (e.lcMessages ? e.lcMessages : "-") << " " << (e.lang ? e.lang : "-");
+            << (e.languageList ? e.languageList : "-") << " " << (e.lcAll ? e.lcAll : "-") << " " << (e.lcMessages ? e.lcMessages : "-") << " " << (e.lang ? e.lang : "-");
     }
 }
