@@ -148,7 +148,7 @@ private:
             }
             _captures = _player.script().ScreenshotsAt(frame);
             bool last = _opt.frames > 0 && frame == _opt.frames;
-            if (!_opt.screenshot.empty() && (last || _opt.frames == 0)) _captures.push_back(_opt.screenshot);
+            if (!_opt.screenshot.empty() && last) _captures.push_back(_opt.screenshot);
             FrameLoop::SetDrawEnabled(!_opt.headless || !_captures.empty());
 
             FrameLoop::RunFrame(fixedTime ? fixed : measured);
@@ -171,6 +171,22 @@ private:
                 measured = std::chrono::duration<double>(now - frameStart).count();
                 frameStart = now;
             }
+            _framesRun = frame;
+        }
+        return CaptureAtQuit();
+    }
+
+    // A run with no frame count ends when the game quits or the window closes, which no frame knows in advance:
+    // the screenshot is then taken of the scene as it stands, drawn once more.
+    int CaptureAtQuit() {
+        if (_opt.frames > 0 || _opt.screenshot.empty() || _framesRun == 0) return App::kExitOk;
+        _captures = {_opt.screenshot};
+        FrameLoop::SetDrawEnabled(true);
+        if (_opt.headless) RenderSystem::RenderFrame();   // a window draws it again itself before reading
+        CaptureNow();
+        if (!_captureError.empty()) {
+            Say(_captureError);
+            return App::kExitFailure;
         }
         return App::kExitOk;
     }
@@ -241,6 +257,7 @@ private:
     std::vector<std::string> _captures;
     std::string _captureError;
     int _captureHook = 0;
+    int _framesRun = 0;
 };
 
 }  // namespace

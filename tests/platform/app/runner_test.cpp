@@ -66,11 +66,27 @@ void BuildWatched(Scene&) {
     GameObject::Create("Watcher")->AddComponent<Watcher>();
 }
 
+// Asks the game to end in its fifth frame.
+class Quitter : public Component {
+protected:
+    void Update() override {
+        if (Time::frameCount() >= 5) Application::Quit();
+    }
+};
+
+void BuildQuitting(Scene& scene) {
+    BuildWatched(scene);
+    GameObject::Create("Quitter")->AddComponent<Quitter>();
+}
+
 class RunnerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         static bool registered = false;
-        if (!registered) Scene::RegisterBuilder("Watched", BuildWatched);
+        if (!registered) {
+            Scene::RegisterBuilder("Watched", BuildWatched);
+            Scene::RegisterBuilder("Quitting", BuildQuitting);
+        }
         registered = true;
         gSeen.clear();
         gLoads = gDraws = 0;
@@ -221,4 +237,22 @@ TEST_F(RunnerTest, BadCommandLinesAndUnknownScenesAreRefused) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(App::Run(std::vector<std::string>{"--help"}), App::kExitOk);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("--screenshot FILE"), std::string::npos);
+}
+
+TEST_F(RunnerTest, ARunWithoutAFrameCountEndsWhenTheGameQuitsAndPicturesWhereItStopped) {
+    std::string shot = File("end.png"), report = File("report.json");
+    ASSERT_EQ(App::Run({"--headless", "--size", "320x180", "--scene", "Quitting", "--data-dir", File("data"),
+                        "--screenshot", shot, "--report", report}),
+              App::kExitOk);
+    EXPECT_EQ(ReadJson(report)["frame"], 5);
+    Image picture;
+    std::string error;
+    ASSERT_TRUE(ReadPngFile(shot, picture, &error)) << error;
+    EXPECT_EQ(picture.width, 320);
+    // The white square in the middle of the view is in the picture.
+    const uint8_t* middle = picture.at(160, 90);
+    EXPECT_GT(middle[0], 200);
+    EXPECT_GT(middle[1], 200);
+    EXPECT_GT(middle[2], 200);
+    EXPECT_LE(gDraws, 1) << "headless, no frame is drawn only to be thrown away";
 }
