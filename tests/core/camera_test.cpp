@@ -5,6 +5,10 @@
 #include "platform/input/input_feed.h"
 #include "platform/render/camera.h"
 #include "platform/services/camera_follow.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_factory.h"
 #include "support/scene_fixture.h"
 #include "tools/left_panel.h"
 #include <gtest/gtest.h>
@@ -142,4 +146,48 @@ TEST(Camera, LiftingTheFirstFingerReanchorsOnTheOtherWithoutAJump) {
     s.FingerMove(1, {3, 0});
     s.Frames();
     EXPECT_NEAR(s.ViewAt().x, before.x - 1, 1e-2f) << "the drag carries on from the remaining finger";
+}
+
+TEST(Camera, APinchZoomsAndPansWithTheFirstFinger) {
+    CameraScene s(true);
+    s.FingerDown(0, {-1, 0});
+    s.FingerDown(1, {1, 0});
+    s.Frames();
+    // Spread apart: the first finger goes left, the second right.
+    s.FingerMove(0, {-2, 0});
+    s.FingerMove(1, {2, 0});
+    s.Frames();
+    EXPECT_LT(s.view->orthographicSize, 5) << "spreading the fingers zooms in";
+    EXPECT_GE(s.view->orthographicSize, 1.01f - 1e-4f);
+    EXPECT_GT(s.ViewAt().x, 0.5f) << "the view follows the first finger leftward, so it moves right";
+
+    // Pinching back together zooms out again.
+    float spread = s.view->orthographicSize;
+    s.FingerMove(0, {-0.5f, 0});
+    s.FingerMove(1, {0.5f, 0});
+    s.Frames();
+    EXPECT_GT(s.view->orthographicSize, spread);
+}
+
+TEST(Camera, TheWheelOverAPanelDoesNotZoom) {
+    CameraScene s;
+    Camera::SetScreenSize(1280, 720);
+    UiFactory::CreateEventSystem();
+    Canvas* canvas = UiFactory::CreateCanvas("Canvas");
+    UiFactory::CreateImage(&canvas->transform(), "Panel", Color::white(), {960, 1080})
+        ->GetComponent<RectTransform>()
+        ->Place({0, 0}, {0, 0}, {0, 0}, {960, 1080});
+    InputFeed::MouseMove({200, 300});   // over the panel, on the left half of the screen
+    s.Frames();
+    InputFeed::Wheel({0, -1});
+    s.Frames();
+    EXPECT_TRUE(Input::IsInputOverUI());
+    EXPECT_NEAR(s.view->orthographicSize, 5, 1e-4f);
+
+    InputFeed::MouseMove({1000, 300});   // over the scene
+    s.Frames();
+    InputFeed::Wheel({0, -1});
+    s.Frames();
+    EXPECT_FALSE(Input::IsInputOverUI());
+    EXPECT_NEAR(s.view->orthographicSize, 6, 1e-4f);
 }
