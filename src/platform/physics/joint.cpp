@@ -28,6 +28,12 @@ JointLimits Ordered(JointLimits l) {
 }
 bool SaneLimits(JointLimits l) { return Finite(l.min) && Finite(l.max); }
 bool SaneMotor(JointMotor m) { return Finite(m.speed) && Finite(m.maxTorque); }
+// Springs stiffer than this are rigid for any step the game takes, and an unbounded stiffness turns Box2D's soft
+// constraint into 0 × infinity.
+constexpr float kMaxFrequency = 1000;
+constexpr float kMaxDampingRatio = 1000;
+float SpringFrequency(float hz) { return std::clamp(hz, 0.0f, kMaxFrequency); }
+float SpringDamping(float ratio) { return std::clamp(ratio, 0.0f, kMaxDampingRatio); }
 float InvStep() {
     float dt = Time::fixedDeltaTime();
     return dt > 0 ? 1.0f / dt : 0.0f;
@@ -209,13 +215,13 @@ void TargetJoint::SetAutoConfigureTarget(bool on) { _autoConfigureTarget = on; }
 
 void TargetJoint::SetFrequency(float hz) {
     if (!Finite(hz)) return;
-    _frequency = std::max(hz, 0.0f);
+    _frequency = SpringFrequency(hz);
     Refresh();
 }
 
 void TargetJoint::SetDampingRatio(float ratio) {
     if (!Finite(ratio)) return;
-    _dampingRatio = std::max(ratio, 0.0f);
+    _dampingRatio = SpringDamping(ratio);
     Refresh();
 }
 
@@ -315,8 +321,8 @@ float DistanceJoint::currentDistance() const {
 
 void WheelJoint::SetSuspension(JointSuspension s) {
     if (!Finite(s.frequency) || !Finite(s.dampingRatio) || !Finite(s.angle)) return;
-    s.frequency = std::max(s.frequency, 0.0f);
-    s.dampingRatio = std::max(s.dampingRatio, 0.0f);
+    s.frequency = SpringFrequency(s.frequency);
+    s.dampingRatio = SpringDamping(s.dampingRatio);
     bool axisChanged = s.angle != _suspension.angle;
     _suspension = s;
     if (axisChanged)
@@ -354,13 +360,13 @@ float WheelJoint::jointSpeed() const {
 
 void FixedJoint::SetFrequency(float hz) {
     if (!Finite(hz)) return;
-    _frequency = std::max(hz, 0.0f);
+    _frequency = SpringFrequency(hz);
     Refresh();
 }
 
 void FixedJoint::SetDampingRatio(float ratio) {
     if (!Finite(ratio)) return;
-    _dampingRatio = std::max(ratio, 0.0f);
+    _dampingRatio = SpringDamping(ratio);
     Refresh();
 }
 

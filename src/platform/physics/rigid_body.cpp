@@ -146,6 +146,7 @@ Vector2 RigidBody::worldCenterOfMass() const {
 
 void RigidBody::SetGravityScale(float scale) {
     if (!Finite(scale)) return;
+    scale = std::clamp(scale, -1e6f, 1e6f);   // beyond this, one step's fall overflows
     _gravityScale = scale;
     if (b2Body* body = LiveBody(*this, *_rt)) {
         body->SetGravityScale(scale);

@@ -211,6 +211,18 @@ TEST(BadInput, PlacementsVelocitiesAndForces) {
              Physics::SetGravity({kNaN, 0});
              Physics::SetGravity({0, kInf});
          }},
+        {"huge but finite",
+         [](PhysicsFixture& f) {
+             RigidBody* b = f.Box({0, 2});
+             b->SetMass(3e38f);
+             b->SetGravityScale(3e38f);
+             b->SetVelocity({3e38f, -3e38f});
+             b->SetAngularVelocity(3e38f);
+             b->AddTorque(1e11f, ForceMode::Impulse);
+             RigidBody* c = f.Box({3, 2});
+             c->SetMass(1e-30f);
+             c->AddForce({1e11f, 1e11f}, ForceMode::Impulse);
+         }},
         {"body without colliders",
          [](PhysicsFixture& f) {
              GameObject* go = GameObject::Create("Bare");
@@ -312,6 +324,25 @@ TEST(BadInput, JointSettings) {
              auto* j = a->gameObject().AddComponent<FixedJoint>();
              j->SetFrequency(kInf);
              j->SetDampingRatio(kNaN);
+         }},
+        {"springs of huge frequency and damping",
+         [](PhysicsFixture& f) {
+             RigidBody* a = f.Box({0, 3}, {0.5f, 0.5f}, 0, "A");
+             RigidBody* b = f.Box({1, 3}, {0.5f, 0.5f}, 0, "B");
+             auto* weld = a->gameObject().AddComponent<FixedJoint>();
+             weld->SetConnectedBody(b);
+             weld->SetFrequency(3e38f);
+             weld->SetDampingRatio(3e38f);
+             auto* t = b->gameObject().AddComponent<TargetJoint>();
+             t->SetFrequency(1e30f);
+             t->SetDampingRatio(1e30f);
+             t->SetMaxForce(3e38f);
+             t->SetTarget({5, 5});
+             auto* w = b->gameObject().AddComponent<WheelJoint>();
+             w->SetConnectedBody(a);
+             w->SetSuspension({1e30f, 1e30f, 90});
+             w->SetMotor({3e38f, 3e38f});
+             w->SetUseMotor(true);
          }},
         {"joint on static scenery",
          [](PhysicsFixture& f) { f.Ground({5, 5}, {1, 1}, "Peg")->AddComponent<HingeJoint>(); }},
