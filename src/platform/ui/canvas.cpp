@@ -15,8 +15,9 @@ namespace engine {
 namespace {
 
 std::vector<Canvas*>& EnabledCanvases() {
-    static std::vector<Canvas*> list;
-    return list;
+    // Never destroyed: objects removed during the program's own teardown still find it.
+    static auto* list = new std::vector<Canvas*>();
+    return *list;
 }
 uint64_t gEnableCounter = 0;
 

@@ -17,8 +17,9 @@ namespace engine {
 namespace {
 
 std::vector<EventSystem*>& EnabledSystems() {
-    static std::vector<EventSystem*> list;
-    return list;
+    // Never destroyed: objects removed during the program's own teardown still find it.
+    static auto* list = new std::vector<EventSystem*>();
+    return *list;
 }
 uint64_t gEnableCounter = 0;
 

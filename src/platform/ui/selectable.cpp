@@ -10,8 +10,9 @@ namespace engine {
 namespace {
 
 std::vector<Selectable*>& Enabled() {
-    static std::vector<Selectable*> list;
-    return list;
+    // Never destroyed: objects removed during the program's own teardown still find it.
+    static auto* list = new std::vector<Selectable*>();
+    return *list;
 }
 
 // The element's box on the screen when the keys may reach it.
