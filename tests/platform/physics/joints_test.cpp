@@ -318,3 +318,57 @@ TEST(Joints, ACopysBodiesCollidersAndJointsAreInTheWorldBeforeItsCreationRuns) {
     f.Step(30);
     EXPECT_LT(Vector2::Distance(AnchorWorld(*copy->GetComponent<HingeJoint>()), {7, 4}), 0.02f);
 }
+
+TEST(Joints, MotorsDriveAtTheirSpeedWithinTheirForce) {
+    struct Case {
+        float maxTorque;
+        bool lifts;   // strong enough to raise the arm against gravity
+    };
+    for (auto [maxTorque, lifts] : {Case{1000, true}, Case{1, false}}) {
+        PhysicsFixture f;
+        RigidBody* arm = f.Box({1, 5}, {2, 0.2f}, 0, "Arm");
+        arm->SetMass(2);
+        auto* shoulder = arm->gameObject().AddComponent<HingeJoint>();
+        shoulder->SetAnchor({-1, 0});
+        shoulder->SetMotor({90, maxTorque});
+        shoulder->SetUseMotor(true);
+        shoulder->SetLimits({-80, 60});
+        shoulder->SetUseLimits(true);
+        f.Step(15);
+        if (lifts) {
+            EXPECT_NEAR(shoulder->jointSpeed(), 90, 5) << maxTorque;
+            EXPECT_NEAR(shoulder->jointAngle(), 90 * 15 * 0.02f, 3) << maxTorque;
+            f.Step(60);
+            EXPECT_NEAR(shoulder->jointAngle(), 60, 3) << maxTorque;   // held at its upper limit
+        } else {
+            EXPECT_LT(shoulder->jointAngle(), 0) << maxTorque;   // the weight wins
+        }
+    }
+    // A slider's motor pushes at its speed until the limit.
+    PhysicsFixture f;
+    RigidBody* ram = f.Box({0, 3}, {0.5f, 0.5f});
+    ram->SetGravityScale(0);
+    auto* rail = ram->gameObject().AddComponent<SliderJoint>();
+    rail->SetMotor({-2, 100});
+    rail->SetUseMotor(true);
+    rail->SetLimits({-1, 1});
+    rail->SetUseLimits(true);
+    f.Step(10);
+    EXPECT_NEAR(rail->jointSpeed(), -2, 0.05f);
+    EXPECT_NEAR(Pos(ram).x, 0.4f, 0.05f);   // the body moves against the world anchor: translation −0.4
+    f.Step(60);
+    EXPECT_NEAR(rail->jointTranslation(), -1, 0.02f);
+}
+
+TEST(Joints, TheWorldKnowsTheGameLayersAndItsSolverSettings) {
+    PhysicsFixture f;
+    f.Ground();
+    f.Step();
+    EXPECT_GE(Layers::NameToLayer("Garbage"), 0);
+    EXPECT_GE(Layers::NameToLayer("Environment"), 0);
+    EXPECT_NE(Layers::NameToLayer("Garbage"), Layers::NameToLayer("Environment"));
+    EXPECT_EQ(Physics::velocityIterations(), 8);
+    EXPECT_EQ(Physics::positionIterations(), 3);
+    Physics::SetGravity({0, -20});
+    EXPECT_EQ(Physics::gravity(), Vector2(0, -20));
+}
