@@ -179,7 +179,9 @@ struct MotifNote {
 
 std::vector<MotifNote> MakeMotif(Rng& rng, int beatsPerBar, int bars) {
     // Rhythm cells of one beat or two, stitched together; the motif ends on a longer note and a breath.
-    static const std::vector<std::vector<std::pair<float, float>>> kCells = {
+    // Built per call, not kept in a static: the music threads may still run while the program's statics are torn
+    // down at exit.
+    const std::vector<std::vector<std::pair<float, float>>> kCells = {
         {{0, 1}}, {{0, 0.5f}, {0.5f, 0.5f}}, {{0, 1.5f}, {1.5f, 0.5f}}, {{0, 2}}, {{0, 0.75f}, {0.75f, 0.25f}}};
     std::vector<MotifNote> notes;
     float span = static_cast<float>(beatsPerBar * bars);
