@@ -95,10 +95,16 @@ bool ScrollRect::Clamp() {
 bool ScrollRect::AfterLayoutChildren(RectTransform&) {
     RectTransform* c = content.get();
     if (!c || !c->laidOut()) return false;
-    Vector2 before{horizontalNormalizedPosition(), verticalNormalizedPosition()};
     bool moved = Clamp();
-    Vector2 after{horizontalNormalizedPosition(), verticalNormalizedPosition()};
-    if (after != before) onValueChanged.Invoke(after);
+    // Every move since the last pass (a drag, the wheel, inertia, code, the ends) is reported once, as laid out.
+    Vector2 now{horizontalNormalizedPosition(), verticalNormalizedPosition()};
+    if (!_reported.value) {
+        _reported = true;
+        _lastReported = now;
+    } else if (std::fabs(now.x - _lastReported.x) > 1e-5f || std::fabs(now.y - _lastReported.y) > 1e-5f) {
+        _lastReported = now;
+        onValueChanged.Invoke(now);
+    }
     return moved;
 }
 

@@ -27,7 +27,7 @@ public:
     float scrollSensitivity = 60;      // canvas units per wheel step
     bool inertia = true;
     float decelerationRate = 0.135f;   // share of the speed kept after one second
-    UiEvent<Vector2> onValueChanged;   // normalised position after a move
+    UiEvent<Vector2> onValueChanged;   // normalised position after a move, once per layout pass that saw one
 
     float verticalNormalizedPosition() const;
     void SetVerticalNormalizedPosition(float value);
@@ -63,6 +63,8 @@ private:
     float _pendingVertical = -1;
     float _pendingHorizontal = -1;
     Ref<GameObject> _lastSelected;
+    EngineState<bool> _reported;       // the first pass only records where the content starts
+    Vector2 _lastReported{};
 };
 
 }  // namespace engine

@@ -312,6 +312,8 @@ TEST(ScrollRect, DragWheelAndEnds) {
     ui.view->inertia = false;
     EXPECT_NEAR(ui.view->content->size().y, 1110, 0.01f);
     EXPECT_FLOAT_EQ(ui.view->verticalNormalizedPosition(), 1);
+    std::vector<float> heard;
+    ui.view->onValueChanged.AddListener([&](Vector2 p) { heard.push_back(p.y); });
     // A drag up by 361 pixels shows the middle; a drag starting on a row does not click it.
     int clicks = 0;
     ui.rows[1]->onClick.AddListener([&] { ++clicks; });
@@ -321,6 +323,8 @@ TEST(ScrollRect, DragWheelAndEnds) {
     ui.Release();
     EXPECT_EQ(clicks, 0);
     EXPECT_NEAR(ui.view->verticalNormalizedPosition(), 0.5f, 0.01f);
+    ASSERT_FALSE(heard.empty()) << "moving the content is reported";
+    EXPECT_NEAR(heard.back(), 0.5f, 0.01f);
     // Dragging past the end stops there.
     ui.Press(start);
     ui.MoveTo(start + Vector2{0, 300});

@@ -171,4 +171,26 @@ TEST(Drawing, RawImageShowsARenderTarget) {
     EXPECT_TRUE(DrawFixture::Reddish(DrawFixture::At(shot, 500, 164)));
 }
 
+// A world-space canvas is sorted with the world's sprites by its sorting order.
+TEST(Drawing, WorldCanvasSortsWithSprites) {
+    DrawFixture ui;
+    if (!ui.device) return;
+    Image blue(8, 8);
+    blue.Fill(Color{0, 0, 1, 1});
+    GameObject* wall = GameObject::Create("Wall");
+    auto* sprite = wall->AddComponent<SpriteRenderer>();
+    sprite->sprite = Sprite::Create(Texture::FromImage(blue, FilterMode::Point), {0.5f, 0.5f}, 8);
+    sprite->sortingOrder = 5;
+    Canvas* marker = UiFactory::CreateWorldCanvas("Marker", {100, 100}, 0.01f);
+    UiFactory::CreateImage(&marker->transform(), "Tag", Color::red())->GetComponent<RectTransform>()->Stretch();
+    struct Case { int canvasOrder; bool redOnTop; };
+    for (auto [order, redOnTop] : {Case{0, false}, Case{10, true}}) {
+        marker->sortingOrder = order;
+        Image shot = ui.Shot();
+        Color c = DrawFixture::At(shot, 320, 180);
+        EXPECT_EQ(DrawFixture::Reddish(c), redOnTop) << "canvas order " << order;
+        EXPECT_EQ(c.b > 0.8f, !redOnTop) << "canvas order " << order;
+    }
+}
+
 }  // namespace ui_test
