@@ -138,25 +138,28 @@ int main(int argc, char** argv) {
     int lateHook = FrameLoop::AddHook(Stage::AfterLateUpdate, [] { totals.perFrame += Ms(Clock::now() - updateStart); });
 
     int peakStains = 0, peakDrops = 0, popped = 0;
-    std::vector<ParticleEmitter*> emitters;
+    std::vector<Ref<ParticleEmitter>> emitters;
     for (int frame = 0; frame < kFrames; ++frame) {
         // Drops fly outside the components' per-frame pass, so they are timed as a stage of their own (with the
         // stains they leave).
-        emitters = scene.FindObjectsOfType<ParticleEmitter>();
-        for (ParticleEmitter* e : emitters) e->SetEnabled(false);
+        emitters.clear();
+        for (ParticleEmitter* e : scene.FindObjectsOfType<ParticleEmitter>()) {
+            e->SetEnabled(false);
+            emitters.emplace_back(e);
+        }
 
         Clock::time_point start = Clock::now();
         FrameLoop::RunFrame(kFrame);
         Clock::time_point simulated = Clock::now();
-        for (ParticleEmitter* e : emitters)
-            if (e->IsAlive()) e->Simulate(static_cast<float>(kFrame));
+        for (const Ref<ParticleEmitter>& e : emitters)
+            if (e) e->Simulate(static_cast<float>(kFrame));
         Clock::time_point end = Clock::now();
         totals.particles += Ms(end - simulated);
         totals.frames += Ms(end - start);
 
         int drops = 0;
-        for (ParticleEmitter* e : emitters)
-            if (e->IsAlive()) drops += e->particleCount();
+        for (const Ref<ParticleEmitter>& e : emitters)
+            if (e) drops += e->particleCount();
         peakDrops = std::max(peakDrops, drops);
         peakStains = std::max(peakStains, Splatter::LiveSplats());
     }

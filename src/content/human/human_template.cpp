@@ -79,6 +79,9 @@ const Segment kSegments[] = {
 // clang-format on
 
 constexpr Vector2 kShoulder{0, 0.14f};   // the arms' roots on the chest
+// The table's masses are proportions; the whole figure weighs about 13 units, light enough that a pile of humans
+// does not burst the ones at the bottom and that only a really hard fling tears a limb at the default strength.
+constexpr float kMassScale = 0.3f;
 
 // The parts cut off together with a segment when it tears off: everything that hangs below it.
 const std::map<std::string, std::vector<std::string>> kBelow = {
@@ -158,7 +161,7 @@ GameObject* Build() {
         if (seg.clothes == Clothes::Skin) sprite->color = HumanArt::kSkin;
 
         auto* rb = go->AddComponent<engine::RigidBody>();
-        rb->SetMass(seg.mass);
+        rb->SetMass(seg.mass * kMassScale);
         rb->SetAngularDrag(0.5f);
         if (seg.box.y == 0) {
             go->AddComponent<CircleCollider>()->SetRadius(seg.box.x);
