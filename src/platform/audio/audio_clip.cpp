@@ -1,6 +1,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/clip_data.h"
 #include "platform/scene/log.h"
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -69,6 +70,14 @@ AudioClip AudioClip::Create(std::string name, int channels, int sampleRate, std:
     data->rate = sampleRate;
     data->frames = static_cast<int>(samples.size() / static_cast<size_t>(channels));
     data->samples = std::move(samples);
+    const size_t runSamples = static_cast<size_t>(Data::kLevelFrames) * static_cast<size_t>(channels);
+    data->levels.reserve(data->samples.size() / runSamples + 1);
+    for (size_t at = 0; at < data->samples.size(); at += runSamples) {
+        float peak = 0;
+        for (size_t i = at; i < std::min(at + runSamples, data->samples.size()); ++i)
+            peak = std::max(peak, std::fabs(data->samples[i]));
+        data->levels.push_back(peak);
+    }
     AudioClip clip;
     clip._data = std::move(data);
     return clip;

@@ -8,7 +8,8 @@
 // - volume: 0..1; above 1 plays at full (the value is kept as given).
 // - priority: 0 most important .. 255 least, 128 normal. When more sounds play than the mixer has voices (32),
 //   the least important are silenced first (they keep time and come back when voices free up); among equal
-//   priorities the quieter sound, and then the newer one, gives way.
+//   priorities the one quieter where it has got to (volume, distance and the clip's own level at that point,
+//   with a small edge for a sound already heard), and then the newer one, gives way.
 // - pitch: multiplies the playback rate; negative plays backwards, starting from the clip's end unless a start
 //   time was set; 0 stalls the sound where it is (it stays playing, in silence).
 // - time: the position in the clip in seconds. Set before Play it is the start point; set while playing it jumps

@@ -7,10 +7,14 @@ namespace engine::detail {
 namespace {
 constexpr int kBlockFrames = 256;
 constexpr float kLimiterThreshold = 0.95f;  // the sum of many voices is held just under full scale
+// A sound that holds a voice keeps it against one up to this much louder, so two sounds of about the same
+// loudness do not take the voice from each other block after block (each change is a fade out and in).
+constexpr float kHeardEdge = 1.5f;
 
 // The more important sound first: lower priority number, then louder, then started earlier. So at the voice limit
 // a flood of impacts (255) never takes a voice from a bone break (128), and among equals the quietest goes first,
-// and among equally loud ones the newest.
+// and among equally loud ones the newest. Loud means loud where the sound has got to: its gains times the level of
+// its clip there, so a fresh hit takes the voice of an impact that has all but died away.
 bool Better(const VoiceMixer::Candidate& a, const VoiceMixer::Candidate& b) {
     if (a.priority != b.priority) return a.priority < b.priority;
     if (a.loudness != b.loudness) return a.loudness > b.loudness;
@@ -62,6 +66,7 @@ void VoiceMixer::MixBlock(float* out, int frames) {
             v.env = 0;
             v.envTarget = 0;
             v.gainKnown = false;
+            v.heard = false;
             if (v.active) {
                 float pitch = sh.pitch.load(std::memory_order_relaxed);
                 v.freshAtEdge = pitch >= 0 ? v.pos <= 0 : v.pos >= v.clip->frames - 1;
@@ -86,10 +91,12 @@ void VoiceMixer::MixBlock(float* out, int frames) {
             v.env = 0;  // the jump comes in on a short fade
         }
         _active[active++] = s;
+        if (want != kWantPlay) v.heard = false;
         if (want == kWantPlay) {
             int g = sh.group.load(std::memory_order_relaxed) % kGroupSlots;
-            float loud = std::max(sh.gainL.load(std::memory_order_relaxed), sh.gainR.load(std::memory_order_relaxed));
-            candidates[wanting++] = {s, sh.priority.load(std::memory_order_relaxed), loud * groupGain[g],
+            float loud = std::max(sh.gainL.load(std::memory_order_relaxed), sh.gainR.load(std::memory_order_relaxed)) *
+                         groupGain[g] * v.clip->LevelAt(v.pos) * (v.heard ? kHeardEdge : 1.0f);
+            candidates[wanting++] = {s, sh.priority.load(std::memory_order_relaxed), loud,
                                      sh.order.load(std::memory_order_relaxed)};
         }
     }
@@ -98,7 +105,11 @@ void VoiceMixer::MixBlock(float* out, int frames) {
     if (wanting > kVoiceLimit)
         std::nth_element(candidates, candidates + kVoiceLimit, candidates + wanting, Better);
     int heard = std::min(wanting, kVoiceLimit);
-    for (int i = 0; i < wanting; ++i) _voices[candidates[i].slot].envTarget = i < heard ? 1.0f : -1.0f;
+    for (int i = 0; i < wanting; ++i) {
+        Voice& v = _voices[candidates[i].slot];
+        v.envTarget = i < heard ? 1.0f : -1.0f;
+        v.heard = i < heard;
+    }
 
     for (int a = 0; a < active; ++a) {
         int s = _active[a];

@@ -74,6 +74,7 @@ private:
         float env = 0, envTarget = 0;
         float gainL = 0, gainR = 0;  // applied at the end of the last block (group gain included)
         bool gainKnown = false;
+        bool heard = false;  // held a voice in the last block
     };
     void MixBlock(float* out, int frames);
     void Render(Voice& v, float* out, int frames, double rate, float gl0, float gr0, float gl1, float gr1,

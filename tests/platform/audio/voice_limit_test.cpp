@@ -62,6 +62,34 @@ TEST(AudioVoiceLimit, AmongEqualsTheQuieterThenTheNewerGivesWay) {
     EXPECT_NEAR(level, 32 * 0.01f, 1e-5f);
 }
 
+TEST(AudioVoiceLimit, AFreshHitTakesTheVoiceOfOneThatHasDiedAwayAndVoicesDoNotFlicker) {
+    AudioFixture f;
+    // An impact: loud for 50 ms, then a long faint ring (32 at once stay under the output limiter).
+    std::vector<float> shape(48000, 0.0002f);
+    std::fill(shape.begin(), shape.begin() + 2400, 0.02f);
+    AudioClip impact = AudioClip::Create("impact", 1, kRate, shape);
+    std::vector<AudioSource*> old;
+    for (int i = 0; i < 32; ++i) old.push_back(f.Source(impact, {}, 1, 255));
+    for (auto* s : old) s->Play();
+    f.Pull(9600);  // 0.2 s: every one of them has died down to its ring
+    AudioSource* fresh = f.Source(impact, {}, 1, 255);
+    fresh->Play();
+    float level = Level(f);
+    EXPECT_FALSE(fresh->isVirtual()) << "the new hit is heard at its attack";
+    EXPECT_EQ(Virtual(old), 1) << "one faded sound gives way for it";
+    EXPECT_NEAR(level, 0.02f + 31 * 0.0002f, 1e-6f);
+    // Once the new hit has rung down too, all 33 are equally faint: the ones heard keep their voices instead of
+    // trading them block after block.
+    f.Pull(4800);
+    std::vector<bool> before;
+    for (auto* s : old) before.push_back(s->isVirtual());
+    for (int block = 0; block < 20; ++block) {
+        f.Pull(256);
+        for (size_t i = 0; i < old.size(); ++i) ASSERT_EQ(old[i]->isVirtual(), before[i]) << "block " << block;
+        ASSERT_FALSE(fresh->isVirtual()) << "block " << block;
+    }
+}
+
 TEST(AudioVoiceLimit, SilencedSoundsKeepTimeAndEndOnSchedule) {
     AudioFixture f;
     AudioClip filler = Constant(0.01f, 48000, "filler");
