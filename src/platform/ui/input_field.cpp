@@ -162,6 +162,13 @@ void InputField::KeyPress(Key key, bool ctrl) {
 
 void InputField::OnSelect(BaseEventData& e) {
     Selectable::OnSelect(e);
+    // In a scrolling list a finger may only be starting to scroll: editing (and the on-screen keyboard) waits for
+    // the tap to end on the field.
+    Transform* parent = transform().parent();
+    bool inList = parent && GetEventHandler<IDragHandler>(&parent->gameObject()) != nullptr;
+    bool pressing = RawInput::GetMouseButtonDown(kMouseLeft);
+    for (const Touch& t : RawInput::touches()) pressing = pressing || t.phase == TouchPhase::Began;
+    if (inList && pressing) return;
     ActivateInputField();
 }
 

@@ -5,7 +5,8 @@
 // single-line field (a multi-line one takes a new line) and Escape ends editing. Any bytes are accepted: malformed
 // UTF-8 becomes U+FFFD, control characters are dropped. The placeholder shows while the field is empty.
 // SetText notifies onValueChanged when the text changes; SetTextWithoutNotify changes it quietly; onEndEdit gets
-// the text when editing ends.
+// the text when editing ends. Inside a scrolling list a press starts editing only when it ends as a tap on the
+// field, so scrolling the list with a finger does not raise the keyboard.
 #include "platform/input/keys.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"

@@ -576,3 +576,42 @@ TEST(Slider, TwoFingersDragTwoSlidersAtOnce) {
 }
 
 }  // namespace ui_test
+
+namespace ui_test {
+
+TEST(InputField, InAListEditingWaitsForTheTap) {
+    ListFixture ui;
+    ui.view->inertia = false;
+    Application::SetMobilePlatform(true);
+    InputField* f = UiFactory::CreateInputField(&ui.view->content->transform(), "Search", "Search");
+    f->gameObject().AddComponent<LayoutElement>()->preferredHeight = 100;
+    f->transform().SetSiblingIndex(0);
+    Canvas::ForceUpdateCanvases();
+    Vector2 at = UiFixture::Center(f);
+    // A finger that lands on the field and scrolls the list does not start editing.
+    InputFeed::ScriptedFingerDown(0, at);
+    ui.Frame();
+    EXPECT_FALSE(f->isFocused());
+    for (int i = 1; i <= 4; ++i) {
+        InputFeed::ScriptedFingerMove(0, at + Vector2{0, 40.0f * i});
+        ui.Frame();
+    }
+    InputFeed::ScriptedFingerUp(0, at + Vector2{0, 160});
+    ui.Frame();
+    EXPECT_FALSE(f->isFocused());
+    EXPECT_LT(ui.view->verticalNormalizedPosition(), 1);
+    // A tap does.
+    ui.view->SetVerticalNormalizedPosition(1);
+    ui.Frame();
+    at = UiFixture::Center(f);
+    InputFeed::ScriptedFingerDown(0, at);
+    ui.Frame();
+    InputFeed::ScriptedFingerUp(0, at);
+    ui.Frame();
+    EXPECT_TRUE(f->isFocused());
+    InputFeed::Text("жук");
+    ui.Frame();
+    EXPECT_EQ(f->text(), "жук");
+}
+
+}  // namespace ui_test
