@@ -294,19 +294,24 @@ TEST(EventSystem, ScriptedClickFindsElementsByTheEndOfTheirPath) {
     tools->gameObject().SetActive(false);
     EXPECT_FALSE(EventSystem::FindClickTarget("Spawn", at));
 
-    // The runner's script presses the element through the same resolver.
+    // The runner's script presses the element through the same resolver: with the mouse, and on a phone with a
+    // finger.
     tools->gameObject().SetActive(true);
     int clicks = 0;
     spawn->onClick.AddListener([&] { ++clicks; });
-    std::string error;
-    InputScript script;
-    ASSERT_TRUE(InputScript::Parse(R"([{"frame":1,"click":"Spawn"}])", script, error)) << error;
-    ScriptPlayer player(script);
-    for (int frame = 1; frame <= 3; ++frame) {
-        ASSERT_TRUE(player.Play(frame, error)) << error;
-        ui.Frame();
+    for (bool mobile : {false, true}) {
+        Application::SetMobilePlatform(mobile);
+        std::string error;
+        InputScript script;
+        ASSERT_TRUE(InputScript::Parse(R"([{"frame":1,"click":"Spawn"},{"frame":3,"click":"Tools/Spawn"}])", script,
+                                       error)) << error;
+        ScriptPlayer player(script);
+        for (int frame = 1; frame <= 5; ++frame) {
+            ASSERT_TRUE(player.Play(frame, error)) << error;
+            ui.Frame();
+        }
+        EXPECT_EQ(clicks, mobile ? 4 : 2) << (mobile ? "phone" : "desktop");
     }
-    EXPECT_EQ(clicks, 1);
 }
 
 TEST(EventSystem, KeysMoveAndUseTheSelection) {
