@@ -1470,6 +1470,16 @@ void World::DeliverContacts() {
     // The two records are filled afresh for every pair (no clearing of the unused contact slots).
     Collision ca, cb;
     for (uint32_t i = 0; i < _pairs.size(); ++i) {
+        // The pairs are walked in order, but what they point to is spread over memory: ask for a later pair's
+        // contact and receivers early, so they are at hand when its turn comes.
+        if (i + 4 < _pairs.size()) {
+            const Pair& ahead = _pairs[i + 4];
+            if (ahead.live && !ahead.contacts.empty()) {
+                __builtin_prefetch(ahead.contacts.front());
+                __builtin_prefetch(ahead.ra);
+                __builtin_prefetch(ahead.rb);
+            }
+        }
         Pair& p = _pairs[i];
         if (!p.live || p.enterPending || p.beganStep == _stepCount) continue;
         uint32_t serial = p.serial;
