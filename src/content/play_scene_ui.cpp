@@ -171,7 +171,7 @@ const std::vector<SliderRange>& SliderRanges() {
         {"Gravity", -30, 10, false},
         {"SoundsVolume", -80, 20, false},
         {"AmbientVolume", -80, 20, false},
-        {"UISizeMultiplier", 0.5f, 2, false},
+        {"UISizeMultiplier", 0.75f, 2, false},
         {"StainFromPerDropChance", 0, 100, true},
         {"RandomItemUseWhenItCollidesChance", 0, 100, true},
         {"GarbageRemovingDelay", 0, 60, true},
@@ -233,8 +233,12 @@ void BuildFrameRateLabel(Transform* canvas) {
 }
 
 OptionsPanel* BuildOptionsPage(Transform* canvas, CanvasScaler* scaler) {
+    // The page keeps clear of the time panel and the Options button and takes the height that is left, so it
+    // fits the screen at every interface size the page offers.
     RectTransform* page = Element("Options Page", canvas);
-    page->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, -30}, {1180, 880});
+    page->SetAnchors({0.5f, 0}, {0.5f, 1});
+    page->SetOffsetMin({-590, 34});
+    page->SetOffsetMax({590, -146});
     Fill(page, kPage);
     Text* title = Label(&page->transform(), "Title", "Options/Title", 52, TextAnchor::UpperCenter);
     title->fontStyle = FontStyle::Bold;

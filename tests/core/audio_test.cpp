@@ -180,3 +180,17 @@ TEST(RandomPitch, GivesItsOwnPlayerARandomPitchAndStartsIt) {
     EXPECT_LE(high, 1.1f);
     EXPECT_GT(high - low, 0.05f);
 }
+
+TEST(Audio, ImpactsNeverSilenceABoneBreakWhenTheVoicesRunOut) {
+    AudioScene s;
+    AudioClip impact = Tone("impact", 2), bone = Tone("bone", 2);
+    std::vector<AudioSource*> impacts;
+    for (int i = 0; i < 40; ++i) impacts.push_back(s.audio->MakeSound(impact, {0, 0}, nullptr, 1, 255));
+    AudioSource* crack = s.audio->MakeSound(bone, {0, 0}, nullptr, 1, 128);   // the last to start
+    s.Frames();
+    EXPECT_FALSE(crack->isVirtual()) << "the bone break is heard";
+    int heard = 0;
+    for (AudioSource* a : impacts) heard += a->isVirtual() ? 0 : 1;
+    EXPECT_LT(heard, 40) << "some impacts had to give way";
+    EXPECT_GT(heard, 0);
+}
