@@ -221,6 +221,11 @@ protected:
     void Update() override { Apply(); }
 };
 
+std::vector<std::pair<std::string, ToolPanelBuilder>>& RegisteredPanels() {
+    static std::vector<std::pair<std::string, ToolPanelBuilder>> panels;
+    return panels;
+}
+
 void ReportRect(ReportNode& node, const RectTransform* rt) {
     Rect r = rt ? rt->screenRect() : Rect{};
     node.Set("x", r.x);
@@ -287,6 +292,19 @@ void ReportTools(ReportNode& n) {
 
 }  // namespace
 
+void RegisterToolPanel(const std::string& name, ToolPanelBuilder build) {
+    for (auto& [known, builder] : RegisteredPanels())
+        if (known == name) {
+            builder = std::move(build);
+            return;
+        }
+    RegisteredPanels().emplace_back(name, std::move(build));
+}
+
+void RemoveToolPanel(const std::string& name) {
+    std::erase_if(RegisteredPanels(), [&](const auto& entry) { return entry.first == name; });
+}
+
 SpritePtr ToolBarUi::RoundedSprite() {
     static const SpritePtr sprite = [] {
         Raster r(64, 64);
@@ -335,7 +353,6 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
         if (other != scaler && !mainScaler) mainScaler = other;
 
     const Metrics m = BarMetrics();
-    const int buttonCount = 7 + static_cast<int>(panels.size());
 
     GameObject* barObject = ToolBarUi::Element("ToolBar", &root);
     RectTransform* barRect = barObject->GetComponent<RectTransform>();
@@ -353,7 +370,14 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
 
     GameObject* spawnPanel = BuildSpawnPanel(root);
     std::vector<ToolBarPanel> all = {{"Spawn", spawnPanel}};
+    for (const auto& [name, build] : RegisteredPanels()) {
+        GameObject* panel = build ? build(root) : nullptr;
+        if (!panel) continue;
+        panel->SetActive(false);
+        all.push_back({name, panel});
+    }
     all.insert(all.end(), panels.begin(), panels.end());
+    const int buttonCount = 6 + static_cast<int>(all.size());
     Button* press = nullptr;
     for (const ToolBarPanel& p : all) {
         GameObject* go = BarButton(p.name, barObject->transform(), press);

@@ -6,6 +6,7 @@
 #include "platform/render/sprite.h"
 #include "platform/scene/math.h"
 #include "platform/ui/font.h"
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,9 +25,19 @@ struct ToolBarPanel {
     engine::GameObject* panel = nullptr;
 };
 
-// Builds the tool bar with its spawn panel, and the interface they need (a screen canvas of their own, and an
-// event system when the scene has none), into the scene being built. `panels` are further tool panels, in the
-// order their buttons go after "Spawn". Returns the tool bar's object (the one carrying LeftPanel).
+// Builds a tool panel under the tool bar's canvas and returns its root object; the bar hides it until its button is
+// pressed. The panel's own components set up and tear down their tool when it is shown and hidden.
+using ToolPanelBuilder = std::function<engine::GameObject*(engine::Transform& canvas)>;
+
+// Gives a tool panel of the game its button on every tool bar built from now on, after "Spawn" and the panels
+// registered before it: one line in the content that makes the panel. The button's object (and its icon) is
+// named `name`; registering a name again replaces its builder.
+void RegisterToolPanel(const std::string& name, ToolPanelBuilder build);
+void RemoveToolPanel(const std::string& name);
+
+// Builds the tool bar with its spawn panel and the registered tool panels, and the interface they need (a screen canvas of their own, and an
+// event system when the scene has none), into the scene being built. `panels` are further tool panels already
+// built, whose buttons go after the registered ones. Returns the tool bar's object (the one carrying LeftPanel).
 engine::GameObject* AddToolBar(engine::Scene& scene, const std::vector<ToolBarPanel>& panels = {});
 
 // The icon of a tool bar button, by the button's name.

@@ -1,6 +1,9 @@
 // The tool bar and the spawn tool in the play scene, played as a player would: whole headless runs of the game
 // with scripted clicks, taps and touches, judged by the state report the run writes at its end.
 #include "content/game.h"
+#include "content/tool_bar.h"
+#include "platform/scene/game_object.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/app/app.h"
 #include "tools/spawn_panel.h"
 #include <gtest/gtest.h>
@@ -211,6 +214,40 @@ TEST_F(ToolBarPlay, TheToggleButtonsSwitchTheirToolsAndTheirOutlines) {
     EXPECT_FALSE(outlined.at("Grab")) << "a toggle's outline follows its own clicks";
     EXPECT_TRUE(outlined.at("Camera")) << "and is left alone by the others'";
     EXPECT_FALSE(outlined.at("Spawn"));
+}
+
+// A tool panel of some later tool: it counts how often it is shown and hidden.
+int gShown = 0, gHidden = 0;
+class CountingPanel : public engine::Component {
+protected:
+    void OnEnable() override { ++gShown; }
+    void OnDisable() override { ++gHidden; }
+};
+
+TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
+    gShown = gHidden = 0;
+    Korvane::RegisterToolPanel("Build", [](engine::Transform& canvas) {
+        engine::GameObject* panel = engine::GameObject::Create("BuildPanel", &canvas);
+        panel->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
+        panel->AddComponent<CountingPanel>();
+        return panel;
+    });
+    Json report = Play({Click(5, "Build"), Click(10, "Spawn")}, 20);
+    Korvane::RemoveToolPanel("Build");
+
+    EXPECT_EQ(gShown, 1);
+    EXPECT_EQ(gHidden, 1) << "showing the spawn panel hid the other";
+    EXPECT_EQ(report.at("tools").at("activePanel"), "SpawnPanel");
+    std::map<std::string, bool> outlined;
+    std::vector<std::string> order;
+    for (const Json& b : report.at("tools").at("buttons")) {
+        outlined[b.at("name")] = b.at("outlined").get<bool>();
+        order.push_back(b.at("name"));
+    }
+    ASSERT_GE(order.size(), 2u);
+    EXPECT_EQ(order[1], "Build") << "right after Spawn";
+    EXPECT_FALSE(outlined.at("Build")) << "the outlines of panel buttons form a radio group";
+    EXPECT_TRUE(outlined.at("Spawn"));
 }
 
 TEST_F(ToolBarPlay, ATouchOnAPhonePicksAndPlaces) {
