@@ -68,7 +68,24 @@ double ThreadMs() {
 
 // ---- through the engine ----
 
+std::unique_ptr<Scene> BuildWrapperPile(bool everyLinkContinuous, Listeners listeners, std::vector<RigidBody*>* links);
+
 double RunWrapper(bool everyLinkContinuous, Listeners listeners = Listeners::All) {
+    auto scene = BuildWrapperPile(everyLinkContinuous, listeners, nullptr);
+    double start = ThreadMs();
+    for (int s = 0; s < kSteps; ++s) FrameLoop::RunFrame(kDt);
+    double ms = ThreadMs() - start;
+    gAwake = Physics::AwakeBodyCount();
+    benchmark::DoNotOptimize(gHeard);
+    scene->Clear();
+    Scene::SetActive(nullptr);
+    scene.reset();
+    Physics::ResetWorld();
+    Time::Reset();
+    return ms / kSteps;
+}
+
+std::unique_ptr<Scene> BuildWrapperPile(bool everyLinkContinuous, Listeners listeners, std::vector<RigidBody*>* links) {
     Time::Reset();
     Routines::Clear();
     Physics::ResetWorld();
@@ -101,20 +118,38 @@ double RunWrapper(bool everyLinkContinuous, Listeners listeners = Listeners::All
                 hinge->SetUseLimits(true);
             }
             previous = rb;
+            if (links) links->push_back(rb);
         }
     }
     Physics::SyncTransforms();
-    double start = ThreadMs();
-    for (int s = 0; s < kSteps; ++s) FrameLoop::RunFrame(kDt);
-    double ms = ThreadMs() - start;
-    gAwake = Physics::AwakeBodyCount();
-    benchmark::DoNotOptimize(gHeard);
+    return scene;
+}
+
+// A query right after code moved something: the world applies the move first (a game moving one pose and then
+// casting a ray pays this every time).
+double gQueryUs = 0;
+void BM_RaycastAfterAMoveInThePile(benchmark::State& state) {
+    std::vector<RigidBody*> links;
+    auto scene = BuildWrapperPile(false, Listeners::All, &links);
+    for (int s = 0; s < 100; ++s) FrameLoop::RunFrame(kDt);
+    constexpr int kQueries = 2000;
+    for (auto _ : state) {
+        double start = ThreadMs();
+        for (int q = 0; q < kQueries; ++q) {
+            Transform& t = links[static_cast<size_t>(q * 7) % links.size()]->transform();
+            t.SetPosition(t.position() + Vector3{0, 1e-4f, 0});
+            benchmark::DoNotOptimize(Physics::Raycast({float(q % 90 - 45), 5}, {0, -1}, 10));
+        }
+        double us = (ThreadMs() - start) * 1000 / kQueries;
+        gQueryUs = gQueryUs == 0 ? us : std::min(gQueryUs, us);
+        state.SetIterationTime(us * kQueries / 1e6);
+        state.counters["us_per_query"] = us;
+    }
     scene->Clear();
     Scene::SetActive(nullptr);
     scene.reset();
     Physics::ResetWorld();
     Time::Reset();
-    return ms / kSteps;
 }
 
 // ---- bare Box2D ----
@@ -204,6 +239,7 @@ PILE(BM_PileBareBox2D);
 PILE(BM_PileThroughWrapperImpactListenersOnly);
 PILE(BM_PileEveryLinkSwept);
 PILE(BM_PileBareWorldContinuous);
+BENCHMARK(BM_RaycastAfterAMoveInThePile)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -212,6 +248,7 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (gQueryUs > 0) std::printf("ray cast right after a move, %d bodies: %.1f us\n", kChains * kLinks, gQueryUs);
     if (gBareToi > 0 && gSwept > 0) {
         std::printf("every link continuous, our sweep: %.3f ms per step\n", gSwept);
         std::printf("every body continuous, Box2D world-wide time of impact: %.3f ms per step\n", gBareToi);

@@ -378,6 +378,7 @@ void World::AddJoint(Joint& j) {
     if (*j._rt) return;
     auto* r = new JointRuntime();
     r->owner = &j;
+    r->xf = &j.transform();
     j._rt = r;
     _joints.push_back(r);
     UpdateBreakable(*r);
@@ -476,8 +477,8 @@ void World::SyncJoint(JointRuntime& j, bool moved) {
         // Moving the bodies leaves the anchors where they are on them; scaling (or mirroring) an object, or
         // moving the joint's object on its body, re-derives them.
         const Joint& joint = *j.owner;
-        uint64_t latest = joint.transform().LatestChangeUpward();
-        if (RigidBody* body = joint._connectedBody.get()) latest = std::max(latest, body->transform().LatestChangeUpward());
+        uint64_t latest = j.xf->LatestChangeUpward();
+        if (j.connectedXf) latest = std::max(latest, j.connectedXf->LatestChangeUpward());
         if (latest > j.syncStamp) {
             j.syncStamp = latest;
             if (FindBody(&joint.transform()) != j.own) j.dirty = true;   // re-parented under another body
@@ -674,6 +675,7 @@ void World::BuildJoint(JointRuntime& j) {
         }
     }
     j.joint = built;
+    j.connectedXf = connected ? &connected->transform() : nullptr;
     j.connectedIsA = connectedIsA;
     j.builtMirrored = mirrored;
     j.ownLocal = ownLocal;

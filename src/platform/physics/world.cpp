@@ -153,6 +153,7 @@ void World::AddBody(RigidBody& rb) {
     if (*rb._rt) return;
     auto* b = new BodyRuntime();
     b->owner = &rb;
+    b->xf = &rb.transform();
     rb._rt = b;
     _bodies.push_back(b);
     _bodyByObject.emplace(&rb.gameObject(), b);
@@ -426,6 +427,7 @@ void World::AddCollider(Collider& c) {
     if (*c._rt) return;
     auto* r = new ColliderRuntime();
     r->owner = &c;
+    r->xf = &c.transform();
     r->id = ++_nextColliderId;
     r->layer = c.gameObject().layer();
     r->versionSeen = c.gameObject().componentsVersion();
@@ -623,7 +625,7 @@ void World::SyncCollider(ColliderRuntime& c, bool moved) {
     }
     if (c.host && !c.host->body) return;   // its body is created at the next sync
     if (moved || !c.relValid) {
-        const Transform& t = c.owner->transform();
+        const Transform& t = *c.xf;
         uint64_t latest = t.LatestChangeUpward();
         if (latest > c.syncStamp || !c.relValid) {
             c.syncStamp = std::max(latest, c.syncStamp);
@@ -750,7 +752,7 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
         return;
     }
     if (!moved) return;
-    Transform& t = b.owner->transform();
+    Transform& t = *b.xf;
     uint64_t latest = t.LatestChangeUpward();
     if (latest <= b.syncStamp) return;
     b.syncStamp = latest;
@@ -1023,7 +1025,7 @@ void World::WriteBack() {
         b2Vec2 p = body->GetPosition();
         float a = body->GetAngle();
         b2Vec2 v = body->GetLinearVelocity();
-        Transform& t = b->owner->transform();
+        Transform& t = *b->xf;
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(a) || !std::isfinite(v.x) ||
             !std::isfinite(v.y) || !std::isfinite(body->GetAngularVelocity())) {
             // Something fed the solver an impossible value: put the body back where it was drawn, at rest,
@@ -1084,7 +1086,7 @@ void World::ShowInBetween() {
         bool parentShown = b->parent && b->parent->writtenPass == _pass;
         bool own = mode != Interpolation::None && body->IsAwake();
         if (!own && !parentShown) continue;
-        Transform& t = b->owner->transform();
+        Transform& t = *b->xf;
         if (t.LatestChangeUpward() > b->syncStamp) continue;   // moved by code: the next sync takes it
         b2Vec2 p = body->GetPosition();
         float a = body->GetAngle();
@@ -1111,7 +1113,7 @@ void World::RestoreShown() {
         bool parentRestored = b->parent && b->parent->writtenPass == _pass;
         if (!b->displayed && !parentRestored) continue;
         b->displayed = false;
-        Transform& t = b->owner->transform();
+        Transform& t = *b->xf;
         if (t.LatestChangeUpward() > b->syncStamp) continue;
         b2Vec2 p = b->body->GetPosition();
         t.SetWorldFromPhysics({p.x, p.y}, Deg(b->body->GetAngle()));

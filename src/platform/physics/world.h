@@ -59,6 +59,7 @@ struct JointRuntime;
 
 struct BodyRuntime {
     RigidBody* owner = nullptr;
+    Transform* xf = nullptr;         // the owner's transform, kept at hand for the per-step passes
     b2Body* body = nullptr;
     uint64_t syncStamp = 0;          // transform change counter at the last sync
     int depth = 0;
@@ -95,6 +96,7 @@ struct ReceiverCache {
 
 struct ColliderRuntime {
     Collider* owner = nullptr;
+    const Transform* xf = nullptr;   // the owner's transform
     uint32_t id = 0;
     bool active = false;             // enabled and on an active object
     bool needsHost = true;
@@ -118,6 +120,8 @@ struct ColliderRuntime {
 
 struct JointRuntime {
     Joint* owner = nullptr;
+    const Transform* xf = nullptr;   // the owner's transform
+    const Transform* connectedXf = nullptr;   // the connected body's transform while the joint is built
     b2Joint* joint = nullptr;
     bool active = false;
     bool dirty = true;
