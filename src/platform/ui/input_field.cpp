@@ -215,7 +215,22 @@ void InputField::Update() {
                                 Key::Delete, Key::Return, Key::KeypadEnter, Key::Escape, Key::V};
     for (Key k : kKeys) {
         if (!_focused.value) break;
-        if (RawInput::GetKeyDown(k) && (k != Key::V || ctrl)) KeyPress(k, ctrl);
+        if (RawInput::GetKeyDown(k) && (k != Key::V || ctrl)) {
+            KeyPress(k, ctrl);
+            _repeatKey = k;
+            _repeatAt = Time::unscaledTime() + kRepeatDelay;
+        }
+    }
+    // Holding an arrow, Backspace or Delete repeats it, as typing anywhere else does.
+    Key held = _repeatKey.value;
+    bool repeats = held == Key::LeftArrow || held == Key::RightArrow || held == Key::Backspace || held == Key::Delete;
+    if (_focused.value && repeats && RawInput::GetKey(held)) {
+        for (int n = 0; Time::unscaledTime() >= _repeatAt.value && n < 8; ++n) {
+            KeyPress(held, false);
+            _repeatAt.value += kRepeatInterval;
+        }
+    } else {
+        _repeatKey = Key::None;
     }
     Show();
 }

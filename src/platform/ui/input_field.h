@@ -1,12 +1,12 @@
 #pragma once
-// A text field. Selecting it (a press on it, or Select) starts editing: typed text arrives through the window
-// library's text input (which raises the on-screen keyboard on a touch device) and is inserted at the caret; the
-// arrows, Home, End, Backspace and Delete move and erase by whole characters, Ctrl+V pastes, Return ends a
+// A text field. Selecting it (a press on it, or Select) starts editing: typed text arrives through the window library's
+// text input (which raises the on-screen keyboard on a touch device) and is inserted at the caret; the arrows, Home,
+// End, Backspace and Delete move and erase by whole characters (held, they repeat), Ctrl+V pastes, Return ends a
 // single-line field (a multi-line one takes a new line) and Escape ends editing. Any bytes are accepted: malformed
-// UTF-8 becomes U+FFFD, control characters are dropped. The placeholder shows while the field is empty.
-// SetText notifies onValueChanged when the text changes; SetTextWithoutNotify changes it quietly; onEndEdit gets
-// the text when editing ends. Inside a scrolling list a press starts editing only when it ends as a tap on the
-// field, so scrolling the list with a finger does not raise the keyboard.
+// UTF-8 becomes U+FFFD, control characters are dropped. The placeholder shows while the field is empty. SetText
+// notifies onValueChanged when the text changes; SetTextWithoutNotify changes it quietly; onEndEdit gets the text when
+// editing ends. Inside a scrolling list a press starts editing only when it ends as a tap on the field, so scrolling
+// the list with a finger does not raise the keyboard.
 #include "platform/input/keys.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
@@ -61,6 +61,9 @@ private:
     std::string _text;
     size_t _caret = 0;
     EngineState<bool> _focused;   // a copy of a field being edited is not being edited
+    EngineState<Key> _repeatKey;  // the editing key held down, repeated after a pause
+    EngineState<double> _repeatAt;
+    static constexpr double kRepeatDelay = 0.5, kRepeatInterval = 0.05;   // seconds
     double _blinkStart = 0;
     int _focusFrame = -1;
 };

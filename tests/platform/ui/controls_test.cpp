@@ -615,3 +615,25 @@ TEST(InputField, InAListEditingWaitsForTheTap) {
 }
 
 }  // namespace ui_test
+
+namespace ui_test {
+
+TEST(InputField, HeldBackspaceRepeatsAfterAPause) {
+    UiFixture ui;
+    InputField* f = UiFactory::CreateInputField(ui.root, "F", "");
+    f->SetTextWithoutNotify(std::string(40, 'a'));
+    f->Select();
+    ui.Frame();
+    InputFeed::KeyEvent(Key::Backspace, true);
+    ui.Frame(20);   // a third of a second: only the press itself
+    EXPECT_EQ(f->text().size(), 39u);
+    ui.Frame(40);   // one second in all: then about one every twentieth of a second
+    size_t left = f->text().size();
+    EXPECT_GE(left, 27u);
+    EXPECT_LE(left, 30u);
+    InputFeed::KeyEvent(Key::Backspace, false);
+    ui.Frame(30);
+    EXPECT_EQ(f->text().size(), left) << "letting go stops it";
+}
+
+}  // namespace ui_test
