@@ -6,6 +6,7 @@
 #include "platform/services/localization.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/dropdown.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/toggle.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
@@ -35,6 +36,10 @@ struct SettingsScene : SceneFixture {
         panel = page->AddComponent<OptionsPanel>();
         toggle = GameObject::Create("Toggle")->AddComponent<Toggle>();
         panel->_togglesGroup.push_back({toggle, "ShowFramesPerSecond"});
+        gravity = GameObject::Create("Gravity")->AddComponent<Slider>();
+        gravity->minValue = -30;
+        gravity->maxValue = 10;
+        panel->_slidersGroup.push_back({gravity, "Gravity"});
         GameObject* go = GameObject::Create("Settings");
         go->SetActive(false);
         Settings* settings = go->AddComponent<Settings>();
@@ -44,6 +49,7 @@ struct SettingsScene : SceneFixture {
     }
     OptionsPanel* panel = nullptr;
     Toggle* toggle = nullptr;
+    Slider* gravity = nullptr;
 
 private:
     std::string _systemLanguage;
@@ -91,4 +97,10 @@ TEST(Settings, GravityFollowsTheOptionEveryFrame) {
     GameObject* box = s.AddBox("Box", {0, 0}, {1, 1});
     s.Frames(30);
     EXPECT_GT(box->transform().position().y, 0.2f);
+
+    // The page's slider reaches the world while the page is still open.
+    s.panel->gameObject().SetActive(true);
+    s.gravity->SetValue(-20);
+    s.Frames();
+    EXPECT_FLOAT_EQ(Physics::gravity().y, -20);
 }
