@@ -32,7 +32,7 @@ protected:
 
     // Runs the play scene for `frames` frames with `script`, keeping options and the store in `data`, and returns
     // the report; a failed run fails the test.
-    Json Play(const Json& script, int frames, const std::string& data = "data") {
+    Json Play(const Json& script, int frames, const std::string& data = "data", bool phone = false) {
         const std::string n = std::to_string(_runs++);
         const std::string scriptPath = _dir + "/script" + n + ".json", reportPath = _dir + "/report" + n + ".json";
         std::ofstream(scriptPath) << script.dump();
@@ -43,6 +43,11 @@ protected:
         o.frames = frames;
         o.frameTime = 1.0 / 60;
         o.seed = 1;
+        o.mobile = phone;
+        if (phone) {
+            o.width = 2400;
+            o.height = 1080;
+        }
         o.dataDir = _dir + "/" + data;
         o.script = scriptPath;
         o.report = reportPath;
@@ -163,6 +168,44 @@ TEST_F(CorePlay, PausedTheDraggedPropFollowsThePointerBodily) {
     EXPECT_EQ(after.at("timeScale"), 1);
     EXPECT_NEAR(X(PropNamed(after, "Barrel")), 6 - offsetX, 0.5f);
     EXPECT_LT(Y(PropNamed(after, "Barrel")), 1.2f) << "fell back to the ground";
+}
+
+TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
+    // Finger 0 takes the crate, finger 1 the barrel, once both have settled; both rise together.
+    Json script = Json::array();
+    auto touch = [&](int frame, const char* phase, int finger, float x, float y) {
+        script.push_back({{"frame", frame}, {"touch", phase}, {"finger", finger}, {"x", x}, {"y", y}});
+    };
+    touch(60, "began", 0, -3, 0.48f);
+    touch(60, "began", 1, 3, 0.5f);
+    for (int f = 61; f <= 90; ++f) {
+        float t = static_cast<float>(f - 60) / 30;
+        touch(f, "moved", 0, -3, 0.48f + 3 * t);
+        touch(f, "moved", 1, 3, 0.5f + 4 * t);
+    }
+    Json held = Play(script, 110, "data", true);
+    EXPECT_TRUE(held.at("grabber").at("HasGrabbedSomething").get<bool>());
+    EXPECT_NEAR(Y(PropNamed(held, "Crate")), 3.48f, 0.2f);
+    EXPECT_NEAR(Y(PropNamed(held, "Barrel")), 4.5f, 0.2f);
+    EXPECT_NEAR(X(PropNamed(held, "Crate")), -3, 0.2f);
+    EXPECT_NEAR(X(PropNamed(held, "Barrel")), 3, 0.2f);
+
+    // The first finger lifts: the crate drops, the barrel stays up.
+    touch(111, "ended", 0, -3, 3.48f);
+    Json one = Play(script, 200, "data", true);
+    EXPECT_TRUE(one.at("grabber").at("HasGrabbedSomething").get<bool>()) << "the second finger still holds";
+    EXPECT_LT(Y(PropNamed(one, "Crate")), 0.7f);
+    EXPECT_NEAR(Y(PropNamed(one, "Barrel")), 4.5f, 0.2f);
+    EXPECT_TRUE(one.at("input").at("Hold").get<bool>()) << "the remaining finger is now the first touch";
+    EXPECT_FALSE(one.at("input").at("Up").get<bool>());
+
+    // The last finger lifts: everything is let go, and with no finger left Up stays set.
+    touch(201, "ended", 1, 3, 4.5f);
+    Json none = Play(script, 260, "data", true);
+    EXPECT_FALSE(none.at("grabber").at("HasGrabbedSomething").get<bool>());
+    EXPECT_LT(Y(PropNamed(none, "Barrel")), 0.7f);
+    EXPECT_TRUE(none.at("input").at("Up").get<bool>()) << "59 frames after the lift";
+    EXPECT_FALSE(none.at("input").at("Hold").get<bool>());
 }
 
 TEST_F(CorePlay, AnOptionChangedOnThePageIsStillSetAfterARestart) {
