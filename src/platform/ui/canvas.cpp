@@ -85,9 +85,8 @@ public:
 private:
     static void Hooks(RectTransform& rt, std::vector<UiLayoutHook*>& out) {
         out.clear();
-        for (Component* c : rt.gameObject().components())
-            if (auto* h = dynamic_cast<UiLayoutHook*>(c))
-                if (c->isActiveAndEnabled()) out.push_back(h);
+        for (auto [c, h] : rt.roles().hooks)
+            if (c->isActiveAndEnabled()) out.push_back(h);
     }
 
     static void PlaceSelf(RectTransform& rt, const Rect& parentRect) {
@@ -124,21 +123,21 @@ private:
         rt._laidOut = true;
         rt._matrix = rt.transform().localToWorldMatrix();
 
-        std::vector<Component*> comps(go.components().begin(), go.components().end());
+        const RectTransform::Roles& roles = rt.roles();
         Graphic* graphic = nullptr;
         bool mask = false;
-        for (Component* c : comps) {
-            if (!c->isActiveAndEnabled()) continue;
-            if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
-                alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
-                blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
-                interactable = g->ignoreParentGroups ? g->interactable : interactable && g->interactable;
-            } else if (!graphic && dynamic_cast<Graphic*>(c)) {
-                graphic = static_cast<Graphic*>(c);
-            } else if (dynamic_cast<RectMask*>(c)) {
-                mask = true;
-            }
+        for (CanvasGroup* g : roles.canvasGroups) {
+            if (!g->isActiveAndEnabled()) continue;
+            alpha = g->ignoreParentGroups ? g->alpha : alpha * g->alpha;
+            blocks = g->ignoreParentGroups ? g->blocksRaycasts : blocks && g->blocksRaycasts;
+            interactable = g->ignoreParentGroups ? g->interactable : interactable && g->interactable;
         }
+        for (Graphic* g : roles.graphics)
+            if (g->isActiveAndEnabled()) {
+                graphic = g;
+                break;
+            }
+        for (RectMask* m : roles.masks) mask = mask || m->isActiveAndEnabled();
         rt._groupsInteractable = interactable;
         auto& clips = canvas._clips;
         if (mask) {

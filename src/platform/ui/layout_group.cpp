@@ -11,22 +11,19 @@ namespace {
 float Pick(Vector2 v, Axis a) { return a == Axis::Horizontal ? v.x : v.y; }
 
 LayoutElement* ElementOf(const RectTransform& rt) {
-    LayoutElement* e = rt.GetComponent<LayoutElement>();
+    const auto& elements = rt.roles().layoutElements;
+    LayoutElement* e = elements.empty() ? nullptr : elements.front();
     return e && e->enabled() ? e : nullptr;
 }
 
 LayoutGroup* GroupOf(const RectTransform& rt) {
-    std::vector<LayoutGroup*> groups;
-    rt.gameObject().GetComponents(groups);
-    for (LayoutGroup* g : groups)
+    for (LayoutGroup* g : rt.roles().layoutGroups)
         if (g->enabled()) return g;
     return nullptr;
 }
 
 Graphic* GraphicOf(const RectTransform& rt) {
-    std::vector<Graphic*> graphics;
-    rt.gameObject().GetComponents(graphics);
-    for (Graphic* g : graphics)
+    for (Graphic* g : rt.roles().graphics)
         if (g->enabled()) return g;
     return nullptr;
 }

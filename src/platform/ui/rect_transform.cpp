@@ -1,6 +1,8 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/layout_group.h"
 #include <algorithm>
 
 namespace engine {
@@ -78,6 +80,26 @@ Vector2 RectTransform::LocalToScreen(Vector2 local) const {
 bool RectTransform::ContainsScreenPoint(Vector2 screen) const {
     Vector2 local;
     return ScreenPointToLocal(screen, local) && _rect.Contains(local);
+}
+
+const RectTransform::Roles& RectTransform::roles() const {
+    Roles& r = _roles.value;
+    const std::vector<Component*>& comps = gameObject().components();
+    // A component removed since (its handle reads null) or a different list means sorting again.
+    bool same = r.seen.size() == comps.size();
+    for (size_t i = 0; same && i < comps.size(); ++i) same = r.seen[i].get() == comps[i];
+    if (same) return r;
+    r = Roles{};
+    for (Component* c : comps) {
+        r.seen.emplace_back(c);
+        if (auto* g = dynamic_cast<Graphic*>(c)) r.graphics.push_back(g);
+        if (auto* g = dynamic_cast<CanvasGroup*>(c)) r.canvasGroups.push_back(g);
+        if (auto* m = dynamic_cast<RectMask*>(c)) r.masks.push_back(m);
+        if (auto* h = dynamic_cast<UiLayoutHook*>(c)) r.hooks.emplace_back(c, h);
+        if (auto* e = dynamic_cast<LayoutElement*>(c)) r.layoutElements.push_back(e);
+        if (auto* g = dynamic_cast<LayoutGroup*>(c)) r.layoutGroups.push_back(g);
+    }
+    return r;
 }
 
 RectTransform* RectTransform::parentRect() const {

@@ -17,10 +17,18 @@
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace engine {
 
 class Canvas;
+class CanvasGroup;
+class Graphic;
+class LayoutElement;
+class LayoutGroup;
+class RectMask;
+class UiLayoutHook;
 
 enum class Axis : uint8_t { Horizontal = 0, Vertical = 1 };
 enum class RectEdge : uint8_t { Left, Right, Top, Bottom };
@@ -72,6 +80,20 @@ public:
 
     RectTransform* parentRect() const;
 
+    // Engine side: the interface components on the element's object by role, for the layout and drawing passes
+    // that look them up every frame; sorted again only when the object's components change. Whether each one is
+    // enabled is for the caller to check.
+    struct Roles {
+        std::vector<Ref<Component>> seen;
+        std::vector<Graphic*> graphics;
+        std::vector<CanvasGroup*> canvasGroups;
+        std::vector<RectMask*> masks;
+        std::vector<std::pair<Component*, UiLayoutHook*>> hooks;
+        std::vector<LayoutElement*> layoutElements;
+        std::vector<LayoutGroup*> layoutGroups;
+    };
+    const Roles& roles() const;
+
 private:
     friend class CanvasLayout;
     friend class Canvas;
@@ -85,6 +107,7 @@ private:
     bool _groupsInteractable = true;
     Ref<Canvas> _canvas;
     uint64_t _pass = 0;           // the layout pass that last reached it
+    mutable EngineState<Roles> _roles;
 };
 
 }  // namespace engine
