@@ -89,7 +89,9 @@ TEST(HumansPlay, DraggedByTheChestItHangsLimpAndClutchesAPlankItBrushes) {
 TEST(HumansPlay, DroppedFromTenUnitsItBleedsAndStainsTheFloor) {
     HumanScene s;
     int stainsBefore = Splatter::LiveSplats();
+    // Dropped tumbling, so it lands on its body rather than on its (tougher) feet.
     Human* h = s.Spawn({0, 10});
+    h->transform().SetRotation(70);
     s.Frames();
     float initial = h->CurrentBlood;
     s.Seconds(4);

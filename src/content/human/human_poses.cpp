@@ -67,8 +67,11 @@ std::vector<std::shared_ptr<const AnimationClip>> MakeClips() {
                         .Turn(kForearmFront, {{0, 10}, {1.5f, 14}, {3, 10}})
                         .Turn(kUpperArmBack, {{0, -4}, {1.5f, -8}, {3, -4}})
                         .Turn(kForearmBack, {{0, 8}, {1.5f, 12}, {3, 8}})
-                        .Turn(kShinFront, {{0, -2}})
-                        .Turn(kShinBack, {{0, -2}})
+                        // Feet a little apart; the knees aim straight and give a little under the body's weight.
+                        .Turn(kThighFront, {{0, 5}})
+                        .Turn(kThighBack, {{0, -5}})
+                        .Turn(kShinFront, {{0, 3}})
+                        .Turn(kShinBack, {{0, 3}})
                         .Done());
     // Sitting on the floor, legs out in front, leaning on the hands behind.
     clips.push_back(ClipBuilder("Sit", 0.6f, false)
