@@ -384,3 +384,32 @@ TEST(EventSystem, KeysMoveAndUseTheSelection) {
 }
 
 }  // namespace ui_test
+
+namespace ui_test {
+
+// Components added to or taken from an element while the interface runs count from the next pass on.
+TEST(EventSystem, ComponentsChangedAtRunTimeAreSeen) {
+    UiFixture ui;
+    auto* box = ui.BoxAt("Box", {100, 100}, {200, 200});
+    GameObject& go = box->gameObject();
+    EXPECT_EQ(EventSystem::RaycastTop({150, 150}), &go);
+    Destroy(box);
+    EXPECT_EQ(EventSystem::RaycastTop({150, 150}), nullptr) << "a removed graphic no longer takes the pointer";
+    ui.Frame();
+    go.AddComponent<UiImage>();
+    EXPECT_EQ(EventSystem::RaycastTop({150, 150}), &go);
+    auto* group = go.AddComponent<CanvasGroup>();
+    group->blocksRaycasts = false;
+    EXPECT_EQ(EventSystem::RaycastTop({150, 150}), nullptr);
+    group->SetEnabled(false);
+    EXPECT_EQ(EventSystem::RaycastTop({150, 150}), &go);
+    // A layout group added later arranges the children from then on.
+    auto* child = ui.BoxAt("Child", {150, 150}, {20, 20}, &go.transform());
+    auto* column = go.AddComponent<VerticalLayoutGroup>();
+    column->childForceExpandWidth = column->childForceExpandHeight = false;
+    Canvas::ForceUpdateCanvases();
+    EXPECT_TRUE(Near(child->GetComponent<RectTransform>()->screenRect(), {100, 280, 20, 20}))
+        << Describe(child->GetComponent<RectTransform>()->screenRect());
+}
+
+}  // namespace ui_test
