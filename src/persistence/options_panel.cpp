@@ -9,6 +9,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
 
@@ -235,7 +236,13 @@ void OptionsPanel::SetLanguage() {
 }
 
 void OptionsPanel::ScaleUI() {
-    if (_canvasScaler) _canvasScaler->referenceResolution = {1920 * UISizeMultiplier, 1080 * UISizeMultiplier};
+    if (!_canvasScaler) return;
+    // The option keeps whatever was stored, but a damaged or hand-edited store must not blow the interface up past
+    // the screen (or shrink it to nothing) and leave the player no way back to the page: the factor laid out is
+    // held within what still shows every control.
+    float m = UISizeMultiplier;
+    m = std::isfinite(m) && m > 0 ? std::clamp(m, kMinUISize, kMaxUISize) : 1.0f;
+    _canvasScaler->referenceResolution = {1920 * m, 1080 * m};
 }
 
 void OptionsPanel::ScrollToBottom() {

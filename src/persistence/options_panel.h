@@ -98,8 +98,11 @@ public:
     void ResetToDefaults();
     // The language drop-down changed: "English" for entry 0, "Russian" otherwise.
     void SetLanguage();
-    // Lays the interface out for (1920, 1080) × UISizeMultiplier.
+    // Lays the interface out for (1920, 1080) × UISizeMultiplier, the factor held within kMinUISize..kMaxUISize
+    // (a factor that is no positive number lays out for 1920 × 1080).
     void ScaleUI();
+    static constexpr float kMinUISize = 0.5f;
+    static constexpr float kMaxUISize = 3;
     // Scrolls the page to its end.
     void ScrollToBottom();
     // Puts every option back to its default without touching the store (start of a test).

@@ -13,6 +13,7 @@
 #include "platform/ui/toggle.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
@@ -341,6 +342,16 @@ TEST(Options, InterfaceScaleAndScrollToTheEnd) {
     s.panel->Initialize();
     EXPECT_FLOAT_EQ(s.scaler->referenceResolution.x, 2880);
     EXPECT_FLOAT_EQ(s.scaler->referenceResolution.y, 1620);
+
+    // A stored factor that would put the controls off the screen keeps its value but lays out within bounds.
+    struct Case { float stored; float width; };
+    for (Case c : {Case{0.01f, 960}, {100, 5760}, {-2, 1920}, {0, 1920}, {NAN, 1920}, {0.75f, 1440}}) {
+        OptionsPanel::UISizeMultiplier = c.stored;
+        s.panel->ScaleUI();
+        EXPECT_FLOAT_EQ(s.scaler->referenceResolution.x, c.width) << "stored " << c.stored;
+        if (std::isfinite(c.stored)) EXPECT_FLOAT_EQ(OptionsPanel::UISizeMultiplier, c.stored) << "left as stored";
+    }
+    OptionsPanel::UISizeMultiplier = 1;
 
     s.Open();
     s.Frames();
