@@ -257,8 +257,20 @@ void EventSystem::ProcessKeys() {
         return;
     }
     if ((RawInput::GetKeyDown(Key::Return) || RawInput::GetKeyDown(Key::KeypadEnter)) && current &&
-        current->IsInteractable())
+        current->IsInteractable()) {
         current->OnSubmit();
+        // Other click handlers on the control (a tool bar button's own outline) act as they do for a click.
+        if (GameObject* go = _selected.get()) {
+            PointerEventData click;
+            RectTransform* rt = go->GetComponent<RectTransform>();
+            click.position = click.pressPosition = rt ? rt->screenRect().center() : Vector2{};
+            click.pointerPress = click.rawPointerPress = click.pointerClick = go;
+            click.eligibleForClick = true;
+            ExecuteOn<IPointerClickHandler>(go, [&](IPointerClickHandler& h) {
+                if (!dynamic_cast<Selectable*>(&h)) h.OnPointerClick(click);
+            });
+        }
+    }
 }
 
 void EventSystem::ProcessPointer(Pointer& p, Vector2 position, bool pressedNow, bool releasedNow, bool canceled,

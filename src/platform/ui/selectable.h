@@ -6,8 +6,8 @@
 //
 // Keyboard navigation: while a control is selected, the arrow keys move the selection to the nearest usable control
 // in that direction (or to the ones set explicitly), Tab and Shift+Tab step through the controls in reading order
-// (top to bottom, left to right), and Return uses the selected control as a click would. A control being typed
-// into (a text field) keeps the keys to itself.
+// (top to bottom, left to right), and Return uses the selected control as a click would (other click handlers on
+// its object hear a click too). A control being typed into (a text field) keeps the keys to itself.
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/ui/event_system.h"

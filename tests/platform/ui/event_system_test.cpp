@@ -351,8 +351,10 @@ TEST(EventSystem, KeysMoveAndUseTheSelection) {
     EXPECT_EQ(selected(), "BR");
     key(Key::LeftArrow);
     EXPECT_EQ(selected(), "BL");
+    auto* extra = buttons[2]->gameObject().AddComponent<Recorder>();
     key(Key::Return);
     EXPECT_EQ(log, "BL;");
+    EXPECT_EQ(extra->log, "c") << "another click handler on the button hears Return as a click";
     key(Key::DownArrow);
     EXPECT_EQ(selected(), "Slider");
     key(Key::RightArrow);
