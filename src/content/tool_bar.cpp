@@ -344,7 +344,7 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     GameObject* canvasObject = GameObject::Create("Tool Canvas");
     canvasObject->AddComponent<RectTransform>();
     auto* canvas = canvasObject->AddComponent<Canvas>();
-    canvas->sortingOrder = 10;
+    canvas->sortingOrder = 9;   // under the main interface, so its pages (options) open over the tool panels
     auto* scaler = canvasObject->AddComponent<CanvasScaler>();
     Transform& root = canvasObject->transform();
     // The scene's main interface: the canvas scaler that is not this one (the first found).
