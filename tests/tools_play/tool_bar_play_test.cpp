@@ -158,17 +158,18 @@ TEST_F(ToolBarPlay, TheHintShowsOnPickingOnlyUntilTheFirstPlacementOfTheProcess)
 }
 
 TEST_F(ToolBarPlay, CleanBloodAfterABloodyFallRemovesTheStains) {
-    // A human dropped from the top of the view lands hard and bleeds on the ground.
-    Json script = {Click(5, "Spawn"), Click(10, "Human")};
-    Tap(script, 15, 6, 11);
-    script.push_back(Click(18, "Spawn"));
-    Json bloody = Play(script, 152);
-    ASSERT_GT(bloody.at("stains").get<int>(), 0) << "the fall leaves stains";
+    // Four humans dropped from high up (below the buttons in the top corners) land hard and bleed on the ground.
+    Json script = {Click(5, "Spawn"), Click(8, "SpawnMode"), Click(10, "Human")};
+    for (int i = 0; i < 4; ++i) Tap(script, 15 + 4 * i, 3.0f + 3 * i, 9.5f);
+    script.push_back(Click(34, "Spawn"));
+    Json bloody = Play(script, 200);
+    ASSERT_EQ(bloody.at("humans").size(), 5u);
+    ASSERT_GT(bloody.at("stains").get<int>(), 0) << "the falls leave stains";
 
-    script.push_back(Click(150, "CleanBlood"));
-    Json cleaned = Play(script, 152);
+    script.push_back(Click(198, "CleanBlood"));
+    Json cleaned = Play(script, 200);
     EXPECT_EQ(cleaned.at("stains").get<int>(), 0);
-    EXPECT_EQ(cleaned.at("humans").size(), 2u) << "cleaning touches only the blood";
+    EXPECT_EQ(cleaned.at("humans").size(), 5u) << "cleaning touches only the blood";
 }
 
 TEST_F(ToolBarPlay, RestartFromAPauseBringsBackAFreshSceneAtNormalSpeed) {
@@ -194,11 +195,18 @@ TEST_F(ToolBarPlay, RestartFromAPauseBringsBackAFreshSceneAtNormalSpeed) {
 }
 
 TEST_F(ToolBarPlay, TheToggleButtonsSwitchTheirToolsAndTheirOutlines) {
-    // The mouse goes down on the start-up human's chest and stays there.
-    auto grabScript = [](bool grabOff) {
+    // Where the start-up human's chest is once it stands (a run repeats exactly, so it is there again).
+    Json standing = Play(Json::array(), 60);
+    ASSERT_EQ(standing.at("humans").size(), 1u);
+    const Json& human = standing.at("humans")[0];
+    const float chestX = (human.at("head")[0].get<float>() + human.at("hips")[0].get<float>()) / 2;
+    const float chestY = (human.at("head")[1].get<float>() + human.at("hips")[1].get<float>()) / 2;
+
+    // The mouse goes down on the chest and stays there.
+    auto grabScript = [&](bool grabOff) {
         Json s = Json::array();
         if (grabOff) s.push_back(Click(5, "Grab"));
-        s.push_back({{"frame", 60}, {"mouse", "down"}, {"x", 0.35f}, {"y", 1.45f}});
+        s.push_back({{"frame", 60}, {"mouse", "down"}, {"x", chestX}, {"y", chestY}});
         return s;
     };
     Json on = Play(grabScript(false), 64);
