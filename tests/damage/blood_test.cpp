@@ -1,6 +1,7 @@
 // Blood and stains: drops that stain what carries a Splatter, the 2000-stain limit, stains keeping their size on
 // scaled objects, the outline mask, stains from bumping objects, and the stretch of drops along their speed.
 #include "content/blood/blood_templates.h"
+#include "content/human/human_template.h"
 #include "damage/blood.h"
 #include "damage/janitor.h"
 #include "damage/scale_by_velocity.h"
@@ -191,4 +192,23 @@ TEST(LookAlongVelocity, PointsAlongTheFlightAndForceRotationIdentityUndoesThePar
     label->AddComponent<ForceRotationIdentity>();
     s.Frames();
     EXPECT_NEAR(Mathf::DeltaAngle(label->transform().rotation(), 0), 0, 1e-3f);
+}
+
+TEST(Splatter, TiledScenerysMaskCoversItsWholeDrawing) {
+    SceneFixture s;
+    GameObject* ground = s.AddBox("Ground", {0, -2}, {62, 4}, BodyType::Static);
+    auto* drawing = ground->AddComponent<SpriteRenderer>();
+    drawing->sprite = Sprite::Square();
+    drawing->drawMode = SpriteDrawMode::Tiled;
+    drawing->SetSize({62, 4});
+    HumanTemplate::MakeStainable(*ground);
+    HumanTemplate::MakeStainable(*ground);
+    ASSERT_EQ(ground->GetComponents<Splatter>().size(), 1u) << "made stainable once";
+    SpriteMask* mask = ground->GetComponent<Splatter>()->_spriteMask.get();
+    ASSERT_NE(mask, nullptr);
+    Vector2 native = Sprite::Square()->size();
+    EXPECT_FLOAT_EQ(mask->transform().localScale().x, 62 / native.x);
+    EXPECT_FLOAT_EQ(mask->transform().localScale().y, 4 / native.y);
+    Bounds2 box = mask->bounds();
+    EXPECT_NEAR(box.size().x, 62, 0.01f) << "the stains may reach every part of the floor, and no further";
 }
