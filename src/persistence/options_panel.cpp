@@ -257,14 +257,24 @@ std::string OptionsPanel::ValueLabel(const std::string& name, float value, bool 
 }
 
 void OptionsPanel::Update() {
-    for (const Group& g : _slidersGroup) {
-        auto* slider = dynamic_cast<Slider*>(g.UIElement.get());
-        if (!slider) continue;
-        Transform* parent = slider->transform().parent();
-        if (!parent) continue;
-        std::vector<Text*> labels = parent->gameObject().GetComponentsInChildren<Text>(true);
-        if (labels.size() < 2) continue;
-        labels[1]->SetText(ValueLabel(g.VariableName, slider->value(), slider->wholeNumbers));
+    // Each slider's value label is the second text under the slider's parent, in child order.
+    if (_valueLabels.size() != _slidersGroup.size()) {
+        _valueLabels.clear();
+        for (const Group& g : _slidersGroup) {
+            Text* label = nullptr;
+            if (Component* slider = g.UIElement.get())
+                if (Transform* parent = slider->transform().parent()) {
+                    std::vector<Text*> labels = parent->gameObject().GetComponentsInChildren<Text>(true);
+                    if (labels.size() >= 2) label = labels[1];
+                }
+            _valueLabels.emplace_back(label);
+        }
+    }
+    for (size_t i = 0; i < _slidersGroup.size(); ++i) {
+        auto* slider = dynamic_cast<Slider*>(_slidersGroup[i].UIElement.get());
+        Text* label = _valueLabels[i].get();
+        if (!slider || !label) continue;
+        label->SetText(ValueLabel(_slidersGroup[i].VariableName, slider->value(), slider->wholeNumbers));
     }
 }
 

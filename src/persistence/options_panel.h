@@ -14,6 +14,7 @@ class CanvasScaler;
 class Dropdown;
 class ScrollRect;
 class Slider;
+class Text;
 class Toggle;
 }  // namespace engine
 
@@ -118,6 +119,8 @@ protected:
 private:
     bool IsBound(const Group& g, OptionKind kind) const;
     bool _initialized = false;
+    // The value label of each slider binding, found once (rebuilt when the list changes).
+    std::vector<engine::Ref<engine::Text>> _valueLabels;
 };
 
 template <> bool OptionsPanel::GetVariableByName<bool>(std::string_view name);
