@@ -8,13 +8,23 @@ namespace engine {
 namespace {
 bool Finite(float v) { return std::isfinite(v); }
 
-// The local angle whose up axis, seen through the parent's linear map, points along the world angle `degrees`.
-bool LocalAngleFor(const Matrix2D& parentWorld, float degrees, float localScaleY, float& out) {
-    if (!parentWorld.Invertible()) return false;
+// The local angle whose up axis, seen through the parent's linear map, points along the world angle `degrees`
+// (`parentWorld` is that map and `parentInverse` its inverse).
+bool LocalAngleFor(const Matrix2D& parentWorld, const Matrix2D& parentInverse, float degrees, float localScaleY,
+                   float& out) {
+    const Matrix2D& m = parentWorld;
+    if (m.b == 0 && m.c == 0 && std::fabs(m.a) == 1 && std::fabs(m.d) == 1) {
+        // A parent that only moves, or mirrors along its axes (a ragdoll's root, a flipped human): the angle
+        // follows without trigonometry. A mirror turns the angle backwards; an upside-down up axis (the parent's
+        // or the object's own) adds half a turn.
+        float a = m.a * m.d > 0 ? degrees : -degrees;
+        if ((m.d < 0) != (localScaleY < 0)) a += 180;
+        out = Mathf::NormalizeAngle(a);
+        return std::isfinite(out);
+    }
     float r = degrees * kDeg2Rad;
     Vector2 upWorld{-std::sin(r), std::cos(r)};
-    Matrix2D inv = parentWorld.Inverse();
-    Vector2 v = inv.MultiplyVector(upWorld);
+    Vector2 v = parentInverse.MultiplyVector(upWorld);
     float a = localScaleY < 0 ? std::atan2(v.x, -v.y) : std::atan2(-v.x, v.y);
     out = Mathf::NormalizeAngle(a * kRad2Deg);
     return std::isfinite(out);
@@ -43,13 +53,24 @@ const Matrix2D& Transform::localToWorldMatrix() const {
     if (_worldDirty) {
         _world = _parent ? _parent->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
         _worldDirty = false;
+        _inverseValid = false;
     }
     return _world;
 }
 
-Matrix2D Transform::worldToLocalMatrix() const {
+const Matrix2D* Transform::WorldInverse() const {
     const Matrix2D& m = localToWorldMatrix();
-    return m.Invertible() ? m.Inverse() : Matrix2D{};
+    if (!_inverseValid) {
+        _invertible = m.Invertible();
+        if (_invertible) _worldInverse = m.Inverse();
+        _inverseValid = true;
+    }
+    return _invertible ? &_worldInverse : nullptr;
+}
+
+Matrix2D Transform::worldToLocalMatrix() const {
+    const Matrix2D* inv = WorldInverse();
+    return inv ? *inv : Matrix2D{};
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
@@ -93,9 +114,9 @@ void Transform::SetPosition(Vector3 p) {
         SetLocalPosition(p);
         return;
     }
-    const Matrix2D& pw = _parent->localToWorldMatrix();
-    if (!pw.Invertible()) return;  // under a zero scale every local point lands on the same world point
-    SetLocalPosition(pw.Inverse().MultiplyPoint(p));
+    const Matrix2D* inv = _parent->WorldInverse();
+    if (!inv) return;  // under a zero scale every local point lands on the same world point
+    SetLocalPosition(inv->MultiplyPoint(p));
 }
 
 float Transform::rotation() const { return localToWorldMatrix().RotationDegrees(); }
@@ -106,8 +127,10 @@ void Transform::SetRotation(float degrees) {
         SetLocalRotation(degrees);
         return;
     }
+    const Matrix2D* inv = _parent->WorldInverse();
     float local;
-    if (LocalAngleFor(_parent->localToWorldMatrix(), degrees, _localScale.y, local)) SetLocalRotation(local);
+    if (inv && LocalAngleFor(_parent->localToWorldMatrix(), *inv, degrees, _localScale.y, local))
+        SetLocalRotation(local);
 }
 
 void Transform::SetPositionAndRotation(Vector3 p, float degrees) {
@@ -131,17 +154,15 @@ Vector2 Transform::up() const {
 Vector3 Transform::TransformPoint(Vector3 local) const { return localToWorldMatrix().MultiplyPoint(local); }
 
 Vector3 Transform::InverseTransformPoint(Vector3 world) const {
-    const Matrix2D& m = localToWorldMatrix();
-    if (!m.Invertible()) return {};
-    return m.Inverse().MultiplyPoint(world);
+    const Matrix2D* inv = WorldInverse();
+    return inv ? inv->MultiplyPoint(world) : Vector3{};
 }
 
 Vector2 Transform::TransformVector(Vector2 local) const { return localToWorldMatrix().MultiplyVector(local); }
 
 Vector2 Transform::InverseTransformVector(Vector2 world) const {
-    const Matrix2D& m = localToWorldMatrix();
-    if (!m.Invertible()) return {};
-    return m.Inverse().MultiplyVector(world);
+    const Matrix2D* inv = WorldInverse();
+    return inv ? inv->MultiplyVector(world) : Vector2{};
 }
 
 Vector2 Transform::TransformDirection(Vector2 local) const {
@@ -157,9 +178,9 @@ Vector2 Transform::InverseTransformDirection(Vector2 world) const {
 void Transform::SetLocalFromWorld(const Matrix2D& world) {
     Matrix2D local = world;
     if (_parent) {
-        const Matrix2D& pw = _parent->localToWorldMatrix();
-        if (!pw.Invertible()) return;
-        local = pw.Inverse() * world;
+        const Matrix2D* inv = _parent->WorldInverse();
+        if (!inv) return;
+        local = *inv * world;
     }
     Vector2 s = local.SignedScale();
     Vector3 p{local.tx, local.ty, local.tz};
@@ -268,12 +289,14 @@ uint64_t Transform::LatestChangeUpward() const {
 void Transform::SetWorldFromPhysics(Vector2 position, float degrees) {
     if (!position.IsFinite() || !std::isfinite(degrees)) return;
     if (_parent) {
-        const Matrix2D& pw = _parent->localToWorldMatrix();
-        if (!pw.Invertible()) return;
-        Vector3 lp = pw.Inverse().MultiplyPoint(Vector3{position.x, position.y, this->position().z});
+        const Matrix2D* inv = _parent->WorldInverse();
+        if (!inv) return;
+        // Physics moves only in the plane: the local depth stays as it is.
+        Vector2 lp = inv->MultiplyPoint(position);
         float local;
-        if (!LocalAngleFor(pw, degrees, _localScale.y, local)) return;
-        _localPosition = lp;
+        if (!LocalAngleFor(_parent->localToWorldMatrix(), *inv, degrees, _localScale.y, local)) return;
+        _localPosition.x = lp.x;
+        _localPosition.y = lp.y;
         _localEuler.z = local;
     } else {
         _localPosition.x = position.x;

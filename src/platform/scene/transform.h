@@ -79,6 +79,8 @@ private:
     void Changed();          // stamps and invalidates the cached world maps of the subtree
     void InvalidateWorld() const;
     void SetLocalFromWorld(const Matrix2D& world);
+    // The inverse of the world map, kept until the world map changes; null when it cannot be inverted.
+    const Matrix2D* WorldInverse() const;
     Matrix2D LocalMatrix() const { return Matrix2D::TRS(_localPosition, _localEuler.z, _localScale); }
 
     Vector3 _localPosition{0, 0, 0};
@@ -88,6 +90,9 @@ private:
     std::vector<Transform*> _children;
     mutable Matrix2D _world;
     mutable bool _worldDirty = true;
+    mutable bool _inverseValid = false;   // _worldInverse matches _world
+    mutable bool _invertible = false;
+    mutable Matrix2D _worldInverse;
     uint64_t _changeStamp = 0;
     static inline uint64_t _changeCounter = 0;
 
