@@ -153,6 +153,7 @@ void World::AddBody(RigidBody& rb) {
     if (*rb._rt) return;
     auto* b = new BodyRuntime();
     b->owner = &rb;
+    b->go = &rb.gameObject();
     b->xf = &rb.transform();
     rb._rt = b;
     _bodies.push_back(b);
@@ -427,6 +428,7 @@ void World::AddCollider(Collider& c) {
     if (*c._rt) return;
     auto* r = new ColliderRuntime();
     r->owner = &c;
+    r->go = &c.gameObject();
     r->xf = &c.transform();
     r->id = ++_nextColliderId;
     r->layer = c.gameObject().layer();
@@ -1311,7 +1313,7 @@ void World::EndContact(b2Contact* contact) {
     uint32_t index = FindPair(PairKey((*ca->_rt)->id, (*cb->_rt)->id));
     if (index == UINT32_MAX) return;
     Pair& p = _pairs[index];
-    std::erase(p.contacts, contact);
+    p.contacts.erase(contact);
     if (!p.contacts.empty()) return;
     if (!p.enterPending) {
         // A pair whose first touch was never reported (both ends inside one step, or removed before the
@@ -1333,8 +1335,13 @@ ReceiverCache& World::Receivers(ColliderRuntime& c) {
     // are skipped as they go, since removal waits for the end of the frame).
     if (r.checked == _receiverRound) return r;
     r.checked = _receiverRound;
-    const GameObject& own = c.owner->gameObject();
-    const GameObject* bodyObject = c.host ? &c.host->owner->gameObject() : nullptr;
+    // Nothing anywhere gained or lost a component and the collider has the same body: the list stands.
+    uint64_t any = GameObject::anyComponentsVersion();
+    if (r.anySeen == any && r.hostSeen == c.host) return r;
+    r.anySeen = any;
+    r.hostSeen = c.host;
+    const GameObject& own = *c.go;
+    const GameObject* bodyObject = c.host ? c.host->go : nullptr;
     if (bodyObject == &own) bodyObject = nullptr;
     uint32_t vb = bodyObject ? bodyObject->componentsVersion() : 0;
     if (r.versionOwn == own.componentsVersion() && r.bodyObject == bodyObject && r.versionBody == vb) return r;
@@ -1376,7 +1383,7 @@ void World::Dispatch(ColliderRuntime& runtime, Hook hook, const Collision* col, 
         more = cache.list;
         list = more.data();
     } else {
-        std::copy(cache.list.begin(), cache.list.end(), local);
+        for (size_t i = 0; i < n; ++i) local[i] = cache.list[i];
     }
     bool anyWants = false;
     for (size_t i = 0; i < n; ++i) {
@@ -1415,12 +1422,13 @@ void World::BuildCollisions(const Pair& p, bool atFirstTouch, Collision* forA, C
         out->otherCollider = side == 0 ? p.b : p.a;
         out->ownBody = side == 0 ? bodyA : bodyB;
         out->otherBody = side == 0 ? bodyB : bodyA;
-        out->otherObject = &out->otherCollider->gameObject();
+        out->otherObject = side == 0 ? p.rb->go : p.ra->go;
         out->relativeVelocity = side == 0 ? rel : -rel;
         out->contactCount = 0;
     }
     int count = 0;
-    for (b2Contact* c : p.contacts) {
+    for (size_t k = 0; k < p.contacts.size(); ++k) {
+        b2Contact* c = p.contacts[k];
         if (!c->IsTouching()) continue;
         const b2Manifold* m = c->GetManifold();
         if (m->pointCount == 0) continue;

@@ -59,6 +59,7 @@ struct JointRuntime;
 
 struct BodyRuntime {
     RigidBody* owner = nullptr;
+    const GameObject* go = nullptr;  // the owner's object
     Transform* xf = nullptr;         // the owner's transform, kept at hand for the per-step passes
     b2Body* body = nullptr;
     uint64_t syncStamp = 0;          // transform change counter at the last sync
@@ -86,23 +87,29 @@ struct BodyRuntime {
     bool continuousListed = false;
 };
 
+// The components that hear a collider's callbacks: those of its object and of its body's object.
 struct ReceiverCache {
+    uint32_t checked = 0;            // the delivery round that last checked the versions
+    uint32_t wants = 0;              // bit per Hook
+    uint64_t anySeen = ~0ull;        // every object's component counter when last checked
+    const BodyRuntime* hostSeen = nullptr;
     uint32_t versionOwn = 0xffffffffu, versionBody = 0xffffffffu;
     const GameObject* bodyObject = nullptr;
     std::vector<Component*> list;
-    uint32_t wants = 0;              // bit per Hook
-    uint32_t checked = 0;            // the delivery round that last checked the versions
 };
 
 struct ColliderRuntime {
+    // What the touching-contact pass reads for every pair comes first.
     Collider* owner = nullptr;
+    GameObject* go = nullptr;        // the owner's object
+    BodyRuntime* host = nullptr;     // null: static scenery on its own static body
+    ReceiverCache receivers;
     const Transform* xf = nullptr;   // the owner's transform
     uint32_t id = 0;
     bool active = false;             // enabled and on an active object
     bool needsHost = true;
     bool geometryDirty = true;
     bool inDirtyList = false;
-    BodyRuntime* host = nullptr;     // null: static scenery on its own static body
     b2Body* staticBody = nullptr;
     std::vector<b2Fixture*> fixtures;
     std::vector<uint8_t> fixtureCircle;   // per fixture: 1 circle, 0 polygon (for in-place edits)
@@ -115,7 +122,6 @@ struct ColliderRuntime {
     uint32_t queryMark = 0;
     bool warnedEmpty = false;
     std::vector<uint32_t> ignoredWith;
-    ReceiverCache receivers;
 };
 
 struct JointRuntime {
@@ -135,6 +141,48 @@ struct JointRuntime {
     Vector2 ownLocal, connectedLocal;   // anchors in their bodies' frames as built
 };
 
+// The Box2D contacts of one pair in the order they began: nearly always one or two (plain shapes), more for
+// capsules and split polygons. The first two sit in the pair itself, so walking the touching pairs reads no
+// further memory to find them.
+class PairContacts {
+public:
+    size_t size() const { return _n; }
+    bool empty() const { return _n == 0; }
+    b2Contact* operator[](size_t i) const { return i < kInline ? _inline[i] : _spill[i - kInline]; }
+    b2Contact* front() const { return _inline[0]; }
+    void push_back(b2Contact* c) {
+        if (_n < kInline)
+            _inline[_n] = c;
+        else
+            _spill.push_back(c);
+        ++_n;
+    }
+    void erase(b2Contact* c) {
+        size_t i = 0;
+        while (i < _n && (*this)[i] != c) ++i;
+        if (i == _n) return;
+        for (; i + 1 < _n; ++i) Set(i, (*this)[i + 1]);
+        --_n;
+        if (_n >= kInline) _spill.pop_back();
+    }
+    void clear() {
+        _n = 0;
+        _spill.clear();
+    }
+
+private:
+    static constexpr size_t kInline = 2;
+    void Set(size_t i, b2Contact* c) {
+        if (i < kInline)
+            _inline[i] = c;
+        else
+            _spill[i - kInline] = c;
+    }
+    b2Contact* _inline[kInline] = {nullptr, nullptr};
+    uint32_t _n = 0;
+    std::vector<b2Contact*> _spill;
+};
+
 // Two colliders that touch (or overlap, for triggers), over all their Box2D contacts.
 struct Pair {
     Collider* a = nullptr;           // the lower id
@@ -147,12 +195,12 @@ struct Pair {
     b2Body* b2B = nullptr;
     uint64_t key = 0;
     uint32_t serial = 0;
+    uint32_t beganStep = 0;
     bool live = false;
     bool trigger = false;
     bool enterPending = false;
-    uint32_t beganStep = 0;
     Vector2 relVel;                  // b's velocity relative to a at first touch
-    std::vector<b2Contact*> contacts;
+    PairContacts contacts;
 };
 
 struct ExitEvent {

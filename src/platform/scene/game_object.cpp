@@ -38,7 +38,7 @@ bool GameObject::isTemplate() const { return _scene && _scene->isTemplateStore()
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) return;
     _layer = layer;
-    ++_componentsVersion;  // physics filters follow the layer
+    ComponentsChanged();  // physics filters follow the layer
 }
 
 void GameObject::SetLayerRecursively(int layer) {
@@ -65,7 +65,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::Attach(Component* c) {
     c->_gameObject = this;
     _components.push_back(c);
-    ++_componentsVersion;
+    ComponentsChanged();
     if (!_scene || _scene->isTemplateStore() || _scene->batching() || !activeInHierarchy()) return;
     std::vector<Component*> awake{c}, enable;
     if (c->_enabled) enable.push_back(c);

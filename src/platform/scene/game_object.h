@@ -35,6 +35,9 @@ public:
     bool isTemplate() const;  // part of a stored template, never run
     // A counter that changes whenever a component is added to or removed from this object.
     uint32_t componentsVersion() const { return _componentsVersion; }
+    // Changes whenever any object's components (or layer) change: lets the physics callbacks skip looking at
+    // every object when nothing changed anywhere.
+    static uint64_t anyComponentsVersion() { return _anyComponentsVersion; }
     const std::vector<Component*>& components() const { return _components; }  // Transform first
 
     template <class T, class... A>
@@ -116,6 +119,11 @@ private:
     Transform* _transform = nullptr;
     std::vector<Component*> _components;
     uint32_t _componentsVersion = 0;
+    static inline uint64_t _anyComponentsVersion = 0;
+    void ComponentsChanged() {
+        ++_componentsVersion;
+        ++_anyComponentsVersion;
+    }
     size_t _sceneIndex = 0;  // position in the scene's object list
 
     friend class Scene;

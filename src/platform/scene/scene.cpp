@@ -383,7 +383,7 @@ void Scene::DeleteComponent(Component* c) {
     if (c->_startQueued) std::erase(_pendingStart, c);
     GameObject& go = *c->_gameObject;
     std::erase(go._components, c);
-    ++go._componentsVersion;
+    go.ComponentsChanged();
     delete c;
 }
 
