@@ -69,6 +69,43 @@ TEST(Transform, SettingAWorldRotationUnderAMirroredParentWritesTheMatchingLocalA
     EXPECT_NEAR(child->transform().localRotation(), 320, kEps) << "an x mirror turns angles the other way";
 }
 
+TEST(Transform, APlacementWrittenBackByPhysicsReadsBackAsGivenUnderMovedMirroredAndTurnedParents) {
+    struct Case {
+        const char* name;
+        Vector3 parentScale;
+        float parentAngle;
+        float childScaleY;
+    };
+    for (const Case& c : {
+             Case{"moved", {1, 1, 1}, 0, 1},
+             Case{"moved, child upside down", {1, 1, 1}, 0, -1},
+             Case{"x mirrored", {-1, 1, 1}, 0, 1},
+             Case{"x mirrored, child upside down", {-1, 1, 1}, 0, -1},
+             Case{"y mirrored", {1, -1, 1}, 0, 1},
+             Case{"doubly mirrored", {-1, -1, 1}, 0, 1},
+             Case{"doubly mirrored, child upside down", {-1, -1, 1}, 0, -1},
+             Case{"x mirrored, turned", {-1, 1, 1}, 35, 1},
+             Case{"scaled", {2, 0.5f, 1}, 0, 1},
+         }) {
+        for (float degrees : {0.0f, 30.0f, 135.0f, 270.0f, -50.0f}) {
+            SceneFixture f;
+            GameObject* parent = GameObject::Create("Parent");
+            parent->transform().SetPosition({3, -2, 4});
+            parent->transform().SetLocalScale(c.parentScale);
+            parent->transform().SetLocalRotation(c.parentAngle);
+            GameObject* child = GameObject::Create("Child", &parent->transform());
+            child->transform().SetLocalScale({1, c.childScaleY, 1});
+            child->transform().SetLocalPosition({0.5f, 1, -7});
+            Transform& t = child->transform();
+            t.SetWorldFromPhysics({-1.25f, 6.5f}, degrees);
+            EXPECT_NEAR(t.position().x, -1.25f, kEps) << c.name << " at " << degrees;
+            EXPECT_NEAR(t.position().y, 6.5f, kEps) << c.name << " at " << degrees;
+            EXPECT_LT(AngleDiff(t.rotation(), degrees), 1e-3f) << c.name << " at " << degrees << ": " << t.rotation();
+            EXPECT_EQ(t.localPosition().z, -7) << c.name << ": physics leaves the depth alone";
+        }
+    }
+}
+
 TEST(Transform, ReparentingKeepsTheWorldPlacementUnlessToldNot) {
     SceneFixture f;
     GameObject* a = GameObject::Create("A");
