@@ -44,6 +44,11 @@ RigidBody::~RigidBody() {
     if (*_rt && World::Existing()) World::Existing()->RemoveBody(*this);
 }
 
+void RigidBody::SetInterpolation(Interpolation mode) {
+    _interpolation = mode;
+    if (physics_detail::BodyRuntime* b = *_rt) b->interpolation = mode;
+}
+
 void RigidBody::Awake() {
     if (gameObject().isTemplate()) return;
     World::Get().AddBody(*this);

@@ -60,7 +60,7 @@ public:
     void SetCollisionDetectionMode(CollisionDetectionMode mode);
     // Drawing only: between steps the object is shown between (or ahead of) the last two step placements.
     Interpolation interpolation() const { return _interpolation; }
-    void SetInterpolation(Interpolation mode) { _interpolation = mode; }
+    void SetInterpolation(Interpolation mode);
 
     // Body-side placement (the simulated one; equals the transform's after each step).
     Vector2 position() const;

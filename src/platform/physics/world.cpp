@@ -155,6 +155,7 @@ void World::AddBody(RigidBody& rb) {
     b->owner = &rb;
     b->go = &rb.gameObject();
     b->xf = &rb.transform();
+    b->interpolation = rb._interpolation;
     rb._rt = b;
     _bodies.push_back(b);
     _bodyByObject.emplace(&rb.gameObject(), b);
@@ -841,6 +842,10 @@ void World::Sync() {
 }
 
 void World::RefreshLayers() {
+    // A layer change counts as a change of the object's components: nothing changed anywhere, nothing to do.
+    uint64_t any = GameObject::anyComponentsVersion();
+    if (any == _layersSeen) return;
+    _layersSeen = any;
     for (ColliderRuntime* c : _colliders) {
         if (!c) continue;
         const GameObject& go = c->owner->gameObject();
@@ -912,7 +917,7 @@ void World::Step() {
     Sync();
     ApplyDrivenMoves(dt);
     for (BodyRuntime* b : _bodies)
-        if (b && b->body && b->owner->_interpolation != Interpolation::None) {
+        if (b && b->interpolation != Interpolation::None && b->body) {
             b->prevPosition = b->body->GetPosition();
             b->prevAngle = b->body->GetAngle();
         }
@@ -1084,7 +1089,7 @@ void World::ShowInBetween() {
         if (!b || !b->body) continue;
         b2Body* body = b->body;
         if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
-        Interpolation mode = b->owner->_interpolation;
+        Interpolation mode = b->interpolation;
         bool parentShown = b->parent && b->parent->writtenPass == _pass;
         bool own = mode != Interpolation::None && body->IsAwake();
         if (!own && !parentShown) continue;
@@ -1348,13 +1353,13 @@ ReceiverCache& World::Receivers(ColliderRuntime& c) {
     r.versionOwn = own.componentsVersion();
     r.bodyObject = bodyObject;
     r.versionBody = vb;
-    r.list.clear();
+    r.clear();
     r.wants = 0;
     for (const GameObject* go : {&own, bodyObject}) {
         if (!go) continue;
         for (Component* comp : go->components()) {
             if (IsEngineComponent(comp)) continue;
-            r.list.push_back(comp);
+            r.push_back(comp);
             for (unsigned h = 0; h < static_cast<unsigned>(Hook::Count); ++h)
                 if (comp->WantsHook(static_cast<Hook>(h))) r.wants |= 1u << h;
         }
@@ -1377,13 +1382,14 @@ void World::Dispatch(ColliderRuntime& runtime, Hook hook, const Collision* col, 
     // The receivers may add or remove components while they run: call a copy of the list.
     Component* local[16];
     std::vector<Component*> more;
-    size_t n = cache.list.size();
+    size_t n = cache.count;
+    Component* const* from = cache.data();
     Component** list = local;
     if (n > 16) {
-        more = cache.list;
+        more.assign(from, from + n);
         list = more.data();
     } else {
-        for (size_t i = 0; i < n; ++i) local[i] = cache.list[i];
+        for (size_t i = 0; i < n; ++i) local[i] = from[i];
     }
     bool anyWants = false;
     for (size_t i = 0; i < n; ++i) {
@@ -1482,12 +1488,41 @@ void World::DeliverContacts() {
     for (uint32_t i = 0; i < _pairs.size(); ++i) {
         // The pairs are walked in order, but what they point to is spread over memory: ask for a later pair's
         // contact and receivers early, so they are at hand when its turn comes.
+        // Each stage reads what an earlier one asked for: the pair's contact and runtimes first, then the
+        // contact's fixtures, the receiving components and their objects.
+        if (i + 8 < _pairs.size()) {
+            const Pair& ahead = _pairs[i + 8];
+            if (ahead.live && !ahead.contacts.empty()) {
+                const char* c = reinterpret_cast<const char*>(ahead.contacts.front());
+                __builtin_prefetch(c);
+                __builtin_prefetch(c + 64);
+                __builtin_prefetch(c + 128);
+                __builtin_prefetch(ahead.ra);
+                __builtin_prefetch(ahead.rb);
+                __builtin_prefetch(ahead.b2A);
+                __builtin_prefetch(ahead.b2B);
+            }
+        }
         if (i + 4 < _pairs.size()) {
             const Pair& ahead = _pairs[i + 4];
             if (ahead.live && !ahead.contacts.empty()) {
-                __builtin_prefetch(ahead.contacts.front());
-                __builtin_prefetch(ahead.ra);
-                __builtin_prefetch(ahead.rb);
+                b2Contact* c = ahead.contacts.front();
+                __builtin_prefetch(c->GetFixtureA());
+                __builtin_prefetch(c->GetFixtureB());
+                for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
+                    if (r->receivers.count == 0) continue;
+                    __builtin_prefetch(r->receivers.data()[0]);
+                    __builtin_prefetch(r->go);
+                    __builtin_prefetch(reinterpret_cast<const char*>(r->go) + 64);
+                }
+            }
+        }
+        if (i + 2 < _pairs.size()) {
+            const Pair& ahead = _pairs[i + 2];
+            if (ahead.live && !ahead.contacts.empty()) {
+                b2Contact* c = ahead.contacts.front();
+                __builtin_prefetch(c->GetFixtureA()->GetShape());
+                __builtin_prefetch(c->GetFixtureB()->GetShape());
             }
         }
         Pair& p = _pairs[i];

@@ -60,6 +60,7 @@ struct JointRuntime;
 struct BodyRuntime {
     RigidBody* owner = nullptr;
     const GameObject* go = nullptr;  // the owner's object
+    Interpolation interpolation = Interpolation::None;   // the owner's, kept here for the per-step passes
     Transform* xf = nullptr;         // the owner's transform, kept at hand for the per-step passes
     b2Body* body = nullptr;
     uint64_t syncStamp = 0;          // transform change counter at the last sync
@@ -87,19 +88,38 @@ struct BodyRuntime {
     bool continuousListed = false;
 };
 
-// The components that hear a collider's callbacks: those of its object and of its body's object.
+// The components that hear a collider's callbacks: those of its object and of its body's object. The few of the
+// usual collider sit in the cache itself.
 struct ReceiverCache {
+    static constexpr uint32_t kInline = 3;
     uint32_t checked = 0;            // the delivery round that last checked the versions
     uint32_t wants = 0;              // bit per Hook
+    uint32_t count = 0;
+    Component* inlineList[kInline] = {nullptr, nullptr, nullptr};
     uint64_t anySeen = ~0ull;        // every object's component counter when last checked
     const BodyRuntime* hostSeen = nullptr;
     uint32_t versionOwn = 0xffffffffu, versionBody = 0xffffffffu;
     const GameObject* bodyObject = nullptr;
-    std::vector<Component*> list;
+    std::vector<Component*> spill;   // all of them, when there are more than kInline
+
+    Component* const* data() const { return count <= kInline ? inlineList : spill.data(); }
+    void clear() {
+        count = 0;
+        spill.clear();
+    }
+    void push_back(Component* c) {
+        if (count < kInline) {
+            inlineList[count++] = c;
+            return;
+        }
+        if (count == kInline) spill.assign(inlineList, inlineList + kInline);
+        spill.push_back(c);
+        ++count;
+    }
 };
 
-struct ColliderRuntime {
-    // What the touching-contact pass reads for every pair comes first.
+// Aligned to a cache line, so what the touching-contact pass reads for every pair (which comes first) is one line.
+struct alignas(64) ColliderRuntime {
     Collider* owner = nullptr;
     GameObject* go = nullptr;        // the owner's object
     BodyRuntime* host = nullptr;     // null: static scenery on its own static body
@@ -369,6 +389,7 @@ private:
     std::unordered_map<uint64_t, uint32_t> _pairByKey;
     uint32_t _pairSerial = 0;
     uint32_t _receiverRound = 1;
+    uint64_t _layersSeen = ~0ull;    // every object's component counter at the last layer refresh
     struct EnterEvent { uint32_t pair, serial; };
     std::vector<EnterEvent> _enters;
     std::vector<ExitEvent> _exits;

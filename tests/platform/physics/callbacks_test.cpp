@@ -69,6 +69,47 @@ TEST(Callbacks, StayWhileTouchingAndTheBodyObjectHearsItsChildColliders) {
     EXPECT_EQ(bodyLog->Count("exit"), 0);
 }
 
+TEST(Callbacks, ListenersThatJoinLeaveOrChangeBodyWhileTouchingHearFromTheNextStepOn) {
+    // Counts into a place that outlives the component, so a removed listener can be checked too.
+    struct StayCounter : Component {
+        int* hits = nullptr;
+        void OnCollisionStay(const Collision&) override { ++*hits; }
+    };
+    PhysicsFixture f;
+    f.Ground();
+    RigidBody* a = f.Box({-2, 0.8f}, {0.6f, 0.6f}, 0, "A");
+    RigidBody* b = f.Box({2, 0.8f}, {0.6f, 0.6f}, 0, "B");
+    GameObject* foot = GameObject::Create("Foot", &a->transform());
+    foot->transform().SetLocalPosition({0, 0, 0});
+    foot->AddComponent<BoxCollider>()->SetSize({0.4f, 0.8f});
+    f.Step(60);
+
+    int onA = 0, onB = 0, late = 0;
+    auto* joined = a->gameObject().AddComponent<StayCounter>();
+    joined->hits = &late;
+    f.Step(3);
+    EXPECT_GE(late, 2) << "a listener added while touching hears the touching contacts";
+
+    Destroy(joined);
+    f.Step(1);
+    int afterRemoval = late;
+    f.Step(3);
+    EXPECT_EQ(late, afterRemoval) << "a removed listener hears nothing more";
+
+    a->gameObject().AddComponent<StayCounter>()->hits = &onA;
+    b->gameObject().AddComponent<StayCounter>()->hits = &onB;
+    f.Step(2);
+    ASSERT_GT(onA, 0);
+    // The foot moves under B (keeping its place in the world, where it overlaps the ground): B's object hears it
+    // from now on, A's only its own collider.
+    foot->transform().SetParent(&b->transform());
+    foot->transform().SetPosition({2, 0.8f, 0});
+    f.Step(1);
+    int aBefore = onA, bBefore = onB;
+    f.Step(5);
+    EXPECT_GT(onB - bBefore, onA - aBefore) << "B hears its own box and the foot, A only its box";
+}
+
 TEST(Callbacks, ContactEndsWhenTheOtherGoesAway) {
     struct Case {
         const char* name;
