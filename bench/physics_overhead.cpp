@@ -8,6 +8,7 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/physics/world.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
@@ -58,6 +59,15 @@ struct ImpactCounter : Component {
 enum class Listeners { All, FirstTouchAndEnd };
 
 int gAwake = 0;   // bodies still awake after the last step
+// Touching contacts, counted every kCountEvery steps outside the timing (the two piles must do about the same work
+// for the times to compare; walking every contact each step would warm the caches for the next step).
+constexpr int kCountEvery = 60;
+long long gTouching = 0;
+long long TouchingContacts(b2World& world) {
+    long long n = 0;
+    for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) n += c->IsTouching();
+    return n;
+}
 
 // Time on this thread's clock: the machine is shared, and waiting for a core is not the code's cost.
 double ThreadMs() {
@@ -72,9 +82,14 @@ std::unique_ptr<Scene> BuildWrapperPile(bool everyLinkContinuous, Listeners list
 
 double RunWrapper(bool everyLinkContinuous, Listeners listeners = Listeners::All) {
     auto scene = BuildWrapperPile(everyLinkContinuous, listeners, nullptr);
-    double start = ThreadMs();
-    for (int s = 0; s < kSteps; ++s) FrameLoop::RunFrame(kDt);
-    double ms = ThreadMs() - start;
+    double ms = 0;
+    gTouching = 0;
+    for (int s = 0; s < kSteps; ++s) {
+        double start = ThreadMs();
+        FrameLoop::RunFrame(kDt);
+        ms += ThreadMs() - start;
+        if (s % kCountEvery == 0) gTouching += TouchingContacts(*physics_detail::World::Get().b2());
+    }
     gAwake = Physics::AwakeBodyCount();
     benchmark::DoNotOptimize(gHeard);
     scene->Clear();
@@ -201,11 +216,17 @@ double RunBare(bool worldContinuous) {
             previous = body;
         }
     }
-    double start = ThreadMs();
-    for (int s = 0; s < kSteps; ++s) world.Step(kDt, Physics::velocityIterations(), Physics::positionIterations());
+    double ms = 0;
+    gTouching = 0;
+    for (int s = 0; s < kSteps; ++s) {
+        double start = ThreadMs();
+        world.Step(kDt, Physics::velocityIterations(), Physics::positionIterations());
+        ms += ThreadMs() - start;
+        if (s % kCountEvery == 0) gTouching += TouchingContacts(world);
+    }
     gAwake = 0;
     for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) gAwake += b->GetType() == b2_dynamicBody && b->IsAwake();
-    return (ThreadMs() - start) / kSteps;
+    return ms / kSteps;
 }
 
 // The fastest of the repetitions counts: the machine is shared, and a slow run says nothing about the code.
@@ -216,6 +237,7 @@ void Record(benchmark::State& state, double& into, double msPerStep) {
     state.SetIterationTime(msPerStep * kSteps / 1000.0);
     state.counters["ms_per_step"] = msPerStep;
     state.counters["awake_at_end"] = gAwake;
+    state.counters["touching"] = static_cast<double>(gTouching) * kCountEvery / kSteps;
 }
 
 void BM_PileThroughWrapper(benchmark::State& state) {
