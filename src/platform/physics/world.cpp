@@ -1020,7 +1020,17 @@ void World::SweepContinuous(float dt) {
 
 void World::WriteBack() {
     ++_pass;
-    for (BodyRuntime* b : _bodies) {
+    const size_t n = _bodies.size();
+    for (size_t i = 0; i < n; ++i) {
+        // Ask for a later body's runtime, then for its Box2D body and transform, ahead of their turn.
+        if (i + 8 < n) __builtin_prefetch(_bodies[i + 8]);
+        if (i + 4 < n)
+            if (const BodyRuntime* ahead = _bodies[i + 4]) {
+                __builtin_prefetch(ahead->body);
+                __builtin_prefetch(ahead->xf);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead->xf) + 64);
+            }
+        BodyRuntime* b = _bodies[i];
         if (!b || !b->body) continue;
         b2Body* body = b->body;
         if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
