@@ -2,7 +2,11 @@
 // tearing, bleeding out, and standing the other way round. Input goes through the pointer and the grab tool as a
 // player's would.
 #include "creatures/human_scene.h"
+#include "content/blood/blood_templates.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/scene/scene.h"
+#include <algorithm>
+#include <vector>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -94,12 +98,44 @@ TEST(HumansPlay, DroppedFromTenUnitsItBleedsAndStainsTheFloor) {
     h->transform().SetRotation(70);
     s.Frames();
     float initial = h->CurrentBlood;
-    s.Seconds(4);
+    int peakDrops = 0;
+    for (int i = 0; i < 240; ++i) {
+        s.Frames();
+        peakDrops = std::max(peakDrops, BloodDropLimit::LiveDrops());
+    }
+    EXPECT_GT(peakDrops, 0) << "the landing sprays blood";
+    EXPECT_LE(peakDrops, BloodDropLimit::kMaxLiveDrops) << "but only so many drops at once";
     EXPECT_LT(h->CurrentBlood, initial) << "the landing costs blood";
     EXPECT_GT(Splatter::LiveSplats(), stainsBefore) << "and leaves stains";
     int onFloor = 0;
     for (Transform* c : s.floor->transform().children()) onFloor += c->gameObject().CompareTag("Splat") ? 1 : 0;
     EXPECT_GT(onFloor, 0) << "on the floor itself";
+}
+
+TEST(HumansPlay, SpraysMadeAllAtOnceShareTheDropLimitAndFreeDropsGoToLaterOnes) {
+    HumanScene s;
+    // Far more sprays than the limit has drops for, all in one frame, over the stainable floor.
+    std::vector<ParticleEmitter*> sprays;
+    for (int i = 0; i < 60; ++i) {
+        GameObject* pop = Instantiate(*BloodTemplates::PopBlood(), Vector3(-6.0f + 0.2f * i, 1.5f, 0), 0);
+        sprays.push_back(pop->GetComponent<ParticleEmitter>());
+    }
+    int stainsBefore = Splatter::LiveSplats();
+    int peak = 0;
+    for (int i = 0; i < 10; ++i) {
+        s.Frames();
+        peak = std::max(peak, BloodDropLimit::LiveDrops());
+    }
+    EXPECT_LE(peak, BloodDropLimit::kMaxLiveDrops) << "60 sprays of 14 drops stop at the limit";
+    EXPECT_GT(peak, BloodDropLimit::kMaxLiveDrops * 9 / 10) << "and nearly fill it";
+    EXPECT_GT(sprays.front()->particleCount(), 0) << "the first sprays got their drops";
+    EXPECT_EQ(sprays.back()->particleCount(), 0) << "the last ones found the limit full";
+    s.Seconds(2);
+    EXPECT_GT(Splatter::LiveSplats(), stainsBefore) << "the drops that flew still stain the floor";
+    ASSERT_EQ(BloodDropLimit::LiveDrops(), 0) << "all landed or ran out";
+    GameObject* later = Instantiate(*BloodTemplates::PopBlood(), Vector3(0, 1.5f, 0), 0);
+    s.Frames(2);
+    EXPECT_GT(later->GetComponent<ParticleEmitter>()->particleCount(), 0) << "a new spray has room again";
 }
 
 TEST(HumansPlay, HardFlingWithWeakJointsTearsALimbOffAndBothSidesBleed) {

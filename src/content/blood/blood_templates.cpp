@@ -11,6 +11,9 @@
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
+#include "platform/scene/time.h"
+#include <algorithm>
+#include <cmath>
 
 namespace Korvane {
 
@@ -86,6 +89,63 @@ Made& Store() {
 
 void RemoveAfter::Start() { Destroy(&gameObject(), seconds); }
 
+namespace {
+
+std::vector<Ref<BloodDropLimit>>& Limited() {
+    static std::vector<Ref<BloodDropLimit>> limited;
+    return limited;
+}
+
+int64_t& SharedOnFrame() {
+    static int64_t frame = -1;
+    return frame;
+}
+
+}  // namespace
+
+int BloodDropLimit::LiveDrops() {
+    int total = 0;
+    for (const Ref<BloodDropLimit>& l : Limited())
+        if (l)
+            if (ParticleEmitter* e = l->GetComponent<ParticleEmitter>()) total += e->particleCount();
+    return total;
+}
+
+void BloodDropLimit::ShareOut() {
+    std::vector<Ref<BloodDropLimit>>& limited = Limited();
+    std::erase_if(limited, [](const Ref<BloodDropLimit>& l) { return !l; });
+    int free = std::max(0, kMaxLiveDrops - LiveDrops());
+    for (const Ref<BloodDropLimit>& l : limited) {
+        ParticleEmitter* e = l->GetComponent<ParticleEmitter>();
+        if (!e) continue;
+        int alive = e->particleCount();
+        // Room for what it will spray this frame: its opening bursts while it is new, its steady stream after.
+        int need = static_cast<int>(std::ceil(e->rateOverTime * Time::deltaTime())) + 1;
+        if (Time::frameCount() - l->_bornOnFrame <= 1)
+            for (const ParticleBurst& b : e->bursts) need += b.count * b.cycles;
+        int room = std::min({std::max(0, l->dropLimit - alive), need, free});
+        e->maxParticles = alive + room;
+        free -= room;
+    }
+}
+
+void BloodDropLimit::Awake() {
+    _bornOnFrame = Time::frameCount();
+    Limited().emplace_back(this);
+    // A spray made in the middle of a frame gets only what is left of this frame's share.
+    ShareOut();
+}
+
+void BloodDropLimit::OnDestroy() {
+    std::erase_if(Limited(), [this](const Ref<BloodDropLimit>& l) { return !l || l.get() == this; });
+}
+
+void BloodDropLimit::Update() {
+    if (SharedOnFrame() == Time::frameCount()) return;
+    SharedOnFrame() = Time::frameCount();
+    ShareOut();
+}
+
 int BloodTemplates::GarbageLayer() { return Layers::Add("Garbage"); }
 
 void BloodTemplates::Register() {
@@ -123,6 +183,7 @@ void BloodTemplates::Register() {
         e->startSpeed = FloatRange(0.6f, 1.8f);
         e->rateOverTime = 22;
         e->maxParticles = 60;
+        blood->AddComponent<BloodDropLimit>()->dropLimit = e->maxParticles;
         auto* b = blood->AddComponent<Blood>();
         for (const Ref<GameObject>& s : m.splats) b->_splats.push_back(s);
         m.bleeding = blood;
@@ -140,6 +201,7 @@ void BloodTemplates::Register() {
         e->randomizeDirection = true;
         e->bursts.push_back({0, 14, 1, 0.01f, 1});
         e->maxParticles = 20;
+        pop->AddComponent<BloodDropLimit>()->dropLimit = e->maxParticles;
         auto* b = pop->AddComponent<Blood>();
         for (const Ref<GameObject>& s : m.splats) b->_splats.push_back(s);
         pop->AddComponent<RemoveAfter>()->seconds = 1.5f;

@@ -5,6 +5,7 @@
 // (on the "Garbage" layer, shrinking away by themselves) left by a crushed segment.
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
+#include <cstdint>
 #include <vector>
 
 namespace Korvane {
@@ -16,6 +17,28 @@ public:
 
 protected:
     void Start() override;
+};
+
+// Keeps the drops of every blood spray and bleeding wound in the scene within one shared number: before the
+// emitters spray, each frame, the room left below kMaxLiveDrops is handed out, the oldest emitters first, each
+// getting what it sprays in one frame (up to its own dropLimit), so the live total never passes the limit. A hard
+// landing that bruises every segment at once then sprays a few hundred drops instead of thousands.
+class BloodDropLimit : public engine::Component {
+public:
+    static constexpr int kMaxLiveDrops = 500;
+    int dropLimit = 20;                                     // the most drops this emitter keeps alive by itself
+    // Live drops of all limited emitters right now.
+    static int LiveDrops();
+
+protected:
+    int ExecutionOrder() const override { return -10; }   // before the emitters spawn this frame's drops
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+private:
+    static void ShareOut();
+    int64_t _bornOnFrame = 0;
 };
 
 class BloodTemplates {
