@@ -1,4 +1,5 @@
 #include "content/play_scene.h"
+#include "content/art/art.h"
 #include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
 #include "content/play_scene_ui.h"
@@ -16,8 +17,9 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
+#include "platform/render/atlas.h"
 #include "platform/render/camera.h"
-#include "platform/render/raster.h"
+#include "platform/render/image.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
@@ -35,108 +37,95 @@ namespace {
 
 constexpr float kGroundWidth = 60;
 constexpr float kWallHeight = 40;
+// The earth is drawn well past the walls and deep under the floor, so a view panned or zoomed out still stands on
+// land instead of showing the sky under the world.
+constexpr float kEarthWidth = 240;
+constexpr float kEarthDepth = 16;      // the deepest ground tile there is: grass once along the top
+constexpr float kBedrockDepth = 80;    // plain darkening soil under that
+// The play area the backdrop covers; its land runs twice as wide and its sky follows the view sideways.
+const Bounds2 kBackdropArea{{-50, -4}, {50, 40}};
 
-struct WorldArt {
-    SpritePtr sky, ground, wall;
-};
+// The ground's tile hung from the top of the floor's collider: the same picture (so it batches with the rest of
+// the atlas) with its pivot two units below its top edge, so the floor's object stays where its collider is and
+// the drawing, grass first, reaches kEarthDepth down from the surface.
+SpritePtr HungGround(float floorHalfHeight) {
+    SpritePtr tile = Art::Ground(kEarthDepth);
+    float depth = tile->size().y;
+    return Sprite::Create(tile->texture(), tile->rect(), {0.5f, 1 - floorHalfHeight / depth}, tile->pixelsPerUnit(),
+                          {}, "ground hung");
+}
 
-// A calm afternoon: a sky fading to a warm horizon, a low sun, far blue mountains, nearer green hills and a few
-// clouds. One picture, stretched behind the whole play area.
-Image SkyPicture() {
-    const int w = 1024, h = 576;
-    Raster r(w, h);
-    r.Fill(Shape::Polygon({{0, 0}, {float(w), 0}, {float(w), float(h)}, {0, float(h)}}),
-           Paint::Linear({0, 0}, Color::Hex(0x5d9fd8), {0, h * 0.72f}, Color::Hex(0xf3dcb4)));
-    Shape sun = Shape::Circle({w * 0.72f, h * 0.36f}, 34);
-    r.Glow(sun, 90, Color::Hex(0xffe7a8, 0.55f));
-    r.Fill(sun, Color::Hex(0xfff4d2));
-    for (auto [cx, cy, s] : {std::array<float, 3>{170, 110, 1.0f}, {560, 80, 0.8f}, {860, 150, 1.2f},
-                             {380, 190, 0.6f}}) {
-        Shape cloud = Shape::Ellipse({cx, cy}, {60 * s, 22 * s})
-                          .Union(Shape::Circle({cx - 25 * s, cy - 12 * s}, 24 * s))
-                          .Union(Shape::Circle({cx + 18 * s, cy - 18 * s}, 30 * s));
-        r.Fill(cloud, Color::Hex(0xffffff, 0.85f));
-        r.Shade(cloud, {0, -1}, 10 * s, 0.12f);
+// The soil's colour along the bottom of the ground tile, averaged across it, so the bedrock carries on without a
+// line where the tile stops.
+Color SoilAtTheBottom(const Sprite& tile) {
+    const Image& pixels = tile.texture()->pixels();
+    Rect rect = tile.rect();
+    float sum[3] = {0, 0, 0};
+    int n = 0;
+    int x0 = static_cast<int>(rect.x), y1 = static_cast<int>(rect.y + rect.height);
+    for (int y = y1 - 6; y < y1 - 1; ++y)
+        for (int x = x0; x < x0 + static_cast<int>(rect.width); x += 3) {
+            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) continue;
+            const uint8_t* p = pixels.at(x, y);
+            for (int c = 0; c < 3; ++c) sum[c] += p[c];
+            ++n;
+        }
+    if (n == 0) return Color::Hex(0x45301f);
+    return {sum[0] / (255.0f * n), sum[1] / (255.0f * n), sum[2] / (255.0f * n), 1};
+}
+
+// Soil under the ground tile, darkening further down: a narrow gradient in the shared atlas, stretched. Its top
+// kBedrockFade units fade in over the foot of the ground tile, so the tile's stones and mottling thin out into it
+// instead of stopping at a line.
+constexpr float kBedrockFade = 4;
+SpritePtr Bedrock(Color top) {
+    constexpr int kHeight = 256;
+    Image img(4, kHeight);
+    const Color bottom{top.r * 0.45f, top.g * 0.42f, top.b * 0.45f, 1};
+    const float fadeRows = kHeight * kBedrockFade / kBedrockDepth;
+    for (int y = 0; y < kHeight; ++y) {
+        float fade = Mathf::Clamp01(y / fadeRows);
+        Color c = Color::Lerp(top, bottom, std::pow(Mathf::Clamp01((y - fadeRows) / (kHeight - fadeRows)), 0.6f));
+        c.a = fade * fade * (3 - 2 * fade);
+        for (int x = 0; x < 4; ++x) img.SetPixel(x, y, c);
     }
-    auto ridge = [&](float base, float amplitude, float wavelength, uint32_t seed) {
-        std::vector<Vector2> points;
-        for (int x = 0; x <= w; x += 8) {
-            float n = Raster::Fractal(x / wavelength, 0.5f, seed, 4);
-            points.push_back({float(x), base - amplitude * n});
-        }
-        points.push_back({float(w), float(h)});
-        points.push_back({0, float(h)});
-        return Shape::Polygon(points);
-    };
-    Shape far = ridge(h * 0.70f, 170, 160, 3);
-    r.Fill(far, Paint::Linear({0, h * 0.35f}, Color::Hex(0x8fa9c9), {0, h * 0.8f}, Color::Hex(0xb7c6d6)));
-    Shape hills = ridge(h * 0.86f, 90, 220, 9);
-    r.Fill(hills, Paint::Linear({0, h * 0.6f}, Color::Hex(0x7dbb63), {0, float(h)}, Color::Hex(0x4f8f45)));
-    r.Noise(0.04f, 12, 5, &hills);
-    return r.Take();
+    return Atlas::Shared().Add(img, {0.5f, 1}, 100, "bedrock");
 }
 
-const WorldArt& Art() {
-    static const WorldArt art = [] {
-        WorldArt a;
-        Image sky = SkyPicture();
-        a.sky = Sprite::Create(Texture::FromImage(sky, FilterMode::Bilinear, WrapMode::Clamp), {0.5f, 0.5f},
-                               sky.width / 80.0f);
-        {
-            // One tile of ground, as deep as the ground itself so the grass shows only on top: earth with pebbles,
-            // darkening with depth, under a strip of grass.
-            Raster r(256, 256, Color::Hex(0x6e4b2f));
-            r.Fill(Shape::Polygon({{0, 96}, {256, 96}, {256, 256}, {0, 256}}),
-                   Paint::Linear({0, 96}, Color::Hex(0x6e4b2f), {0, 256}, Color::Hex(0x4a3220)));
-            r.Noise(0.16f, 16, 5);
-            for (int i = 0; i < 28; ++i) {
-                float x = Raster::ValueNoise(i * 1.7f, 0.3f, 11) * 256, y = 40 + Raster::ValueNoise(i * 2.3f, 1, 12) * 200;
-                r.Fill(Shape::Ellipse({x, y}, {5, 3.5f}), Color::Hex(0x8d6a4a, 0.8f));
-            }
-            r.Fill(Shape::Polygon({{0, 0}, {256, 0}, {256, 20}, {192, 26}, {128, 18}, {64, 27}, {0, 20}}),
-                   Color::Hex(0x4f9a3a));
-            r.Fill(Shape::Polygon({{0, 0}, {256, 0}, {256, 7}, {0, 7}}), Color::Hex(0x78c85c));
-            a.ground = Sprite::Create(Texture::FromImage(r.Take(), FilterMode::Bilinear, WrapMode::Repeat),
-                                      {0.5f, 0.5f}, 64);
-        }
-        {
-            // Grey stone blocks for the side walls.
-            Raster r(128, 128, Color::Hex(0x8a8a86));
-            r.Noise(0.12f, 10, 17);
-            for (float y : {0.0f, 64.0f}) r.Fill(Shape::RoundedBox({64, y + 1}, {64, 2}, 1), Color::Hex(0x5c5c58));
-            r.Fill(Shape::RoundedBox({1, 32}, {2, 32}, 1), Color::Hex(0x5c5c58));
-            r.Fill(Shape::RoundedBox({64, 96}, {2, 32}, 1), Color::Hex(0x5c5c58));
-            a.wall = Sprite::Create(Texture::FromImage(r.Take(), FilterMode::Bilinear, WrapMode::Repeat),
-                                    {0.5f, 0.5f}, 64);
-        }
-        return a;
-    }();
-    return art;
-}
-
-GameObject* Scenery(const char* name, const SpritePtr& sprite, Vector2 at, Vector2 size) {
+GameObject* Scenery(const char* name, const SpritePtr& sprite, Vector3 at, Vector2 collider, Vector2 drawn) {
     GameObject* go = GameObject::Create(name);
     go->SetLayer(Layers::Add("Environment"));
-    go->transform().SetPosition(Vector3(at, 0));
+    go->transform().SetPosition(at);
     auto* renderer = go->AddComponent<SpriteRenderer>();
     renderer->sprite = sprite;
     renderer->drawMode = SpriteDrawMode::Tiled;
-    renderer->SetSize(size);
-    go->AddComponent<BoxCollider>()->SetSize(size);
+    renderer->SetSize(drawn);
+    go->AddComponent<BoxCollider>()->SetSize(collider);
     return go;
 }
 
 void BuildWorld() {
-    const WorldArt& art = Art();
-    GameObject* sky = GameObject::Create("Background");
-    sky->transform().SetPosition({0, 16, 20});
-    auto* skyRenderer = sky->AddComponent<SpriteRenderer>();
-    skyRenderer->sprite = art.sky;
-    skyRenderer->sortingOrder = -100;
+    // Everything that is no part of the play: the backdrop's sky and land behind it, and the soil under the ground.
+    GameObject* background = GameObject::Create("Background");
+    Art::BuildBackdrop(kBackdropArea, 0, &background->transform());
 
-    Scenery("Ground", art.ground, {0, -2}, {kGroundWidth + 2, 4});
-    Scenery("Left Wall", art.wall, {-kGroundWidth / 2 - 0.5f, kWallHeight / 2 - 4}, {1, kWallHeight});
-    Scenery("Right Wall", art.wall, {kGroundWidth / 2 + 0.5f, kWallHeight / 2 - 4}, {1, kWallHeight});
+    const Vector2 floor{kGroundWidth + 2, 4};
+    Scenery("Ground", HungGround(floor.y / 2), {0, -floor.y / 2, 0}, floor, {kEarthWidth, kEarthDepth});
+
+    static const SpritePtr bedrock = Bedrock(SoilAtTheBottom(*Art::Ground(kEarthDepth)));
+    GameObject* under = GameObject::Create("Bedrock", &background->transform());
+    under->transform().SetPosition({0, -kEarthDepth + kBedrockFade, 0});
+    Vector2 native = bedrock->size();
+    under->transform().SetLocalScale({kEarthWidth / native.x, kBedrockDepth / native.y, 1});
+    auto* underRenderer = under->AddComponent<SpriteRenderer>();
+    underRenderer->sprite = bedrock;
+    underRenderer->sortingOrder = 1;   // over the ground's foot, far below anything that plays
+
+    // The walls stand a little behind the ground, so the grass and the soil cover their feet.
+    const Vector2 wall{1, kWallHeight};
+    const float wallY = kWallHeight / 2 - 4;
+    Scenery("Left Wall", Art::StoneWall(), {-kGroundWidth / 2 - 0.5f, wallY, 0.5f}, wall, wall);
+    Scenery("Right Wall", Art::StoneWall(), {kGroundWidth / 2 + 0.5f, wallY, 0.5f}, wall, wall);
 }
 
 void BuildCamera() {
@@ -145,7 +134,7 @@ void BuildCamera() {
     go->transform().SetPosition({0, 4.5f, -10});
     auto* camera = go->AddComponent<engine::Camera>();
     camera->orthographicSize = 7;
-    camera->backgroundColor = Color::Hex(0x8fc3ea);
+    camera->backgroundColor = Art::BackdropArt().skyTop;   // above the sky the view clears to its top
     go->AddComponent<CameraFollow>();
     go->AddComponent<Camera>();
     go->AddComponent<AudioListener>();

@@ -6,9 +6,9 @@
 #include "persistence/options_panel.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/render/atlas.h"
 #include "platform/render/raster.h"
 #include "platform/render/sprite.h"
-#include "platform/render/texture.h"
 #include "platform/scene/game_object.h"
 #include "platform/services/localization.h"
 #include "platform/ui/canvas.h"
@@ -61,12 +61,13 @@ private:
     EngineState<uint64_t> _subscription;
 };
 
-// Rounded corners for panels and controls, stretched by slicing.
+// Rounded corners for panels and controls, stretched by slicing. Packed in the shared atlas with the text's glyphs,
+// so a panel, its controls and their labels draw together.
 const SpritePtr& Rounded() {
     static const SpritePtr sprite = [] {
         Raster r(64, 64);
         r.Fill(Shape::RoundedBox({32, 32}, {31, 31}, 16), Color::white());
-        return Sprite::Create(Texture::FromImage(r.Take()), {0, 0, 64, 64}, {0.5f, 0.5f}, 100, {20, 20, 20, 20});
+        return Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, 100, "play rounded", {20, 20, 20, 20});
     }();
     return sprite;
 }
