@@ -71,10 +71,10 @@ const Segment kSegments[] = {
     {"HandBack",      "ForearmBack",   "Navel/Chest/ArmBack/UpperArmBack/ForearmBack/HandBack", {0, -0.22f}, &S::hand, {0.08f, 0.11f}, 0.8f, {0, 0.06f}, -70, 70, false, true, true, true, false, 1, Clothes::Skin},
     {"ThighFront",    "Hips",          "ThighFront",                                {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 4,   {0, 0.21f},   -40,   115, false, true,  false, false, false, 12, Clothes::FrontPants},
     {"ShinFront",     "ThighFront",    "ThighFront/ShinFront",                      {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 3,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 13, Clothes::FrontPants},
-    {"FootFront",     "ShinFront",     "ThighFront/ShinFront/FootFront",            {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-22,  30,  false, true,  true,  true,  true,  14, Clothes::FrontBoot},
+    {"FootFront",     "ShinFront",     "ThighFront/ShinFront/FootFront",            {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-15,  30,  false, true,  true,  true,  true,  14, Clothes::FrontBoot},
     {"ThighBack",     "Hips",          "ThighBack",                                 {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 4,   {0, 0.21f},   -40,   115, false, true,  false, false, false, 6,  Clothes::BackPants},
     {"ShinBack",      "ThighBack",     "ThighBack/ShinBack",                        {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 3,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 5,  Clothes::BackPants},
-    {"FootBack",      "ShinBack",      "ThighBack/ShinBack/FootBack",               {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-22,  30,  false, true,  true,  true,  true,  4,  Clothes::BackBoot},
+    {"FootBack",      "ShinBack",      "ThighBack/ShinBack/FootBack",               {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-15,  30,  false, true,  true,  true,  true,  4,  Clothes::BackBoot},
 };
 // clang-format on
 
