@@ -6,8 +6,9 @@ namespace engine {
 
 namespace {
 std::vector<AudioListener*>& Enabled() {
-    static std::vector<AudioListener*> listeners;
-    return listeners;
+    // Never destroyed: objects still alive at exit (templates, kept objects) leave this list as they go.
+    static auto* listeners = new std::vector<AudioListener*>;
+    return *listeners;
 }
 }  // namespace
 

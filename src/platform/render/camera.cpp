@@ -7,8 +7,9 @@ namespace engine {
 
 namespace {
 std::vector<Camera*>& Registry() {
-    static std::vector<Camera*> cameras;
-    return cameras;
+    // Never destroyed: objects still alive at exit (templates, kept objects) leave this list as they go.
+    static auto* cameras = new std::vector<Camera*>;
+    return *cameras;
 }
 int g_screenW = 1280, g_screenH = 720;
 }  // namespace

@@ -9,8 +9,9 @@ namespace engine {
 
 namespace {
 std::vector<Renderer*>& Registry() {
-    static std::vector<Renderer*> renderers;
-    return renderers;
+    // Never destroyed: objects still alive at exit (templates, kept objects) leave this list as they go.
+    static auto* renderers = new std::vector<Renderer*>;
+    return *renderers;
 }
 uint64_t g_creation = 0;
 

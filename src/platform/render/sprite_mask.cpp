@@ -7,8 +7,9 @@ namespace engine {
 
 namespace {
 std::vector<SpriteMask*>& Registry() {
-    static std::vector<SpriteMask*> masks;
-    return masks;
+    // Never destroyed: objects still alive at exit (templates, kept objects) leave this list as they go.
+    static auto* masks = new std::vector<SpriteMask*>;
+    return *masks;
 }
 }  // namespace
 
