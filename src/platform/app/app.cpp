@@ -14,6 +14,8 @@
 #include "platform/scene/random.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+#include "platform/net/network.h"
+#include "platform/storage/background_writer.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
 #include <SDL.h>
@@ -99,6 +101,8 @@ private:
             return App::kExitFailure;
         }
         Application::SetPersistentDataPath(data);
+        // The device's language, for a first start that has no stored choice yet.
+        Application::SetSystemLanguage(DeviceLanguage::Detect());
 
         uint64_t seed = _opt.seed ? *_opt.seed : SeedFromClock();
         Random::InitState(seed);
@@ -231,6 +235,9 @@ private:
     }
 
     void TearDown() {
+        // Saves still on their way reach the disk, and their callbacks run while the scene is still there.
+        BackgroundFileWriter::Shutdown();
+        BackgroundFileWriter::DeliverResults();
         if (_scene) {
             _scene->Clear();
             if (Scene::Active() == _scene.get()) Scene::SetActive(nullptr);
