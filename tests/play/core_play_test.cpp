@@ -171,7 +171,8 @@ TEST_F(CorePlay, PausedTheDraggedPropFollowsThePointerBodily) {
 }
 
 TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
-    // Finger 0 takes the crate, finger 1 the barrel, once both have settled; both rise together.
+    // Finger 0 takes the crate, finger 1 the barrel, once both have settled; both rise together, the barrel carried
+    // aside so that it comes down on open floor whichever way the ball has rolled.
     Json script = Json::array();
     auto touch = [&](int frame, const char* phase, int finger, float x, float y) {
         script.push_back({{"frame", frame}, {"touch", phase}, {"finger", finger}, {"x", x}, {"y", y}});
@@ -181,14 +182,14 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
     for (int f = 61; f <= 90; ++f) {
         float t = static_cast<float>(f - 60) / 30;
         touch(f, "moved", 0, -3, 0.48f + 3 * t);
-        touch(f, "moved", 1, 3, 0.5f + 4 * t);
+        touch(f, "moved", 1, 3 + 2 * t, 0.5f + 4 * t);
     }
     Json held = Play(script, 110, "data", true);
     EXPECT_TRUE(held.at("grabber").at("HasGrabbedSomething").get<bool>());
     EXPECT_NEAR(Y(PropNamed(held, "Crate")), 3.48f, 0.2f);
     EXPECT_NEAR(Y(PropNamed(held, "Barrel")), 4.5f, 0.2f);
     EXPECT_NEAR(X(PropNamed(held, "Crate")), -3, 0.2f);
-    EXPECT_NEAR(X(PropNamed(held, "Barrel")), 3, 0.2f);
+    EXPECT_NEAR(X(PropNamed(held, "Barrel")), 5, 0.2f);
 
     // The first finger lifts: the crate drops, the barrel stays up.
     touch(111, "ended", 0, -3, 3.48f);
@@ -200,7 +201,7 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
     EXPECT_FALSE(one.at("input").at("Up").get<bool>());
 
     // The last finger lifts: everything is let go, and with no finger left Up stays set.
-    touch(201, "ended", 1, 3, 4.5f);
+    touch(201, "ended", 1, 5, 4.5f);
     Json none = Play(script, 260, "data", true);
     EXPECT_FALSE(none.at("grabber").at("HasGrabbedSomething").get<bool>());
     EXPECT_LT(Y(PropNamed(none, "Barrel")), 0.7f);

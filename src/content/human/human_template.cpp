@@ -59,9 +59,9 @@ using S = HumanArt::Sprites;
 
 // clang-format off
 const Segment kSegments[] = {
-    {"Hips",          "Body",          "",                                          {0, 1.06f},     &S::hips,     {0.27f, 0.20f}, 6,   {0, 0},        0,    0,   false, false, false, false, false, 8,  Clothes::FrontPants},
-    {"Navel",         "Hips",          "Navel",                                     {0, 0.22f},     &S::navel,    {0.25f, 0.23f}, 4,   {0, -0.12f},  -35,   15,  false, false, false, false, false, 9,  Clothes::Shirt},
-    {"Chest",         "Navel",         "Navel/Chest",                               {0, 0.31f},     &S::chest,    {0.27f, 0.37f}, 6,   {0, -0.19f},  -35,   15,  true,  false, false, false, false, 10, Clothes::Shirt},
+    {"Hips",          "Body",          "",                                          {0, 1.06f},     &S::hips,     {0.27f, 0.20f}, 5.5f,{0, 0},        0,    0,   false, false, false, false, false, 8,  Clothes::FrontPants},
+    {"Navel",         "Hips",          "Navel",                                     {0, 0.22f},     &S::navel,    {0.25f, 0.23f}, 3.5f,{0, -0.12f},  -35,   15,  false, false, false, false, false, 9,  Clothes::Shirt},
+    {"Chest",         "Navel",         "Navel/Chest",                               {0, 0.31f},     &S::chest,    {0.27f, 0.37f}, 5.5f,{0, -0.19f},  -35,   15,  true,  false, false, false, false, 10, Clothes::Shirt},
     {"Head",          "Chest",         "Navel/Chest/Head",                          {0.01f, 0.34f}, &S::head,     {0.155f, 0},    3,   {0, -0.15f},  -40,   35,  true,  false, false, true,  false, 11, Clothes::Head},
     {"UpperArmFront", "ArmFront",      "Navel/Chest/ArmFront/UpperArmFront",        {0, -0.16f},    &S::upperArm, {0.085f, 0.33f},2,   {0, 0.16f},   -100,  190, false, true,  false, false, false, 16, Clothes::FrontShirt},
     {"ForearmFront",  "UpperArmFront", "Navel/Chest/ArmFront/UpperArmFront/ForearmFront", {0, -0.32f}, &S::forearm, {0.08f, 0.31f}, 1.6f, {0, 0.16f}, -5,  150, false, true,  true,  true,  false, 17, Clothes::FrontShirt},
@@ -69,11 +69,11 @@ const Segment kSegments[] = {
     {"UpperArmBack",  "ArmBack",       "Navel/Chest/ArmBack/UpperArmBack",          {0, -0.16f},    &S::upperArm, {0.085f, 0.33f},2,   {0, 0.16f},   -100,  190, false, true,  false, false, false, 3,  Clothes::BackShirt},
     {"ForearmBack",   "UpperArmBack",  "Navel/Chest/ArmBack/UpperArmBack/ForearmBack", {0, -0.32f}, &S::forearm,  {0.08f, 0.31f}, 1.6f, {0, 0.16f},  -5,  150, false, true,  true,  true,  false, 2,  Clothes::BackShirt},
     {"HandBack",      "ForearmBack",   "Navel/Chest/ArmBack/UpperArmBack/ForearmBack/HandBack", {0, -0.22f}, &S::hand, {0.08f, 0.11f}, 0.8f, {0, 0.06f}, -70, 70, false, true, true, true, false, 1, Clothes::Skin},
-    {"ThighFront",    "Hips",          "ThighFront",                                {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 4,   {0, 0.21f},   -40,   115, false, true,  false, false, false, 12, Clothes::FrontPants},
-    {"ShinFront",     "ThighFront",    "ThighFront/ShinFront",                      {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 3,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 13, Clothes::FrontPants},
+    {"ThighFront",    "Hips",          "ThighFront",                                {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 5.5f,{0, 0.21f},   -40,   115, false, true,  false, false, false, 12, Clothes::FrontPants},
+    {"ShinFront",     "ThighFront",    "ThighFront/ShinFront",                      {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 4,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 13, Clothes::FrontPants},
     {"FootFront",     "ShinFront",     "ThighFront/ShinFront/FootFront",            {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-15,  30,  false, true,  true,  true,  true,  14, Clothes::FrontBoot},
-    {"ThighBack",     "Hips",          "ThighBack",                                 {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 4,   {0, 0.21f},   -40,   115, false, true,  false, false, false, 6,  Clothes::BackPants},
-    {"ShinBack",      "ThighBack",     "ThighBack/ShinBack",                        {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 3,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 5,  Clothes::BackPants},
+    {"ThighBack",     "Hips",          "ThighBack",                                 {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 5.5f,{0, 0.21f},   -40,   115, false, true,  false, false, false, 6,  Clothes::BackPants},
+    {"ShinBack",      "ThighBack",     "ThighBack/ShinBack",                        {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 4,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 5,  Clothes::BackPants},
     {"FootBack",      "ShinBack",      "ThighBack/ShinBack/FootBack",               {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-15,  30,  false, true,  true,  true,  true,  4,  Clothes::BackBoot},
 };
 // clang-format on
@@ -81,7 +81,7 @@ const Segment kSegments[] = {
 constexpr Vector2 kShoulder{0, 0.14f};   // the arms' roots on the chest
 // The table's masses are proportions; the whole figure weighs about 13 units, light enough that a pile of humans
 // does not burst the ones at the bottom and that only a really hard fling tears a limb at the default strength.
-constexpr float kMassScale = 0.3f;
+constexpr float kMassScale = 0.28f;
 
 // The parts cut off together with a segment when it tears off: everything that hangs below it.
 const std::map<std::string, std::vector<std::string>> kBelow = {
