@@ -108,7 +108,7 @@ bool Collider::isInWorld() const {
 
 Bounds2 Collider::bounds() const {
     World& w = World::Get();
-    w.Sync();
+    w.SyncFor(*this);
     std::vector<Shape> shapes;
     w.WorldShapes(*this, shapes);
     Vector2 p = Vector2(transform().position());
@@ -121,7 +121,7 @@ Bounds2 Collider::bounds() const {
 Vector2 Collider::ClosestPoint(Vector2 point) const {
     if (!point.IsFinite()) return point;
     World& w = World::Get();
-    w.Sync();
+    w.SyncFor(*this);
     std::vector<Shape> shapes;
     w.WorldShapes(*this, shapes);
     if (shapes.empty()) return Vector2(transform().position());
@@ -142,7 +142,7 @@ Vector2 Collider::ClosestPoint(Vector2 point) const {
 bool Collider::OverlapPoint(Vector2 point) const {
     if (!point.IsFinite()) return false;
     World& w = World::Get();
-    w.Sync();
+    w.SyncFor(*this);
     std::vector<Shape> shapes;
     w.WorldShapes(*this, shapes);
     for (const Shape& s : shapes)
@@ -153,7 +153,7 @@ bool Collider::OverlapPoint(Vector2 point) const {
 float Collider::Distance(Vector2 point) const {
     if (!point.IsFinite()) return Physics::kInfinity;
     World& w = World::Get();
-    w.Sync();
+    w.SyncFor(*this);
     std::vector<Shape> shapes;
     w.WorldShapes(*this, shapes);
     float best = Physics::kInfinity;

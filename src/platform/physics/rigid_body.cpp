@@ -84,7 +84,8 @@ float RigidBody::mass() const {
     BodyRuntime* b = *_rt;
     if (!b) return _mass;
     World& w = World::Get();
-    w.Sync();
+    // A mass set by hand does not follow the shapes, so nothing else waiting in the world can change it.
+    if (_useAutoMass || !b->body) w.Sync();
     if (b->massDirty && !w.locked()) w.ApplyMass(*b);
     return b->mass;
 }

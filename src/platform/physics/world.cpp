@@ -841,6 +841,29 @@ void World::Sync() {
     _syncing = false;
 }
 
+void World::SyncFor(const Collider& col) {
+    if (_syncing || locked()) return;
+    ColliderRuntime* c = *col._rt;
+    if (!c || !c->active || c->needsHost || c->geometryDirty || c->inDirtyList || !c->relValid ||
+        c->fixtures.empty() || (c->host && !c->host->body) || _epoch != _lastEpoch || _listsDirty || _bodiesPending ||
+        !_addedBodies.empty()) {
+        Sync();
+        return;
+    }
+    if (Transform::changeCounter() == _lastCounter) return;   // nothing moved since the last sync
+    BodyRuntime* host = c->host;
+    {
+        _syncing = true;
+        Scope scope(*this);
+        if (host) SyncBody(*host, true);
+        SyncCollider(*c, true);
+        _syncing = false;
+    }
+    // It moved to another body (or off one): that body's placement may be older, so everything is brought up.
+    ColliderRuntime* now = *col._rt;
+    if (!now || now->host != host || now->fixtures.empty()) Sync();
+}
+
 void World::RefreshLayers() {
     // A layer change counts as a change of the object's components: nothing changed anywhere, nothing to do.
     uint64_t any = GameObject::anyComponentsVersion();

@@ -273,6 +273,10 @@ public:
 
     // Applies pending transform and component changes.
     void Sync();
+    // Brings one collider's placement up to date for a query on that collider alone (its closest point, bounds):
+    // only its body and itself are looked at, and the rest of the world follows at the next full sync. Anything
+    // that could change more than its placement (a new body, a new host, rebuilt geometry) syncs everything.
+    void SyncFor(const Collider& col);
     void Step();
 
     // Ignored pairs and the layer matrix.
