@@ -101,6 +101,12 @@ int64_t& SharedOnFrame() {
     return frame;
 }
 
+// What is left of this frame's room after the share-out and the sprays made since.
+int& FreeThisFrame() {
+    static int free = 0;
+    return free;
+}
+
 }  // namespace
 
 int BloodDropLimit::LiveDrops() {
@@ -111,29 +117,37 @@ int BloodDropLimit::LiveDrops() {
     return total;
 }
 
+void BloodDropLimit::Grant(int& free) const {
+    ParticleEmitter* e = GetComponent<ParticleEmitter>();
+    if (!e) return;
+    int alive = e->particleCount();
+    // Room for what it will spray this frame: its opening bursts while it is new, its steady stream after.
+    int need = static_cast<int>(std::ceil(e->rateOverTime * Time::deltaTime())) + 1;
+    if (Time::frameCount() - _bornOnFrame <= 1)
+        for (const ParticleBurst& b : e->bursts) need += b.count * b.cycles;
+    int room = std::min({std::max(0, dropLimit - alive), need, free});
+    e->maxParticles = alive + room;
+    free -= room;
+}
+
 void BloodDropLimit::ShareOut() {
     std::vector<Ref<BloodDropLimit>>& limited = Limited();
     std::erase_if(limited, [](const Ref<BloodDropLimit>& l) { return !l; });
     int free = std::max(0, kMaxLiveDrops - LiveDrops());
-    for (const Ref<BloodDropLimit>& l : limited) {
-        ParticleEmitter* e = l->GetComponent<ParticleEmitter>();
-        if (!e) continue;
-        int alive = e->particleCount();
-        // Room for what it will spray this frame: its opening bursts while it is new, its steady stream after.
-        int need = static_cast<int>(std::ceil(e->rateOverTime * Time::deltaTime())) + 1;
-        if (Time::frameCount() - l->_bornOnFrame <= 1)
-            for (const ParticleBurst& b : e->bursts) need += b.count * b.cycles;
-        int room = std::min({std::max(0, l->dropLimit - alive), need, free});
-        e->maxParticles = alive + room;
-        free -= room;
-    }
+    for (const Ref<BloodDropLimit>& l : limited) l->Grant(free);
+    FreeThisFrame() = free;
+    SharedOnFrame() = Time::frameCount();
 }
 
 void BloodDropLimit::Awake() {
     _bornOnFrame = Time::frameCount();
+    bool alone = Limited().empty();   // no other spray alive (a fresh scene): share out anew
     Limited().emplace_back(this);
-    // A spray made in the middle of a frame gets only what is left of this frame's share.
-    ShareOut();
+    // A spray made later in a frame gets only what is left of this frame's share; the first one of a frame shares
+    // the frame out. Either way a new spray costs no walk over all the others, so a hard landing that makes dozens
+    // at once stays cheap.
+    if (!alone && SharedOnFrame() == Time::frameCount()) Grant(FreeThisFrame());
+    else ShareOut();
 }
 
 void BloodDropLimit::OnDestroy() {
@@ -141,9 +155,7 @@ void BloodDropLimit::OnDestroy() {
 }
 
 void BloodDropLimit::Update() {
-    if (SharedOnFrame() == Time::frameCount()) return;
-    SharedOnFrame() = Time::frameCount();
-    ShareOut();
+    if (SharedOnFrame() != Time::frameCount()) ShareOut();
 }
 
 int BloodTemplates::GarbageLayer() { return Layers::Add("Garbage"); }

@@ -38,6 +38,8 @@ protected:
 
 private:
     static void ShareOut();
+    // Hands this emitter its room for the frame out of `free`.
+    void Grant(int& free) const;
     int64_t _bornOnFrame = 0;
 };
 
