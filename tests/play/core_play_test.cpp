@@ -4,6 +4,7 @@
 #include "content/game.h"
 #include "persistence/options_panel.h"
 #include "platform/app/app.h"
+#include "support/play_run.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -33,13 +34,9 @@ protected:
     // Runs the play scene for `frames` frames with `script`, keeping options and the store in `data`, and returns
     // the report; a failed run fails the test.
     Json Play(const Json& script, int frames, const std::string& data = "data", bool phone = false) {
-        const std::string n = std::to_string(_runs++);
-        const std::string scriptPath = _dir + "/script" + n + ".json", reportPath = _dir + "/report" + n + ".json";
-        std::ofstream(scriptPath) << script.dump();
         // Every run starts as a new process would: the options at their defaults until the store is read.
         Korvane::OptionsPanel::RestoreDefaultValues();
         engine::RunOptions o;
-        o.headless = true;
         o.frames = frames;
         o.frameTime = 1.0 / 60;
         o.seed = 1;
@@ -49,17 +46,7 @@ protected:
             o.height = 1080;
         }
         o.dataDir = _dir + "/" + data;
-        o.script = scriptPath;
-        o.report = reportPath;
-        o.scene = "Play";
-        int code = engine::App::Run(o);
-        EXPECT_EQ(code, engine::App::kExitOk) << "script " << script.dump();
-        std::ifstream in(reportPath);
-        if (!in) {
-            ADD_FAILURE() << "no report written";
-            return Json::object();
-        }
-        return Json::parse(in);
+        return play_test::RunPlayScene(_dir, script, o);
     }
 
     static Json Mouse(int frame, const char* action, float x, float y) {
@@ -87,7 +74,6 @@ protected:
     static float Y(const Json& prop) { return prop.contains("position") ? prop["position"][1].get<float>() : NAN; }
 
     std::string _dir;
-    int _runs = 0;
 };
 
 // Where the crate lands from, how far its bottom falls, and the frame the mouse lets go.

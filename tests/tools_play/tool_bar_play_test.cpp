@@ -5,6 +5,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/app/app.h"
+#include "support/play_run.h"
 #include "tools/spawn_panel.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -43,28 +44,14 @@ protected:
 
     // Runs the play scene for `frames` frames with `script` and returns the report; a failed run fails the test.
     Json Play(const Json& script, int frames, Screen screen = kDesktop) {
-        const std::string n = std::to_string(_runs++);
-        const std::string scriptPath = _dir + "/script" + n + ".json", reportPath = _dir + "/report" + n + ".json";
-        std::ofstream(scriptPath) << script.dump();
         engine::RunOptions o;
-        o.headless = true;
         o.frames = frames;
         o.seed = 1;
         o.width = screen.width;
         o.height = screen.height;
         o.mobile = screen.mobile;
         o.dataDir = _dir + "/data";
-        o.script = scriptPath;
-        o.report = reportPath;
-        o.scene = "Play";
-        int code = engine::App::Run(o);
-        EXPECT_EQ(code, engine::App::kExitOk) << "script " << script.dump();
-        std::ifstream in(reportPath);
-        if (!in) {
-            ADD_FAILURE() << "no report written";
-            return Json::object();
-        }
-        return Json::parse(in);
+        return play_test::RunPlayScene(_dir, script, o);
     }
 
     static Json Click(int frame, const std::string& name) { return {{"frame", frame}, {"click", name}}; }
@@ -75,7 +62,6 @@ protected:
     }
 
     std::string _dir;
-    int _runs = 0;
 };
 
 struct Box {

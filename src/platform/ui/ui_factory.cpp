@@ -105,25 +105,27 @@ Text* UiFactory::CreateText(Transform* parent, const std::string& name, const st
     return t;
 }
 
-Button* UiFactory::CreateButton(Transform* parent, const std::string& name, const std::string& label, Vector2 size) {
-    RectTransform* rt = CreateElement(name, parent);
+namespace {
+// A control box of `size` with the control T on it and its label centred inside.
+template <class T>
+T* LabelledControl(Transform* parent, const std::string& name, const std::string& label, Vector2 size) {
+    RectTransform* rt = UiFactory::CreateElement(name, parent);
     rt->sizeDelta = size;
     Box(rt, UiStyle::kControl);
-    Button* b = rt->gameObject().AddComponent<Button>();
+    T* control = rt->gameObject().AddComponent<T>();
     Text* t = Label(&rt->transform(), "Text", label, UiStyle::kFontBody, TextAnchor::MiddleCenter);
     t->GetComponent<RectTransform>()->Stretch(12, 4, 12, 4);
-    return b;
+    return control;
+}
+}  // namespace
+
+Button* UiFactory::CreateButton(Transform* parent, const std::string& name, const std::string& label, Vector2 size) {
+    return LabelledControl<Button>(parent, name, label, size);
 }
 
 PressAndHold* UiFactory::CreateHoldButton(Transform* parent, const std::string& name, const std::string& label,
                                           Vector2 size) {
-    RectTransform* rt = CreateElement(name, parent);
-    rt->sizeDelta = size;
-    Box(rt, UiStyle::kControl);
-    PressAndHold* b = rt->gameObject().AddComponent<PressAndHold>();
-    Text* t = Label(&rt->transform(), "Text", label, UiStyle::kFontBody, TextAnchor::MiddleCenter);
-    t->GetComponent<RectTransform>()->Stretch(12, 4, 12, 4);
-    return b;
+    return LabelledControl<PressAndHold>(parent, name, label, size);
 }
 
 Toggle* UiFactory::CreateToggle(Transform* parent, const std::string& name, const std::string& label, bool isOn,
