@@ -379,6 +379,7 @@ void World::AddJoint(Joint& j) {
     auto* r = new JointRuntime();
     r->owner = &j;
     r->xf = &j.transform();
+    r->xf->AddPlacementWatch();
     j._rt = r;
     _joints.push_back(r);
     UpdateBreakable(*r);
@@ -415,6 +416,7 @@ void World::RemoveJoint(Joint& j) {
     std::erase(_waitingJoints, r);
     _listsDirty = true;
     j._rt = nullptr;
+    r->xf->RemovePlacementWatch();
     delete r;
 }
 

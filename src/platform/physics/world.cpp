@@ -78,17 +78,26 @@ World::~World() {
     for (int id : _hookIds) FrameLoop::RemoveHook(id);
     for (BodyRuntime* b : _bodies)
         if (b) {
-            if (b->owner) b->owner->_rt = nullptr;
+            if (b->owner) {
+                b->owner->_rt = nullptr;
+                b->xf->RemovePlacementWatch();
+            }
             delete b;
         }
     for (ColliderRuntime* c : _colliders)
         if (c) {
-            if (c->owner) c->owner->_rt = nullptr;
+            if (c->owner) {
+                c->owner->_rt = nullptr;
+                c->xf->RemovePlacementWatch();
+            }
             delete c;
         }
     for (JointRuntime* j : _joints)
         if (j) {
-            if (j->owner) j->owner->_rt = nullptr;
+            if (j->owner) {
+                j->owner->_rt = nullptr;
+                j->xf->RemovePlacementWatch();
+            }
             delete j;
         }
     _b2->SetDestructionListener(nullptr);
@@ -155,6 +164,7 @@ void World::AddBody(RigidBody& rb) {
     b->owner = &rb;
     b->go = &rb.gameObject();
     b->xf = &rb.transform();
+    b->xf->AddPlacementWatch();
     b->interpolation = rb._interpolation;
     rb._rt = b;
     _bodies.push_back(b);
@@ -258,6 +268,7 @@ void World::RemoveBody(RigidBody& rb) {
     _listsDirty = true;
     ++_epoch;
     rb._rt = nullptr;
+    b->xf->RemovePlacementWatch();
     delete b;
 }
 
@@ -431,6 +442,7 @@ void World::AddCollider(Collider& c) {
     r->owner = &c;
     r->go = &c.gameObject();
     r->xf = &c.transform();
+    r->xf->AddPlacementWatch();
     r->id = ++_nextColliderId;
     r->layer = c.gameObject().layer();
     r->versionSeen = c.gameObject().componentsVersion();
@@ -475,6 +487,7 @@ void World::RemoveCollider(Collider& c) {
         if (e == r) e = nullptr;
     _listsDirty = true;
     c._rt = nullptr;
+    r->xf->RemovePlacementWatch();
     delete r;
 }
 
@@ -790,14 +803,15 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
 void World::Sync() {
     if (_syncing || locked()) return;
     uint64_t counter = Transform::changeCounter();
-    bool moved = counter != _lastCounter;
+    // Something moved by code; only a move at or above a body, collider or joint needs the walks below.
+    bool moved = counter != _lastCounter && Transform::TakeWatchedMoves();
+    _lastCounter = counter;
     if (!moved && _epoch == _lastEpoch && !_listsDirty && !_bodiesPending && _dirtyColliders.empty() &&
         _massDirty.empty() && _dirtyJoints.empty())
         return;
     _syncing = true;
     Scope scope(*this);
     _bodiesPending = false;
-    _lastCounter = counter;
     if (_epoch != _lastEpoch) {
         _lastEpoch = _epoch;
         RecomputeParents();
@@ -1112,6 +1126,9 @@ void World::CheckBreaks(float dt) {
 // ---- drawing between steps ----
 
 void World::ShowInBetween() {
+    // In-between placements are for the eye only: a frame that is not drawn (a headless run between captures)
+    // keeps the bodies where the last step left them.
+    if (!FrameLoop::drawEnabled()) return;
     float dt = Time::fixedDeltaTime();
     if (!(dt > 0)) return;
     float leftover = static_cast<float>(Time::time() - Time::fixedTime());

@@ -8,6 +8,17 @@ namespace engine {
 namespace {
 bool Finite(float v) { return std::isfinite(v); }
 
+// Transforms moved by code since the physics sync last looked. Kept on the heap for good: transforms inside
+// templates that live until exit unlist themselves after static teardown.
+std::vector<Transform*>& MovedList() {
+    static auto* list = new std::vector<Transform*>();
+    return *list;
+}
+// Set when the list grew past any sensible size without being read (no physics world): everything counts as moved.
+bool gMovedOverflow = false;
+constexpr size_t kMovedListLimit = size_t{1} << 20;
+uint32_t gWalkEpoch = 0;
+
 // The local angle whose up axis, seen through the parent's linear map, points along the world angle `degrees`
 // (`parentWorld` is that map and `parentInverse` its inverse).
 bool LocalAngleFor(const Matrix2D& parentWorld, const Matrix2D& parentInverse, float degrees, float localScaleY,
@@ -37,9 +48,54 @@ Transform::Transform(const Transform& other)
       _localEuler(other._localEuler),
       _localScale(other._localScale) {}
 
+Transform::~Transform() {
+    if (_movedIndex >= 0) MovedList()[static_cast<size_t>(_movedIndex)] = nullptr;
+}
+
 void Transform::Changed() {
     _changeStamp = ++_changeCounter;
+    ListMoved();
     InvalidateWorld();
+}
+
+void Transform::ListMoved() {
+    if (_movedIndex >= 0) return;
+    std::vector<Transform*>& list = MovedList();
+    if (list.size() >= kMovedListLimit) {
+        for (Transform* t : list)
+            if (t) t->_movedIndex = -1;
+        list.clear();
+        gMovedOverflow = true;
+    }
+    _movedIndex = static_cast<int32_t>(list.size());
+    list.push_back(this);
+}
+
+bool Transform::TakeWatchedMoves() {
+    std::vector<Transform*>& list = MovedList();
+    bool watched = gMovedOverflow;
+    gMovedOverflow = false;
+    uint32_t mark = ++gWalkEpoch;
+    std::vector<Transform*> stack;
+    for (Transform* moved : list) {
+        if (!moved) continue;
+        moved->_movedIndex = -1;
+        if (watched) continue;   // the answer is known; the rest only leave the list
+        // Every subtree is looked at once: a node another moved transform's walk reached has had its whole
+        // subtree seen.
+        stack.clear();
+        stack.push_back(moved);
+        while (!stack.empty() && !watched) {
+            Transform* t = stack.back();
+            stack.pop_back();
+            if (t->_walkMark == mark) continue;
+            t->_walkMark = mark;
+            if (t->_watchers > 0) watched = true;
+            for (Transform* c : t->_children) stack.push_back(c);
+        }
+    }
+    list.clear();
+    return watched;
 }
 
 void Transform::InvalidateWorld() const {
@@ -212,6 +268,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     _worldDirty = false;  // force the walk below: the whole subtree now hangs from a different map
     InvalidateWorld();
     _changeStamp = ++_changeCounter;
+    ListMoved();
     if (Scene* scene = go.scene()) scene->OnParentChanged(go);
     return true;
 }

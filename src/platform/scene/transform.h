@@ -14,6 +14,7 @@ class Transform final : public Component {
 public:
     Transform() = default;
     Transform(const Transform& other);  // copies the local placement only; the hierarchy is the copier's job
+    ~Transform() override;
 
     // Local placement.
     Vector3 localPosition() const { return _localPosition; }
@@ -75,8 +76,18 @@ public:
     // Placement written back by the physics step: sets the world position and angle without stamping a change.
     void SetWorldFromPhysics(Vector2 position, float degrees);
 
+    // The physics module watches the transforms it mirrors (bodies, colliders, joints). Every transform moved by
+    // code is also listed until the next call of TakeWatchedMoves, which empties the list and says whether any of
+    // them is watched or has a watched one below it: a frame where only unwatched objects moved (an animated pose
+    // skeleton, a new stain) then costs the physics sync the size of what moved, not of the whole world.
+    void AddPlacementWatch() const { ++_watchers; }
+    void RemovePlacementWatch() const { if (_watchers > 0) --_watchers; }
+    bool placementWatched() const { return _watchers > 0; }
+    static bool TakeWatchedMoves();
+
 private:
     void Changed();          // stamps and invalidates the cached world maps of the subtree
+    void ListMoved();        // puts this transform on the list of those moved since the last TakeWatchedMoves
     void InvalidateWorld() const;
     void SetLocalFromWorld(const Matrix2D& world);
     // The inverse of the world map, kept until the world map changes; null when it cannot be inverted.
@@ -95,6 +106,9 @@ private:
     mutable Matrix2D _worldInverse;
     uint64_t _changeStamp = 0;
     static inline uint64_t _changeCounter = 0;
+    int32_t _movedIndex = -1;   // place in the moved list, -1 when not listed
+    mutable int32_t _watchers = 0;
+    uint32_t _walkMark = 0;     // the TakeWatchedMoves call that last looked at this subtree
 
     friend class GameObject;
     friend class Scene;

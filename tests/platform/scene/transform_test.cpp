@@ -182,3 +182,45 @@ TEST(Transform, HierarchyQueries) {
     EXPECT_EQ(deep->transform().Depth(), 2);
     EXPECT_EQ(f.scene.Find("Root/A/Deep"), deep);
 }
+
+// The physics sync asks whether anything it mirrors was moved by code; moves of objects nothing watches, and
+// moves it has already been told about, must not count.
+TEST(Transform, WatchedMovesAreTheMovesAtOrAboveAWatchedTransform) {
+    SceneFixture f;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* body = GameObject::Create("Body", &root->transform());
+    GameObject* stain = GameObject::Create("Stain", &body->transform());
+    GameObject* bone = GameObject::Create("Bone", &root->transform());
+    GameObject* gone = GameObject::Create("Gone");
+    body->transform().AddPlacementWatch();
+    Transform::TakeWatchedMoves();   // the creations above
+    EXPECT_FALSE(Transform::TakeWatchedMoves()) << "nothing moved since";
+
+    struct Case {
+        const char* name;
+        GameObject* moved;
+        bool watched;
+    };
+    for (const Case& c : {Case{"a leaf below the watched one", stain, false},
+                          Case{"a sibling branch", bone, false},
+                          Case{"the watched one itself", body, true},
+                          Case{"an ancestor", root, true}}) {
+        c.moved->transform().Translate({0.5f, 0, 0});
+        bone->transform().Rotate(10);   // an unwatched move in the same frame changes nothing
+        EXPECT_EQ(Transform::TakeWatchedMoves(), c.watched) << c.name;
+        EXPECT_FALSE(Transform::TakeWatchedMoves()) << c.name << ": the list is emptied";
+    }
+
+    stain->transform().SetParent(&bone->transform());
+    EXPECT_FALSE(Transform::TakeWatchedMoves()) << "re-parenting an unwatched leaf";
+    stain->transform().SetParent(&body->transform());
+    EXPECT_FALSE(Transform::TakeWatchedMoves()) << "a leaf hung under a watched object does not move it";
+
+    // A moved transform that goes before anyone looks leaves the list without a trace.
+    gone->transform().Translate({1, 0, 0});
+    Destroy(gone);
+    f.Frame();
+    body->transform().RemovePlacementWatch();
+    root->transform().Translate({1, 0, 0});
+    EXPECT_FALSE(Transform::TakeWatchedMoves()) << "no longer watched";
+}
