@@ -36,7 +36,7 @@ void Scene::AddObject(GameObject* go) {
 std::vector<GameObject*> Scene::RootObjects() const {
     std::vector<GameObject*> roots;
     for (GameObject* go : _objects)
-        if (go->IsAlive() && !go->transform().parent()) roots.push_back(go);
+        if (go && go->IsAlive() && !go->transform().parent()) roots.push_back(go);
     return roots;
 }
 
@@ -44,7 +44,7 @@ GameObject* Scene::Find(std::string_view path) const {
     size_t slash = path.find('/');
     std::string_view first = path.substr(0, slash);
     for (GameObject* go : _objects) {
-        if (!go->activeInHierarchy()) continue;
+        if (!go || !go->activeInHierarchy()) continue;
         if (slash == std::string_view::npos) {
             if (go->name() == first) return go;
         } else if (!go->transform().parent() && go->name() == first) {
@@ -57,14 +57,14 @@ GameObject* Scene::Find(std::string_view path) const {
 
 GameObject* Scene::FindWithTag(const std::string& tag) const {
     for (GameObject* go : _objects)
-        if (go->activeInHierarchy() && go->tag() == tag) return go;
+        if (go && go->activeInHierarchy() && go->tag() == tag) return go;
     return nullptr;
 }
 
 std::vector<GameObject*> Scene::FindGameObjectsWithTag(const std::string& tag) const {
     std::vector<GameObject*> out;
     for (GameObject* go : _objects)
-        if (go->activeInHierarchy() && go->tag() == tag) out.push_back(go);
+        if (go && go->activeInHierarchy() && go->tag() == tag) out.push_back(go);
     return out;
 }
 
@@ -87,7 +87,7 @@ void Scene::Load(const std::string& builderName) {
     std::vector<GameObject*> created(_objects.begin() + static_cast<std::ptrdiff_t>(firstNew), _objects.end());
     std::vector<GameObject*> active;
     for (GameObject* go : created)
-        if (go->activeInHierarchy()) active.push_back(go);
+        if (go && go->activeInHierarchy()) active.push_back(go);
     RunActivation(active);
 }
 
@@ -98,9 +98,8 @@ void Scene::ProcessReload() {
     _reloadRequested = false;
     for (GameObject* go : RootObjects())
         if (!go->_keepOnReload) Destroy(go);
-    _delayed.erase(std::remove_if(_delayed.begin(), _delayed.end(), [](const Delayed& d) {
-                       return !d.object && !d.component;
-                   }), _delayed.end());
+    std::erase_if(_delayed, [](const Delayed& d) { return !d.object && !d.component; });
+    std::make_heap(_delayed.begin(), _delayed.end(), DueLater);
     ProcessRemovals();
     if (!_builderName.empty()) Load(_builderName);
 }
@@ -196,7 +195,7 @@ void Scene::Unregister(Component& c, int list) {
     if (static_cast<size_t>(idx) < _lists[list].size() && _lists[list][static_cast<size_t>(idx)] == &c)
         _lists[list][static_cast<size_t>(idx)] = nullptr;
     c._listIndex[list] = -1;
-    _listDirty[list] = true;
+    ++_listHoles[list];
 }
 
 void Scene::Compact(int list) {
@@ -209,7 +208,7 @@ void Scene::Compact(int list) {
         ++out;
     }
     v.resize(out);
-    _listDirty[list] = false;
+    _listHoles[list] = 0;
 }
 
 // ---- frame stages ----
@@ -241,7 +240,7 @@ void Scene::RunList(int list) {
             default: c->FixedUpdate(); break;
         }
     }
-    if (--_iterating[list] == 0 && _listDirty[list]) Compact(list);
+    if (--_iterating[list] == 0 && _listHoles[list] > 0 && _listHoles[list] * 8 >= v.size()) Compact(list);
 }
 
 void Scene::RunFixedUpdate() { RunList(2); }
@@ -270,7 +269,7 @@ void Scene::RequestTree(GameObject& go) {
 void Scene::RequestRemoval(GameObject& go, float delay) {
     if (!go.IsAlive()) return;
     if (delay > 0 && std::isfinite(delay)) {
-        _delayed.push_back({Ref<GameObject>(&go), nullptr, Time::time() + delay});
+        AddDelayed({Ref<GameObject>(&go), nullptr, Time::time() + delay, 0});
         return;
     }
     MarkRemovedTree(go);
@@ -282,7 +281,7 @@ void Scene::RequestRemoval(GameObject& go, float delay) {
 void Scene::RequestRemoval(Component& c, float delay) {
     if (!c.IsAlive() || dynamic_cast<Transform*>(&c)) return;
     if (delay > 0 && std::isfinite(delay)) {
-        _delayed.push_back({nullptr, Ref<Component>(&c), Time::time() + delay});
+        AddDelayed({nullptr, Ref<Component>(&c), Time::time() + delay, 0});
         return;
     }
     c._removed = true;
@@ -294,19 +293,16 @@ void Scene::RequestRemoval(Component& c, float delay) {
 }
 
 void Scene::ProcessRemovals() {
-    if (!_delayed.empty()) {
+    if (!_delayed.empty() && _delayed.front().due <= Time::time()) {
         double now = Time::time();
         std::vector<Delayed> due;
-        for (auto it = _delayed.begin(); it != _delayed.end();) {
-            if (!it->object && !it->component) {
-                it = _delayed.erase(it);
-            } else if (it->due <= now) {
-                due.push_back(*it);
-                it = _delayed.erase(it);
-            } else {
-                ++it;
-            }
+        while (!_delayed.empty() && _delayed.front().due <= now) {
+            std::pop_heap(_delayed.begin(), _delayed.end(), DueLater);
+            due.push_back(std::move(_delayed.back()));
+            _delayed.pop_back();
         }
+        // Those falling due together go in the order they were asked for.
+        std::sort(due.begin(), due.end(), [](const Delayed& a, const Delayed& b) { return a.order < b.order; });
         for (auto& d : due) {
             if (GameObject* go = d.object.get()) RequestRemoval(*go, 0);
             if (Component* c = d.component.get()) RequestRemoval(*c, 0);
@@ -329,16 +325,25 @@ void Scene::ProcessRemovals() {
             if (!ancestorGoes) DeleteTree(go);
         }
     }
-    if (_objectsDirty) {
-        size_t out = 0;
-        for (GameObject* go : _objects) {
-            if (!go) continue;
-            go->_sceneIndex = out;
-            _objects[out++] = go;
-        }
-        _objects.resize(out);
-        _objectsDirty = false;
+    if (_objectHoles > 0 && _objectHoles * 8 >= _objects.size()) CompactObjects();
+}
+
+void Scene::CompactObjects() const {
+    if (_objectHoles == 0) return;
+    size_t out = 0;
+    for (GameObject* go : _objects) {
+        if (!go) continue;
+        go->_sceneIndex = out;
+        _objects[out++] = go;
     }
+    _objects.resize(out);
+    _objectHoles = 0;
+}
+
+void Scene::AddDelayed(Delayed d) {
+    d.order = ++_delayedAsked;
+    _delayed.push_back(std::move(d));
+    std::push_heap(_delayed.begin(), _delayed.end(), DueLater);
 }
 
 namespace {
@@ -369,8 +374,8 @@ void Scene::DeleteTree(GameObject* root) {
         }
         size_t idx = go->_sceneIndex;
         if (idx < _objects.size() && _objects[idx] == go) {
-            _objects[idx] = nullptr;  // compacted once the removals are done, keeping creation order
-            _objectsDirty = true;
+            _objects[idx] = nullptr;  // the hole is closed later, keeping creation order
+            ++_objectHoles;
         }
     }
     for (size_t i = tree.size(); i-- > 0;) delete tree[i];

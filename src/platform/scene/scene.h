@@ -28,8 +28,11 @@ public:
 
     // Objects.
     std::vector<GameObject*> RootObjects() const;
-    const std::vector<GameObject*>& AllObjects() const { return _objects; }
-    size_t ObjectCount() const { return _objects.size(); }
+    const std::vector<GameObject*>& AllObjects() const {
+        CompactObjects();
+        return _objects;
+    }
+    size_t ObjectCount() const { return _objects.size() - _objectHoles; }
     // An active object by name; a path "a/b" walks down from a root.
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(const std::string& tag) const;
@@ -37,14 +40,14 @@ public:
     template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) const {
         std::vector<T*> out;
         for (GameObject* go : _objects) {
-            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (!go || !go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
             go->GetComponents(out);
         }
         return out;
     }
     template <class T> T* FindObjectOfType(bool includeInactive = false) const {
         for (GameObject* go : _objects) {
-            if (!go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
+            if (!go || !go->IsAlive() || (!includeInactive && !go->activeInHierarchy())) continue;
             if (T* c = go->GetComponent<T>()) return c;
         }
         return nullptr;
@@ -98,22 +101,31 @@ private:
     void DeleteComponent(Component* c);
     void RunList(int list);
     void Compact(int list);
+    void CompactObjects() const;
 
     std::string _name;
     bool _templateStore;
     bool _loading = false;
     bool _reloadRequested = false;
     std::string _builderName;
-    std::vector<GameObject*> _objects;   // creation order; never holds null outside ProcessRemovals
-    bool _objectsDirty = false;
-    std::vector<Component*> _lists[3];   // update, late update, fixed update
-    bool _listDirty[3] = {false, false, false};
+    // Creation order. Removed objects leave holes (null) that are closed once they make up a good part of the
+    // list, so a frame that removes a few stains does not shift every object after them.
+    mutable std::vector<GameObject*> _objects;
+    mutable size_t _objectHoles = 0;
+    std::vector<Component*> _lists[3];   // update, late update, fixed update; holes closed the same way
+    size_t _listHoles[3] = {0, 0, 0};
     int _iterating[3] = {0, 0, 0};
     std::vector<Component*> _pendingStart;
     std::vector<GameObject*> _removedObjects;
     std::vector<Component*> _removedComponents;
-    struct Delayed { Ref<GameObject> object; Ref<Component> component; double due; };
+    // Removals asked for later, a heap on (due time, order asked).
+    struct Delayed { Ref<GameObject> object; Ref<Component> component; double due; uint64_t order; };
     std::vector<Delayed> _delayed;
+    uint64_t _delayedAsked = 0;
+    void AddDelayed(Delayed d);
+    static bool DueLater(const Delayed& a, const Delayed& b) {
+        return a.due > b.due || (a.due == b.due && a.order > b.order);
+    }
 
     static inline Scene* _active = nullptr;
 };

@@ -233,3 +233,38 @@ TEST(Lifecycle, RemovalInsideCreationOfTheSameBatchIsSafe) {
     f.Frame();
     EXPECT_EQ(log, Log{}) << "a component of an object removed during creation still ran moments";
 }
+
+// Many delayed removals, asked for out of order: each goes when its own time comes, those due in the same frame in
+// the order they were asked for; lookups never see an object that has gone, however many holes it left.
+TEST(Lifecycle, DelayedRemovalsFallDueInTimeOrderAndLookupsSkipWhatWent) {
+    Log log;
+    SceneFixture f;
+    const float delays[] = {0.30f, 0.05f, 0.20f, 0.05f, 0.10f};
+    const char* names[] = {"A", "B", "C", "D", "E"};
+    std::vector<Ref<GameObject>> refs;
+    for (int i = 0; i < 5; ++i) {
+        GameObject* go = WithProbe(GameObject::Create(names[i]), log, false);
+        refs.emplace_back(go);
+        Destroy(go, delays[i]);
+    }
+    for (int i = 0; i < 40; ++i) GameObject::Create("Filler");
+    f.Frame(0.07);
+    EXPECT_FALSE(refs[1]);
+    EXPECT_FALSE(refs[3]);
+    EXPECT_TRUE(refs[4]);
+    EXPECT_EQ(f.scene.Find("B"), nullptr);
+    EXPECT_EQ(f.scene.ObjectCount(), 43u);
+    EXPECT_EQ(f.scene.FindObjectsOfType<Probe>().size(), 3u);
+    f.Frame(0.07);
+    EXPECT_FALSE(refs[4]);
+    EXPECT_TRUE(refs[2]);
+    f.Frame(0.25);   // C and A fall due together
+    for (const Ref<GameObject>& r : refs) EXPECT_FALSE(r);
+    Log destroyed;
+    for (const std::string& e : log)
+        if (e.ends_with(".OnDestroy")) destroyed.push_back(e);
+    EXPECT_EQ(destroyed, (Log{"B.OnDestroy", "D.OnDestroy", "E.OnDestroy", "A.OnDestroy", "C.OnDestroy"}))
+        << "removals due in the same frame go in the order they were asked for";
+    EXPECT_EQ(f.scene.AllObjects().size(), 40u);
+    for (GameObject* go : f.scene.AllObjects()) EXPECT_EQ(go->name(), "Filler");
+}
