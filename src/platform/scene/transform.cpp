@@ -102,11 +102,14 @@ void Transform::InvalidateWorld() const {
     // A dirty transform always has dirty descendants, so the walk can stop at the first dirty one.
     if (_worldDirty) return;
     _worldDirty = true;
+    if (_childrenDirty) return;
     for (Transform* c : _children) c->InvalidateWorld();
+    _childrenDirty = true;
 }
 
 const Matrix2D& Transform::localToWorldMatrix() const {
     if (_worldDirty) {
+        if (_parent) _parent->_childrenDirty = false;
         _world = _parent ? _parent->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
         _worldDirty = false;
         _inverseValid = false;

@@ -101,6 +101,9 @@ private:
     std::vector<Transform*> _children;
     mutable Matrix2D _world;
     mutable bool _worldDirty = true;
+    // Every child's world map is dirty too: invalidating this one again need not visit them. A child that
+    // computes its map clears it.
+    mutable bool _childrenDirty = false;
     mutable bool _inverseValid = false;   // _worldInverse matches _world
     mutable bool _invertible = false;
     mutable Matrix2D _worldInverse;

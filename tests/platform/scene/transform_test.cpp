@@ -224,3 +224,33 @@ TEST(Transform, WatchedMovesAreTheMovesAtOrAboveAWatchedTransform) {
     root->transform().Translate({1, 0, 0});
     EXPECT_FALSE(Transform::TakeWatchedMoves()) << "no longer watched";
 }
+
+// World maps are cached and invalidated down the tree; reading some levels and not others between moves must never
+// leave a stale one below.
+TEST(Transform, WorldPlacementsFollowEveryMoveWhateverWasReadInBetween) {
+    SceneFixture f;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* a = GameObject::Create("A", &root->transform());
+    GameObject* b = GameObject::Create("B", &a->transform());
+    GameObject* c = GameObject::Create("C", &b->transform());
+    a->transform().SetLocalPosition({1, 0, 0});
+    b->transform().SetLocalPosition({0, 1, 0});
+    c->transform().SetLocalPosition({0, 0.5f, 0});
+    Transform* levels[] = {&a->transform(), &b->transform(), &c->transform()};
+    for (int x = 0; x < 12; ++x) {
+        root->transform().SetPosition({static_cast<float>(x), 0, 0});
+        if (x % 3 == 1) root->transform().Rotate(90);
+        // Read a different level (or none) each time.
+        if (x % 4 < 3) (void)levels[x % 4]->position();
+        float angle = root->transform().rotation() * kDeg2Rad;
+        Vector2 along{std::cos(angle), std::sin(angle)}, up{-std::sin(angle), std::cos(angle)};
+        Vector2 expected = Vector2(static_cast<float>(x), 0) + along * 1.0f + up * 1.5f;
+        Vector3 got = c->transform().position();
+        EXPECT_NEAR(got.x, expected.x, kEps) << "move " << x;
+        EXPECT_NEAR(got.y, expected.y, kEps) << "move " << x;
+        if (x % 2) (void)b->transform().position();
+    }
+    root->transform().SetPosition({0, 0, 0});
+    EXPECT_NEAR(b->transform().position().x, std::cos(root->transform().rotation() * kDeg2Rad) -
+                                                 std::sin(root->transform().rotation() * kDeg2Rad), kEps);
+}
