@@ -1,5 +1,7 @@
 #include "platform/render/batcher.h"
 #include "platform/render/gl_internal.h"
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -41,14 +43,71 @@ void EnsureGlObjects() {
                           reinterpret_cast<void*>(offsetof(Vertex, color)));
 }
 
-void Batcher::RebasePending() {
-    if (_pendingBase)
-        for (uint32_t i = 0; i < _pendingCount; ++i) _indices[_pendingFirst + i] += _pendingBase;
-    _pendingBase = _pendingFirst = _pendingCount = 0;
+// The mip level for the pending mesh: how many texels of the full-size texture fall on one target pixel, mapped
+// as a mipmapped lookup would map it. When its triangles are drawn at sizes that want different levels (particles
+// of several sizes in one mesh) it is left to the per-pixel lookup (-1). Slivers under a pixel, which clipped
+// shapes are cut into, carry more rounding than size and count only when nothing else does.
+int Batcher::MeshLevel(const Texture& texture) const {
+    const Vertex* v = _vertices.data() + _pendingBase;
+    const uint32_t* idx = _indices.data() + _pendingFirst;
+    float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
+    constexpr float kSliver = 1;   // twice the area in square pixels
+    float largest = 0;
+    int largestLevel = 0, lo = Texture::kMipLevels + 1, hi = -1;
+    for (uint32_t t = 0; t + 2 < _pendingCount; t += 3) {
+        uint32_t i0 = idx[t], i1 = idx[t + 1], i2 = idx[t + 2];
+        if (i0 >= _pendingVertices || i1 >= _pendingVertices || i2 >= _pendingVertices) continue;
+        const Vertex &a = v[i0], &b = v[i1], &c = v[i2];
+        float qx1 = (b.x - a.x) * _pixelsPerUnit.x, qy1 = (b.y - a.y) * _pixelsPerUnit.y;
+        float qx2 = (c.x - a.x) * _pixelsPerUnit.x, qy2 = (c.y - a.y) * _pixelsPerUnit.y;
+        float det = qx1 * qy2 - qx2 * qy1, area = std::fabs(det);
+        if (!(area > 1e-12f)) continue;   // degenerate or NaN: says nothing about the size
+        float su1 = (b.u - a.u) * tw, sv1 = (b.v - a.v) * th, su2 = (c.u - a.u) * tw, sv2 = (c.v - a.v) * th;
+        // Texels per pixel along the target's x and y: the texture coordinates' derivatives over the triangle.
+        float dudx = (su1 * qy2 - su2 * qy1) / det, dvdx = (sv1 * qy2 - sv2 * qy1) / det;
+        float dudy = (su2 * qx1 - su1 * qx2) / det, dvdy = (sv2 * qx1 - sv1 * qx2) / det;
+        float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+        if (!(rho2 == rho2)) continue;
+        int level = Texture::LevelFor(std::sqrt(rho2));
+        if (area > largest) {
+            largest = area;
+            largestLevel = level;
+        }
+        if (area >= kSliver) {
+            lo = std::min(lo, level);
+            hi = std::max(hi, level);
+        }
+    }
+    if (hi < 0) return largestLevel;
+    return lo == hi ? lo : -1;
 }
 
-void Batcher::Begin() {
-    _pendingBase = _pendingFirst = _pendingCount = 0;
+void Batcher::RebasePending() {
+    if (_pendingCount && !_batches.empty() && _batches.back().texture && _batches.back().texture->Mipmapped()) {
+        int level = MeshLevel(*_batches.back().texture);
+        Batch& b = _batches.back();
+        if (_pendingOpened) {
+            b.level = static_cast<int8_t>(level);
+        } else if (b.level != level) {
+            // Joined a batch drawn at another size: it starts a batch of its own instead.
+            Batch split = b;
+            b.indexCount -= _pendingCount;
+            split.firstIndex = _pendingFirst;
+            split.indexCount = _pendingCount;
+            split.level = static_cast<int8_t>(level);
+            _batches.push_back(split);
+        }
+    }
+    if (_pendingBase)
+        for (uint32_t i = 0; i < _pendingCount; ++i) _indices[_pendingFirst + i] += _pendingBase;
+    _pendingBase = _pendingFirst = _pendingCount = _pendingVertices = 0;
+    _pendingOpened = false;
+}
+
+void Batcher::Begin(Vector2 pixelsPerUnit) {
+    _pendingBase = _pendingFirst = _pendingCount = _pendingVertices = 0;
+    _pendingOpened = false;
+    _pixelsPerUnit = pixelsPerUnit;
     _vertices.clear();
     _indices.clear();
     _batches.clear();
@@ -72,7 +131,7 @@ DrawSink::Mesh Batcher::Reserve(const Material& material, Texture* texture, int 
     if (merge) {
         _batches.back().indexCount += static_cast<uint32_t>(indexCount);
     } else {
-        Batch b{&material, key, texture, firstIndex, static_cast<uint32_t>(indexCount), uvRect, {}};
+        Batch b{&material, key, texture, firstIndex, static_cast<uint32_t>(indexCount), uvRect, {}, -1};
         std::memcpy(b.clip, _clip, sizeof _clip);
         _batches.push_back(b);
     }
@@ -82,6 +141,8 @@ DrawSink::Mesh Batcher::Reserve(const Material& material, Texture* texture, int 
     _pendingBase = base;
     _pendingFirst = firstIndex;
     _pendingCount = static_cast<uint32_t>(indexCount);
+    _pendingVertices = static_cast<uint32_t>(vertexCount);
+    _pendingOpened = !merge;
     return m;
 }
 
@@ -134,6 +195,7 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
     Shader* current = nullptr;
     uint64_t currentKey = 0;
     Texture* currentTex = nullptr;
+    int currentLevel = -2;
     BlendMode currentBlend = BlendMode::Opaque;
     bool first = true, scissorOn = false;
     const int* currentClip = nullptr;
@@ -170,13 +232,14 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
             }
             currentKey = b.materialKey;
         }
-        if (b.texture != currentTex) {
-            unsigned name = b.texture ? b.texture->Bind() : 0;
+        if (b.texture != currentTex || b.level != currentLevel) {
+            unsigned name = b.texture ? b.texture->BindLevel(b.level) : 0;
             if (!name) {
                 name = Texture::White()->Bind();
             }
             glBindTexture(GL_TEXTURE_2D, name);
             currentTex = b.texture;
+            currentLevel = b.level;
         }
         if (sh->needsUvRect()) {
             if (sh->_locUvRect >= 0) glUniform4f(sh->_locUvRect, b.uvRect.x, b.uvRect.y, b.uvRect.width, b.uvRect.height);

@@ -11,6 +11,7 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/game_object.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -348,8 +349,10 @@ bool DrawCamera(Camera& cam) {
         glClear(GL_COLOR_BUFFER_BIT);
         if (partial) glDisable(GL_SCISSOR_TEST);
     }
-    s.batcher.Begin();
     Bounds2 view = cam.viewBounds();
+    Vector2 viewSize = view.size();
+    s.batcher.Begin({viewSize.x != 0 ? static_cast<float>(vw) / std::fabs(viewSize.x) : 1,
+                     viewSize.y != 0 ? static_cast<float>(vh) / std::fabs(viewSize.y) : 1});
     DrawSink sink = RenderAccess::Sink(&s.batcher, &cam, view);
     uint32_t mask = cam.cullingMask;
     for (Renderer* r : s.drawList) {

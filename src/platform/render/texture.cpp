@@ -1,6 +1,7 @@
 #include "platform/render/texture.h"
 #include "platform/render/gl_internal.h"
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace engine {
@@ -107,16 +108,10 @@ unsigned Texture::Bind() {
     }
     glBindTexture(GL_TEXTURE_2D, _gl);
     if (_paramsDirty) {
-        GLint f = _filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         GLint w = _wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        // Smooth textures shrink through a few mip levels, so art painted finer than the screen does not shimmer
-        // at the usual zoom; only a few, so the atlas padding still keeps neighbours apart at the smallest one.
-        bool mips = Mipmapped();
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_NEAREST : f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? kMipLevels : 0);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+        ApplyLevel(-1);
         _paramsDirty = false;
     }
     if (_gpuOnly) return _gl;
@@ -134,10 +129,54 @@ unsigned Texture::Bind() {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, _dirtyX0, _height - _dirtyY1, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
                         scratch.data());
-        if (Mipmapped()) glGenerateMipmap(GL_TEXTURE_2D);
+        if (Mipmapped()) {
+            // The smaller copies are made from the full-size one, whichever copy it was drawn from last.
+            if (_glLevel != -1) ApplyLevel(-1);
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
         _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
     }
     return _gl;
+}
+
+void Texture::ApplyLevel(int level) {
+    GLint f = _filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    // Smooth textures shrink through a few mip levels, so art painted finer than the screen does not shimmer
+    // at the usual zoom; only a few, so the atlas padding still keeps neighbours apart at the smallest one.
+    bool mips = Mipmapped();
+    if (mips && level >= 0) {
+        // One copy, sampled plainly: the picture a mipmapped lookup would give for that size, without working out
+        // the size pixel by pixel (on a software rasteriser that doubles the cost of every sprite).
+        level = std::min(level, kMipLevels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+        _glLevel = static_cast<int8_t>(level);
+        return;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_NEAREST : f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? kMipLevels : 0);
+    _glLevel = -1;
+}
+
+unsigned Texture::BindLevel(int level) {
+    unsigned name = Bind();
+    if (!name || !Mipmapped()) return name;
+    level = std::clamp(level, -1, kMipLevels);
+    if (level != _glLevel) ApplyLevel(level);
+    return name;
+}
+
+int Texture::LevelFor(float texelsPerPixel) {
+    // As GL picks the nearest mip level: the full-size picture up to half a level of shrinking (and when
+    // enlarged), then the level whose size is nearest on a log scale.
+    if (!(texelsPerPixel > 1.41421356f)) return 0;
+    float lod = std::log2(texelsPerPixel);
+    int level = static_cast<int>(std::ceil(lod + 0.5f)) - 1;
+    return std::clamp(level, 0, kMipLevels);
 }
 
 }  // namespace engine

@@ -43,6 +43,11 @@ public:
     unsigned Bind();
     // Bilinear textures made from pixels are drawn through this many smaller copies when shrunk.
     static constexpr int kMipLevels = 2;
+    // Engine side: binds it to sample one of its copies (0 = full size) plainly bilinear, the copy a mipmapped
+    // lookup would pick for the drawn size; -1 samples through all copies. Same as Bind for other textures.
+    unsigned BindLevel(int level);
+    // The copy a mipmapped lookup picks when `texelsPerPixel` texels of the full-size picture fall on one pixel.
+    static int LevelFor(float texelsPerPixel);
     bool Mipmapped() const { return _filter == FilterMode::Bilinear && !_gpuOnly; }
     unsigned glName() const { return _gl; }
 
@@ -60,6 +65,8 @@ private:
     uint64_t _glContext = 0;     // device generation the GL name belongs to
     bool _paramsDirty = true;
     bool _gpuOnly = false;
+    int8_t _glLevel = -1;        // the copy the GL object samples now; -1: all of them
+    void ApplyLevel(int level);
     int _dirtyX0 = 0, _dirtyY0 = 0, _dirtyX1 = 0, _dirtyY1 = 0;  // pending upload rectangle (x1 > x0 when any)
 };
 

@@ -118,3 +118,31 @@ TEST(Sprites, ASmoothSpriteShrunkFarDrawsItsAverageAndAPointOneKeepsItsTexels) {
             EXPECT_EQ(greys, 0) << "point: every pixel is one texel";
     }
 }
+
+TEST(Sprites, SpritesOfOneTextureAtDifferentSizesInOneFrameEachKeepTheirOwnDetail) {
+    // Stripes one texel wide every fourth texel, shared by three sprites of one atlas page drawn one after the
+    // other: full size they keep their stripes, at a quarter size they show the even grey of the stripes'
+    // average (a single texel would be black), whatever size the sprite drawn before them had.
+    Atlas atlas(256);
+    Image stripes(64, 16);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 64; ++x) stripes.SetPixel(x, y, x % 4 == 0 ? Color::white() : Color::black());
+    SpritePtr full = atlas.Add(stripes, {0.5f, 0.5f}, 8);
+    SpritePtr quarter = Sprite::Create(full->texture(), full->rect(), {0.5f, 0.5f}, 32);
+    RenderFixture f;
+    // 128 x 32 pixels over (-8, -2)..(8, 2): 8 pixels per unit.
+    Camera* cam = f.MakeCamera({0, 0}, 2, 128, 32, {1, 0, 0, 1});
+    AddSprite("Small before", {2, 0, 0}, quarter)->sortingOrder = 0;   // pixels 72..88
+    AddSprite("Full size", {-4, 0, 0}, full)->sortingOrder = 1;        // pixels 0..64
+    AddSprite("Small after", {6, 0, 0}, quarter)->sortingOrder = 2;    // pixels 104..120
+    Image img = f.Draw(cam);
+    for (int x = 4; x < 60; ++x) {
+        Px p = PixelAt(img, x, 16);
+        EXPECT_TRUE(Near(p, x % 4 == 0 ? Color::white() : Color::black(), 8)) << "full size, pixel " << x << ": "
+                                                                               << Describe(p);
+    }
+    for (int x : {74, 78, 82, 85, 106, 110, 113, 117}) {
+        Px p = PixelAt(img, x, 16);
+        EXPECT_TRUE(Near(p, {0.25f, 0.25f, 0.25f, 1}, 12)) << "quarter size, pixel " << x << ": " << Describe(p);
+    }
+}
