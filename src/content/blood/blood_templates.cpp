@@ -91,34 +91,31 @@ void RemoveAfter::Start() { Destroy(&gameObject(), seconds); }
 
 namespace {
 
-std::vector<Ref<BloodDropLimit>>& Limited() {
-    static std::vector<Ref<BloodDropLimit>> limited;
-    return limited;
-}
+// The room every limited emitter shares.
+struct DropShare {
+    std::vector<Ref<BloodDropLimit>> members;   // oldest first; removed ones are dropped at the next share-out
+    int live = 0;                               // limits awake and not yet removed
+    int64_t sharedOnFrame = -1;
+    int freeThisFrame = 0;                      // what is left of this frame's room after the sprays made since
+};
 
-int64_t& SharedOnFrame() {
-    static int64_t frame = -1;
-    return frame;
-}
-
-// What is left of this frame's room after the share-out and the sprays made since.
-int& FreeThisFrame() {
-    static int free = 0;
-    return free;
+DropShare& Share() {
+    static DropShare share;
+    return share;
 }
 
 }  // namespace
 
 int BloodDropLimit::LiveDrops() {
     int total = 0;
-    for (const Ref<BloodDropLimit>& l : Limited())
-        if (l)
-            if (ParticleEmitter* e = l->GetComponent<ParticleEmitter>()) total += e->particleCount();
+    for (const Ref<BloodDropLimit>& l : Share().members)
+        if (BloodDropLimit* limit = l.get())
+            if (ParticleEmitter* e = limit->_emitter.get()) total += e->particleCount();
     return total;
 }
 
 void BloodDropLimit::Grant(int& free) const {
-    ParticleEmitter* e = GetComponent<ParticleEmitter>();
+    ParticleEmitter* e = _emitter.get();
     if (!e) return;
     int alive = e->particleCount();
     // Room for what it will spray this frame: its opening bursts while it is new, its steady stream after.
@@ -131,31 +128,34 @@ void BloodDropLimit::Grant(int& free) const {
 }
 
 void BloodDropLimit::ShareOut() {
-    std::vector<Ref<BloodDropLimit>>& limited = Limited();
-    std::erase_if(limited, [](const Ref<BloodDropLimit>& l) { return !l; });
+    DropShare& share = Share();
+    std::erase_if(share.members, [](const Ref<BloodDropLimit>& l) { return !l; });
     int free = std::max(0, kMaxLiveDrops - LiveDrops());
-    for (const Ref<BloodDropLimit>& l : limited) l->Grant(free);
-    FreeThisFrame() = free;
-    SharedOnFrame() = Time::frameCount();
+    for (const Ref<BloodDropLimit>& l : share.members) l->Grant(free);
+    share.freeThisFrame = free;
+    share.sharedOnFrame = Time::frameCount();
 }
 
 void BloodDropLimit::Awake() {
+    _emitter = GetComponent<ParticleEmitter>();
     _bornOnFrame = Time::frameCount();
-    bool alone = Limited().empty();   // no other spray alive (a fresh scene): share out anew
-    Limited().emplace_back(this);
+    DropShare& share = Share();
+    bool alone = share.live == 0;   // no other spray alive (a fresh scene): share out anew
+    ++share.live;
+    share.members.emplace_back(this);
     // A spray made later in a frame gets only what is left of this frame's share; the first one of a frame shares
     // the frame out. Either way a new spray costs no walk over all the others, so a hard landing that makes dozens
     // at once stays cheap.
-    if (!alone && SharedOnFrame() == Time::frameCount()) Grant(FreeThisFrame());
+    if (!alone && share.sharedOnFrame == Time::frameCount()) Grant(share.freeThisFrame);
     else ShareOut();
 }
 
-void BloodDropLimit::OnDestroy() {
-    std::erase_if(Limited(), [this](const Ref<BloodDropLimit>& l) { return !l || l.get() == this; });
-}
+// Its place in the list reads as gone from now on and is dropped at the next share-out, so removing hundreds of
+// sprays in one frame walks the list once.
+void BloodDropLimit::OnDestroy() { --Share().live; }
 
 void BloodDropLimit::Update() {
-    if (SharedOnFrame() != Time::frameCount()) ShareOut();
+    if (Share().sharedOnFrame != Time::frameCount()) ShareOut();
 }
 
 int BloodTemplates::GarbageLayer() { return Layers::Add("Garbage"); }

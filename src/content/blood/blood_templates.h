@@ -5,8 +5,13 @@
 // (on the "Garbage" layer, shrinking away by themselves) left by a crushed segment.
 #include "platform/scene/component.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object.h"
 #include <cstdint>
 #include <vector>
+
+namespace engine {
+class ParticleEmitter;
+}
 
 namespace Korvane {
 
@@ -40,6 +45,7 @@ private:
     static void ShareOut();
     // Hands this emitter its room for the frame out of `free`.
     void Grant(int& free) const;
+    engine::Ref<engine::ParticleEmitter> _emitter;
     int64_t _bornOnFrame = 0;
 };
 

@@ -12,6 +12,7 @@ struct AudioCore {
     struct MainSlot {
         AudioClip clip;                 // keeps the samples alive while the mixer may read them
         AudioSource* owner = nullptr;   // null once stopped: the slot waits for the mixer to let go
+        int priority = 0;               // the owner's priority, as counted in soundsAtPriority
         uint32_t serial = 0;
         bool taken = false;
     };
@@ -22,6 +23,7 @@ struct AudioCore {
     // gives way to a more important one (never to an equal one).
     int Claim(int priority);
     void Detach(int slot);  // the owner lets go; the slot returns to the pool when the mixer has
+    void SetPriority(int slot, int priority);  // the owner of a taken slot changed its priority
     void Collect();         // finished sounds back to their players, released slots back to the pool
     void PushPositions();
 
@@ -31,6 +33,9 @@ struct AudioCore {
     std::vector<int> freeSlots;
     std::vector<int> live;     // taken slots
     int sounds = 0;            // taken slots with an owner
+    // Of those, how many at each priority: when every slot holds a sound, a new one that nothing less important
+    // could make room for is turned away without looking at the sounds one by one.
+    int soundsAtPriority[256] = {};
     uint64_t order = 0;
     uint64_t refused = 0;
     bool autoMix = true;

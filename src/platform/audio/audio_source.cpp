@@ -73,6 +73,7 @@ void AudioSource::SetVolume(float volume) {
 
 void AudioSource::SetPriority(int priority) {
     _priority = std::clamp(priority, 0, 255);
+    if (Bound()) AudioCore::Get().SetPriority(_voice->slot, _priority);
     PushSettings();
 }
 

@@ -8,7 +8,9 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/log.h"
 #include "platform/scene/time.h"
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <cstdlib>
 #include <cstring>
 
@@ -30,18 +32,26 @@ void AudioCore::EnsureOpen() {
 
 int AudioCore::Claim(int priority) {
     if (sounds >= AudioSystem::kMaxSounds) {
-        // Every sound slot holds a sound: the least important one gives way, and only to a more important one.
+        // Every sound slot holds a sound: the least important one gives way, and only to a more important one;
+        // among the least important, the newest goes.
+        int least = 255;
+        while (least > priority && soundsAtPriority[least] == 0) --least;
+        if (least <= priority) {
+            ++refused;
+            return -1;
+        }
         int victim = -1;
+        uint64_t newest = 0;
         for (int s : live) {
             const MainSlot& m = slots[static_cast<size_t>(s)];
-            if (!m.owner) continue;
-            if (victim < 0 || m.owner->priority() > slots[static_cast<size_t>(victim)].owner->priority() ||
-                (m.owner->priority() == slots[static_cast<size_t>(victim)].owner->priority() &&
-                 mixer->slots[s].order.load(std::memory_order_relaxed) >
-                     mixer->slots[victim].order.load(std::memory_order_relaxed)))
+            if (!m.owner || m.priority != least) continue;
+            uint64_t order = mixer->slots[s].order.load(std::memory_order_relaxed);
+            if (victim < 0 || order > newest) {
                 victim = s;
+                newest = order;
+            }
         }
-        if (victim < 0 || slots[static_cast<size_t>(victim)].owner->priority() <= priority) {
+        if (victim < 0) {
             ++refused;
             return -1;
         }
@@ -62,8 +72,10 @@ int AudioCore::Claim(int priority) {
     }
     MainSlot& m = slots[static_cast<size_t>(slot)];
     m.taken = true;
+    m.priority = priority;
     live.push_back(slot);
     ++sounds;
+    ++soundsAtPriority[priority];
     return slot;
 }
 
@@ -72,7 +84,16 @@ void AudioCore::Detach(int slot) {
     if (!m.owner) return;
     m.owner = nullptr;
     --sounds;
+    --soundsAtPriority[m.priority];
     mixer->slots[slot].want.store(detail::kWantStop, std::memory_order_release);
+}
+
+void AudioCore::SetPriority(int slot, int priority) {
+    MainSlot& m = slots[static_cast<size_t>(slot)];
+    if (!m.owner) return;
+    --soundsAtPriority[m.priority];
+    m.priority = priority;
+    ++soundsAtPriority[priority];
 }
 
 void AudioCore::Collect() {
@@ -89,6 +110,7 @@ void AudioCore::Collect() {
             AudioSource* owner = m.owner;
             m.owner = nullptr;
             --sounds;
+            --soundsAtPriority[m.priority];
             owner->Finished();
         }
         m.clip = {};
@@ -129,6 +151,7 @@ bool AudioSystem::Open(bool forceNull) {
     core.live.clear();
     core.live.reserve(detail::kMaxSlots);
     core.sounds = 0;
+    std::fill(std::begin(core.soundsAtPriority), std::end(core.soundsAtPriority), 0);
     core.pendingFrames = 0;
     AudioMixer::effects().Push();
     AudioMixer::ambient().Push();
@@ -169,6 +192,7 @@ void AudioSystem::Close() {
     core.live.clear();
     core.freeSlots.clear();
     core.sounds = 0;
+    std::fill(std::begin(core.soundsAtPriority), std::end(core.soundsAtPriority), 0);
     core.mixer.reset();
     core.device = Device::None;
 }

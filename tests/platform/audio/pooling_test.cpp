@@ -84,3 +84,36 @@ TEST(AudioPooling, WhenEverySlotIsTakenOnlyAMoreImportantSoundGetsIn) {
     EXPECT_EQ(AudioSystem::stats().refused, 2u);
     EXPECT_EQ(AudioSystem::stats().sounds, AudioSystem::kMaxSounds);
 }
+
+TEST(AudioPooling, APlayingSoundThatChangesPriorityGivesWayAtItsNewPriority) {
+    AudioFixture f;
+    AudioClip clip = Constant(0.0001f, 48000);
+    std::vector<AudioSource*> lesser;
+    for (int i = 0; i < AudioSystem::kMaxSounds; ++i) {
+        lesser.push_back(f.Source(clip, {}, 1, 200));
+        lesser.back()->Play();
+    }
+    lesser[5]->SetPriority(250);   // now the only sound less important than 220
+    uint64_t refusedBefore = AudioSystem::stats().refused;
+    AudioSource* first = f.Source(clip, {}, 1, 220);
+    first->Play();
+    EXPECT_TRUE(first->isPlaying());
+    EXPECT_FALSE(lesser[5]->isPlaying()) << "the demoted sound gives way, not the newest";
+    EXPECT_TRUE(lesser.back()->isPlaying());
+    AudioSource* second = f.Source(clip, {}, 1, 220);
+    second->Play();
+    EXPECT_FALSE(second->isPlaying()) << "nothing less important is left";
+
+    first->SetPriority(10);
+    lesser[7]->Stop();
+    lesser[8]->SetPriority(240);
+    AudioSource* third = f.Source(clip, {}, 1, 230);
+    third->Play();
+    EXPECT_TRUE(third->isPlaying()) << "the freed slot";
+    AudioSource* fourth = f.Source(clip, {}, 1, 230);
+    fourth->Play();
+    EXPECT_TRUE(fourth->isPlaying());
+    EXPECT_FALSE(lesser[8]->isPlaying());
+    EXPECT_TRUE(first->isPlaying());
+    EXPECT_EQ(AudioSystem::stats().refused - refusedBefore, 1u);
+}
