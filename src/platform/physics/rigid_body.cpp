@@ -46,7 +46,7 @@ RigidBody::~RigidBody() {
 
 void RigidBody::SetInterpolation(Interpolation mode) {
     _interpolation = mode;
-    if (physics_detail::BodyRuntime* b = *_rt) b->interpolation = mode;
+    if (physics_detail::BodyRuntime* b = *_rt) World::Get().SetInterpolation(*b, mode);
 }
 
 void RigidBody::Awake() {

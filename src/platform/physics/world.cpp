@@ -165,7 +165,7 @@ void World::AddBody(RigidBody& rb) {
     b->go = &rb.gameObject();
     b->xf = &rb.transform();
     b->xf->AddPlacementWatch();
-    b->interpolation = rb._interpolation;
+    SetInterpolation(*b, rb._interpolation);
     rb._rt = b;
     _bodies.push_back(b);
     _bodyByObject.emplace(&rb.gameObject(), b);
@@ -269,6 +269,7 @@ void World::RemoveBody(RigidBody& rb) {
     ++_epoch;
     rb._rt = nullptr;
     b->xf->RemovePlacementWatch();
+    SetInterpolation(*b, Interpolation::None);
     delete b;
 }
 
@@ -953,11 +954,12 @@ void World::Step() {
     RefreshLayers();
     Sync();
     ApplyDrivenMoves(dt);
-    for (BodyRuntime* b : _bodies)
-        if (b && b->interpolation != Interpolation::None && b->body) {
-            b->prevPosition = b->body->GetPosition();
-            b->prevAngle = b->body->GetAngle();
-        }
+    if (_interpolating > 0)
+        for (BodyRuntime* b : _bodies)
+            if (b && b->interpolation != Interpolation::None && b->body) {
+                b->prevPosition = b->body->GetPosition();
+                b->prevAngle = b->body->GetAngle();
+            }
     _inStep = true;
     ++_stepCount;
     _b2->Step(dt, Physics::velocityIterations(), Physics::positionIterations());
@@ -1055,6 +1057,11 @@ void World::SweepContinuous(float dt) {
     std::erase(_continuous, nullptr);
 }
 
+void World::SetInterpolation(BodyRuntime& b, Interpolation mode) {
+    _interpolating += (mode != Interpolation::None) - (b.interpolation != Interpolation::None);
+    b.interpolation = mode;
+}
+
 void World::WriteBack() {
     ++_pass;
     const size_t n = _bodies.size();
@@ -1128,7 +1135,7 @@ void World::CheckBreaks(float dt) {
 void World::ShowInBetween() {
     // In-between placements are for the eye only: a frame that is not drawn (a headless run between captures)
     // keeps the bodies where the last step left them.
-    if (!FrameLoop::drawEnabled()) return;
+    if (!FrameLoop::drawEnabled() || _interpolating == 0) return;
     float dt = Time::fixedDeltaTime();
     if (!(dt > 0)) return;
     float leftover = static_cast<float>(Time::time() - Time::fixedTime());
@@ -1460,8 +1467,9 @@ void World::Dispatch(ColliderRuntime& runtime, Hook hook, const Collision* col, 
         }
         if (c->WantsHook(hook)) anyWants = true;
     }
-    // Components that turned out not to listen are skipped from now on.
-    if (*receiver._rt == rt && &rt->receivers == &cache && !anyWants) cache.wants &= ~HookBit(hook);
+    // Components that turned out not to listen are skipped from now on. (The runtime may have gone with its
+    // collider inside a callback: the collider's handle says, and is read only when it matters.)
+    if (!anyWants && *receiver._rt == rt && &rt->receivers == &cache) cache.wants &= ~HookBit(hook);
 }
 
 

@@ -343,6 +343,7 @@ private:
     void DeliverContacts();
     void FlushExits();
     void ShowInBetween();      // drawing: in-between placements before the frame's updates
+    void SetInterpolation(BodyRuntime& b, Interpolation mode);   // keeps the count of interpolated bodies
     void RestoreShown();       // the real placements before the steps
     void LockAxes(BodyRuntime& b);
     void ConvertToWorld(JointRuntime& j, b2Body* going);
@@ -377,6 +378,7 @@ private:
     bool _listsDirty = false;
     bool _bodiesPending = false;     // bodies waiting to be created (added while the world was locked)
     uint64_t _lastCounter = ~0ull;
+    int _interpolating = 0;     // bodies whose drawn placement is in between steps
     uint32_t _epoch = 1, _lastEpoch = 0;
     uint32_t _nextColliderId = 0;
     uint32_t _queryMark = 0;
