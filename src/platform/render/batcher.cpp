@@ -118,7 +118,7 @@ DrawSink::Mesh Batcher::Reserve(const Material& material, Texture* texture, int 
                                 Rect uvRect) {
     RebasePending();
     uint64_t key = material.batchKey();
-    bool needsUv = material.shader()->needsUvRect();
+    bool needsUv = material.drawShader()->needsUvRect();
     uint32_t base = static_cast<uint32_t>(_vertices.size());
     uint32_t firstIndex = static_cast<uint32_t>(_indices.size());
     bool merge = false;
@@ -203,7 +203,7 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
     for (size_t i = 0; i < _batches.size(); ++i) {
         const Batch& b = _batches[i];
         if (b.indexCount == 0) continue;
-        Shader* sh = b.material->shader().get();
+        Shader* sh = b.material->drawShader();
         unsigned prog = sh->Program();
         if (!prog) continue;
         if (sh != current) {

@@ -33,6 +33,18 @@ void main() {
 }
 )";
 
+// The sprite with a white tint: the texel by the vertex colour and nothing else, the cheapest thing to draw.
+const char* kPlainFragment = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+
 // The outline is the largest alpha found around the texel (within the sprite's own rectangle), drawn behind the
 // sprite in the outline colour.
 const char* kOutlineFragment = R"(#version 300 es
@@ -88,20 +100,42 @@ uint32_t NextShaderId() {
     return ++next;
 }
 
+// The built-in programs, and the plain ones that stand in for them when their extra work shows nothing. Every
+// built-in lists the tint "_Color" first, so a stand-in reads the values in the same places.
+struct BuiltIns {
+    ShaderPtr sprite, outline, additive, highlight;
+    ShaderPtr plain, plainAdditive;
+};
+
+BuiltIns& Built() {
+    static BuiltIns b = [] {
+        BuiltIns x;
+        Shader::Property tint{"_Color", true, 0, Color::white()};
+        x.sprite = Shader::Create("Sprite", kVertex, kSpriteFragment, {tint}, BlendMode::Alpha);
+        x.outline = Shader::Create("SpriteOutline", kVertex, kOutlineFragment,
+                                   {tint, {"_OutlineAlpha", false, 0, {}}, {"_OutlineWidth", false, 2, {}},
+                                    {"_OutlineColor", true, 0, Color::white()}},
+                                   BlendMode::Alpha);
+        x.additive = Shader::Create("Additive", kVertex, kSpriteFragment, {tint}, BlendMode::Additive);
+        x.highlight = Shader::Create("SpriteHighlight", kVertex, kHighlightFragment,
+                                     {tint, {"_HighlightColor", true, 0, Color{0.55f, 0.85f, 1, 1}},
+                                      {"_HighlightAmount", false, 0.45f, {}}},
+                                     BlendMode::Alpha);
+        x.plain = Shader::Create("Sprite", kVertex, kPlainFragment, {tint}, BlendMode::Alpha);
+        x.plainAdditive = Shader::Create("Additive", kVertex, kPlainFragment, {tint}, BlendMode::Additive);
+        return x;
+    }();
+    return b;
+}
+
 std::map<std::string, ShaderPtr, std::less<>>& Shaders() {
     static std::map<std::string, ShaderPtr, std::less<>> shaders = [] {
+        BuiltIns& b = Built();
         std::map<std::string, ShaderPtr, std::less<>> m;
-        Shader::Property tint{"_Color", true, 0, Color::white()};
-        m["Sprite"] = Shader::Create("Sprite", kVertex, kSpriteFragment, {tint}, BlendMode::Alpha);
-        m["SpriteOutline"] = Shader::Create("SpriteOutline", kVertex, kOutlineFragment,
-                                            {tint, {"_OutlineAlpha", false, 0, {}}, {"_OutlineWidth", false, 2, {}},
-                                             {"_OutlineColor", true, 0, Color::white()}},
-                                            BlendMode::Alpha);
-        m["Additive"] = Shader::Create("Additive", kVertex, kSpriteFragment, {tint}, BlendMode::Additive);
-        m["SpriteHighlight"] = Shader::Create("SpriteHighlight", kVertex, kHighlightFragment,
-                                              {tint, {"_HighlightColor", true, 0, Color{0.55f, 0.85f, 1, 1}},
-                                               {"_HighlightAmount", false, 0.45f, {}}},
-                                              BlendMode::Alpha);
+        m["Sprite"] = b.sprite;
+        m["SpriteOutline"] = b.outline;
+        m["Additive"] = b.additive;
+        m["SpriteHighlight"] = b.highlight;
         return m;
     }();
     return shaders;
@@ -308,6 +342,23 @@ void Material::Rehash() const {
     }
     _key = h;
     _keyDirty = false;
+
+    // Which program draws these values: an outline or highlight at strength 0 is the tinted sprite, and a sprite
+    // tinted white is the plain one.
+    BuiltIns& b = Built();
+    Shader* s = _shader.get();
+    auto number = [&](size_t i) { return i < _values.size() ? _values[i].f : 0.0f; };
+    if ((s == b.outline.get() && !(number(1) > 0)) || (s == b.highlight.get() && !(number(2) > 0)))
+        s = b.sprite.get();
+    bool whiteTint = !_values.empty() && _values[0].isColor && _values[0].c == Color::white();
+    if (s == b.sprite.get() && whiteTint) s = b.plain.get();
+    else if (s == b.additive.get() && whiteTint) s = b.plainAdditive.get();
+    _drawShader = s;
+}
+
+Shader* Material::drawShader() const {
+    if (_keyDirty) Rehash();
+    return _drawShader;
 }
 
 uint64_t Material::batchKey() const {

@@ -92,6 +92,10 @@ public:
 
     // Two materials with the same shader and property values draw in one batch.
     uint64_t batchKey() const;
+    // Engine side: the program it draws with. A built-in shader whose extra work would show nothing for these
+    // values (a white tint, an outline or highlight at strength 0) draws with the plainest built-in program that
+    // gives the same picture; any other shader draws with itself.
+    Shader* drawShader() const;
     bool operator==(const Material& o) const;
 
     // Engine side: the values in the shader's property order.
@@ -111,6 +115,7 @@ private:
     std::string _name;
     std::vector<Value> _values;   // first the shader's properties in its order, then any extra ones
     mutable uint64_t _key = 0;
+    mutable Shader* _drawShader = nullptr;
     mutable bool _keyDirty = true;
 };
 

@@ -154,3 +154,61 @@ TEST(Materials, HighlightWashesASpriteTowardItsColourAndKeepsItsShape) {
         EXPECT_TRUE(Near(PixelAt(img, 1, 1), Color::black())) << "amount " << c.amount << ": clear stays clear";
     }
 }
+
+TEST(Materials, TheTintColoursEveryShaderAndAnIdleEffectLeavesTheTintedSprite) {
+    // A white square drawn over black, by materials whose effect is off or on, white-tinted or not.
+    struct Case {
+        const char* what;
+        std::function<Material()> make;
+        Color expected;
+    };
+    const Color tint{1, 0.5f, 0.25f, 1};
+    auto tinted = [tint](Material m) {
+        m.SetColor("_Color", tint);
+        return m;
+    };
+    const Case cases[] = {
+        {"sprite, white tint", [] { return Material::Sprite(); }, Color::white()},
+        {"sprite, tinted", [&] { return tinted(Material::Sprite()); }, tint},
+        {"additive, tinted", [&] { return tinted(Material::Additive()); }, tint},
+        {"outline at 0, tinted",
+         [&] {
+             Material m = tinted(Material::SpriteOutline());
+             m.SetFloat("_OutlineAlpha", 0);
+             return m;
+         },
+         tint},
+        {"highlight at 0, tinted",
+         [&] {
+             Material m = tinted(Material::Highlight());
+             m.SetFloat("_HighlightAmount", 0);
+             return m;
+         },
+         tint},
+        {"highlight fully on, tinted",
+         [&] {
+             Material m = tinted(Material::Highlight());
+             m.SetColor("_HighlightColor", {0, 0, 1, 1});
+             m.SetFloat("_HighlightAmount", 1);
+             return m;
+         },
+         {0, 0, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        RenderFixture f;
+        Camera* cam = f.MakeCamera({0, 0}, 1, 16, 16);
+        SpriteRenderer* r = AddSprite("Square", {}, SquareWithMargin(Color::white()));
+        r->material = c.make();
+        Image img = f.Draw(cam);
+        EXPECT_TRUE(Near(PixelAt(img, 8, 8), c.expected, 4)) << c.what << ": " << Describe(PixelAt(img, 8, 8));
+        EXPECT_TRUE(Near(PixelAt(img, 1, 1), Color::black())) << c.what << ": clear stays clear";
+        // The effect switched on afterwards shows at once.
+        if (r->material.HasProperty("_OutlineAlpha")) {
+            r->material.SetFloat("_OutlineAlpha", 1);
+            r->material.SetColor("_OutlineColor", Color::red());
+            img = f.Draw(cam);
+            EXPECT_TRUE(Near(PixelAt(img, 3, 8), Color::red(), 60)) << c.what << ", switched on: "
+                                                                     << Describe(PixelAt(img, 3, 8));
+        }
+    }
+}
