@@ -138,6 +138,21 @@ TEST(HumansPlay, SpraysMadeAllAtOnceShareTheDropLimitAndFreeDropsGoToLaterOnes) 
     EXPECT_GT(later->GetComponent<ParticleEmitter>()->particleCount(), 0) << "a new spray has room again";
 }
 
+TEST(HumansPlay, SpraysThatAreOverLeaveTheRoomToFreshOnes) {
+    HumanScene s;
+    // More sprays than the limit has drops, all over before they are removed: their drops have landed or run out.
+    std::vector<Ref<GameObject>> old;
+    for (int i = 0; i < 2 * BloodDropLimit::kMaxLiveDrops; ++i)
+        old.emplace_back(Instantiate(*BloodTemplates::PopBlood(), Vector3(-6.0f + 0.012f * i, 1.5f, 0), 0));
+    s.Seconds(1.1);
+    ASSERT_EQ(BloodDropLimit::LiveDrops(), 0);
+    ASSERT_TRUE(old.back()) << "the old sprays are still there";
+    GameObject* fresh = Instantiate(*BloodTemplates::PopBlood(), Vector3(0, 1.5f, 0), 0);
+    s.Frames(2);
+    EXPECT_GT(fresh->GetComponent<ParticleEmitter>()->particleCount(), 0) << "a fresh hit still bleeds";
+    EXPECT_LE(BloodDropLimit::LiveDrops(), BloodDropLimit::kMaxLiveDrops);
+}
+
 TEST(HumansPlay, HardFlingWithWeakJointsTearsALimbOffAndBothSidesBleed) {
     HumanScene s;
     OptionsPanel::MinForceNeededToTearOffBodyPart = 1500;

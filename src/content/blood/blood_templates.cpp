@@ -93,7 +93,8 @@ namespace {
 
 // The room every limited emitter shares.
 struct DropShare {
-    std::vector<Ref<BloodDropLimit>> members;   // oldest first; removed ones are dropped at the next share-out
+    // Oldest first: the emitters that spray or still hold drops. Removed ones are dropped at the next share-out.
+    std::vector<Ref<BloodDropLimit>> members;
     int live = 0;                               // limits awake and not yet removed
     int64_t sharedOnFrame = -1;
     int freeThisFrame = 0;                      // what is left of this frame's room after the sprays made since
@@ -114,14 +115,20 @@ int BloodDropLimit::LiveDrops() {
     return total;
 }
 
+bool BloodDropLimit::Fresh() const { return Time::frameCount() - _bornOnFrame <= 1; }
+
 void BloodDropLimit::Grant(int& free) const {
     ParticleEmitter* e = _emitter.get();
     if (!e) return;
     int alive = e->particleCount();
-    // Room for what it will spray this frame: its opening bursts while it is new, its steady stream after.
-    int need = static_cast<int>(std::ceil(e->rateOverTime * Time::deltaTime())) + 1;
-    if (Time::frameCount() - _bornOnFrame <= 1)
-        for (const ParticleBurst& b : e->bursts) need += b.count * b.cycles;
+    // Room for what it will spray this frame: its opening bursts while it is new, its steady stream after. One that
+    // has stopped spraying takes none, so the many sprays of a pile that are over leave the room to fresh hits.
+    int need = 0;
+    if (e->isEmitting() || Fresh()) {
+        need = static_cast<int>(std::ceil(e->rateOverTime * Time::deltaTime())) + 1;
+        if (Fresh())
+            for (const ParticleBurst& b : e->bursts) need += b.count * b.cycles;
+    }
     int room = std::min({std::max(0, dropLimit - alive), need, free});
     e->maxParticles = alive + room;
     free -= room;
@@ -129,25 +136,40 @@ void BloodDropLimit::Grant(int& free) const {
 
 void BloodDropLimit::ShareOut() {
     DropShare& share = Share();
-    std::erase_if(share.members, [](const Ref<BloodDropLimit>& l) { return !l; });
+    // A spray that is over and whose drops have all landed has no more part in the share (it rejoins if it starts
+    // again), so a share-out walks only the sprays of the last moment, not every one a pile made.
+    std::erase_if(share.members, [](const Ref<BloodDropLimit>& l) {
+        BloodDropLimit* limit = l.get();
+        if (!limit) return true;
+        ParticleEmitter* e = limit->_emitter.get();
+        if (e && (e->isEmitting() || e->particleCount() > 0 || limit->Fresh())) return false;
+        if (e) e->maxParticles = 0;
+        limit->_sharing = false;
+        return true;
+    });
     int free = std::max(0, kMaxLiveDrops - LiveDrops());
     for (const Ref<BloodDropLimit>& l : share.members) l->Grant(free);
     share.freeThisFrame = free;
     share.sharedOnFrame = Time::frameCount();
 }
 
+void BloodDropLimit::Join() {
+    DropShare& share = Share();
+    share.members.emplace_back(this);
+    _sharing = true;
+    // A spray made later in a frame gets only what is left of this frame's share; the first one of a frame shares
+    // the frame out. Either way a new spray costs no walk over all the others, so a hard landing that makes dozens
+    // at once stays cheap.
+    if (share.sharedOnFrame == Time::frameCount()) Grant(share.freeThisFrame);
+    else ShareOut();
+}
+
 void BloodDropLimit::Awake() {
     _emitter = GetComponent<ParticleEmitter>();
     _bornOnFrame = Time::frameCount();
     DropShare& share = Share();
-    bool alone = share.live == 0;   // no other spray alive (a fresh scene): share out anew
-    ++share.live;
-    share.members.emplace_back(this);
-    // A spray made later in a frame gets only what is left of this frame's share; the first one of a frame shares
-    // the frame out. Either way a new spray costs no walk over all the others, so a hard landing that makes dozens
-    // at once stays cheap.
-    if (!alone && share.sharedOnFrame == Time::frameCount()) Grant(share.freeThisFrame);
-    else ShareOut();
+    if (share.live++ == 0) share.sharedOnFrame = -1;   // no other spray alive (a fresh scene): share out anew
+    Join();
 }
 
 // Its place in the list reads as gone from now on and is dropped at the next share-out, so removing hundreds of
@@ -155,6 +177,10 @@ void BloodDropLimit::Awake() {
 void BloodDropLimit::OnDestroy() { --Share().live; }
 
 void BloodDropLimit::Update() {
+    if (!_sharing) {
+        if (ParticleEmitter* e = _emitter.get(); e && e->isEmitting()) Join();
+        return;
+    }
     if (Share().sharedOnFrame != Time::frameCount()) ShareOut();
 }
 

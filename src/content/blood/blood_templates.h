@@ -26,8 +26,9 @@ protected:
 
 // Keeps the drops of every blood spray and bleeding wound in the scene within one shared number: before the
 // emitters spray, each frame, the room left below kMaxLiveDrops is handed out, the oldest emitters first, each
-// getting what it sprays in one frame (up to its own dropLimit), so the live total never passes the limit. A hard
-// landing that bruises every segment at once then sprays a few hundred drops instead of thousands.
+// getting what it sprays in one frame (up to its own dropLimit; nothing once it has stopped spraying), so the live
+// total never passes the limit. A hard landing that bruises every segment at once then sprays a few hundred drops
+// instead of thousands.
 class BloodDropLimit : public engine::Component {
 public:
     static constexpr int kMaxLiveDrops = 500;
@@ -43,10 +44,13 @@ protected:
 
 private:
     static void ShareOut();
+    void Join();
+    bool Fresh() const;   // made this frame or the last: its opening bursts are still to come
     // Hands this emitter its room for the frame out of `free`.
     void Grant(int& free) const;
     engine::Ref<engine::ParticleEmitter> _emitter;
     int64_t _bornOnFrame = 0;
+    bool _sharing = false;   // in the share: spraying, or holding drops
 };
 
 class BloodTemplates {
