@@ -102,14 +102,17 @@ void Transform::InvalidateWorld() const {
     // A dirty transform always has dirty descendants, so the walk can stop at the first dirty one.
     if (_worldDirty) return;
     _worldDirty = true;
-    if (_childrenDirty) return;
-    for (Transform* c : _children) c->InvalidateWorld();
-    _childrenDirty = true;
+    if (_parent && _parent->_cleanChildren > 0) --_parent->_cleanChildren;
+    for (Transform* c : _children) {
+        if (_cleanChildren == 0) break;
+        c->InvalidateWorld();   // counts itself out if it was clean
+    }
+    _cleanChildren = 0;   // every child is dirty now
 }
 
 const Matrix2D& Transform::localToWorldMatrix() const {
     if (_worldDirty) {
-        if (_parent) _parent->_childrenDirty = false;
+        if (_parent) ++_parent->_cleanChildren;
         _world = _parent ? _parent->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
         _worldDirty = false;
         _inverseValid = false;
@@ -260,16 +263,19 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         if (newParent->IsChildOf(*this)) return false;  // would make a cycle
         if (newParent->gameObject().scene() != go.scene()) return false;
     }
-    Matrix2D world = localToWorldMatrix();
+    Matrix2D world = localToWorldMatrix();   // clean from here on, and counted as such by its parent
     if (_parent) {
+        if (_parent->_cleanChildren > 0) --_parent->_cleanChildren;
         auto& siblings = _parent->_children;
         siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     }
     _parent = newParent;
-    if (newParent) newParent->_children.push_back(this);
+    if (newParent) {
+        newParent->_children.push_back(this);
+        ++newParent->_cleanChildren;
+    }
     if (worldPositionStays) SetLocalFromWorld(world);
-    _worldDirty = false;  // force the walk below: the whole subtree now hangs from a different map
-    InvalidateWorld();
+    InvalidateWorld();   // clean until here: the whole subtree below is walked, as it hangs from a new map
     _changeStamp = ++_changeCounter;
     ListMoved();
     if (Scene* scene = go.scene()) scene->OnParentChanged(go);

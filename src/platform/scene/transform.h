@@ -101,9 +101,10 @@ private:
     std::vector<Transform*> _children;
     mutable Matrix2D _world;
     mutable bool _worldDirty = true;
-    // Every child's world map is dirty too: invalidating this one again need not visit them. A child that
-    // computes its map clears it.
-    mutable bool _childrenDirty = false;
+    // At least as many children as have a clean world map (a child that computes its map counts itself in):
+    // invalidating this one stops walking its children once that many were made dirty, so a ragdoll segment
+    // written back after each step does not visit the sprites, masks and stains hung below it that nobody read.
+    mutable uint32_t _cleanChildren = 0;
     mutable bool _inverseValid = false;   // _worldInverse matches _world
     mutable bool _invertible = false;
     mutable Matrix2D _worldInverse;
