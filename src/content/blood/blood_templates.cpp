@@ -136,8 +136,8 @@ void BloodDropLimit::Grant(int& free) const {
 
 void BloodDropLimit::ShareOut() {
     DropShare& share = Share();
-    // A spray that is over and whose drops have all landed has no more part in the share (it rejoins if it starts
-    // again), so a share-out walks only the sprays of the last moment, not every one a pile made.
+    // A spray that is over and whose drops have all landed has no more part in the share and no room (one that is
+    // over stays over), so a share-out walks only the sprays of the last moment, not every one a pile made.
     std::erase_if(share.members, [](const Ref<BloodDropLimit>& l) {
         BloodDropLimit* limit = l.get();
         if (!limit) return true;
@@ -153,8 +153,11 @@ void BloodDropLimit::ShareOut() {
     share.sharedOnFrame = Time::frameCount();
 }
 
-void BloodDropLimit::Join() {
+void BloodDropLimit::Awake() {
+    _emitter = GetComponent<ParticleEmitter>();
+    _bornOnFrame = Time::frameCount();
     DropShare& share = Share();
+    if (share.live++ == 0) share.sharedOnFrame = -1;   // no other spray alive (a fresh scene): share out anew
     share.members.emplace_back(this);
     _sharing = true;
     // A spray made later in a frame gets only what is left of this frame's share; the first one of a frame shares
@@ -164,21 +167,13 @@ void BloodDropLimit::Join() {
     else ShareOut();
 }
 
-void BloodDropLimit::Awake() {
-    _emitter = GetComponent<ParticleEmitter>();
-    _bornOnFrame = Time::frameCount();
-    DropShare& share = Share();
-    if (share.live++ == 0) share.sharedOnFrame = -1;   // no other spray alive (a fresh scene): share out anew
-    Join();
-}
-
 // Its place in the list reads as gone from now on and is dropped at the next share-out, so removing hundreds of
 // sprays in one frame walks the list once.
 void BloodDropLimit::OnDestroy() { --Share().live; }
 
 void BloodDropLimit::Update() {
     if (!_sharing) {
-        if (ParticleEmitter* e = _emitter.get(); e && e->isEmitting()) Join();
+        Component::Update();   // out of the share for good: no more turns every frame
         return;
     }
     if (Share().sharedOnFrame != Time::frameCount()) ShareOut();

@@ -44,13 +44,12 @@ protected:
 
 private:
     static void ShareOut();
-    void Join();
     bool Fresh() const;   // made this frame or the last: its opening bursts are still to come
     // Hands this emitter its room for the frame out of `free`.
     void Grant(int& free) const;
     engine::Ref<engine::ParticleEmitter> _emitter;
     int64_t _bornOnFrame = 0;
-    bool _sharing = false;   // in the share: spraying, or holding drops
+    bool _sharing = false;   // in the share: new, spraying, or holding drops
 };
 
 class BloodTemplates {
