@@ -81,7 +81,10 @@ SpritePtr Atlas::Add(const Image& image, Vector2 pivot, float pixelsPerUnit, std
     target->texture->UpdateRegion(x, y, padded);
     Rect r{static_cast<float>(x + pad), static_cast<float>(y + pad), static_cast<float>(image.width),
            static_cast<float>(image.height)};
-    return Sprite::Create(target->texture, r, pivot, pixelsPerUnit, border, std::move(name));
+    SpritePtr sprite = Sprite::Create(target->texture, r, pivot, pixelsPerUnit, border, std::move(name));
+    // Its pixels in the atlas never change, so the clear part around the picture can be left out of its drawing.
+    sprite->MakeTightOutline(image);
+    return sprite;
 }
 
 }  // namespace engine

@@ -102,10 +102,15 @@ uint32_t NextShaderId() {
 
 // The built-in programs, and the plain ones that stand in for them when their extra work shows nothing. Every
 // built-in lists the tint "_Color" first, so a stand-in reads the values in the same places.
+}  // namespace
+
 struct BuiltIns {
     ShaderPtr sprite, outline, additive, highlight;
     ShaderPtr plain, plainAdditive;
+    static void ClearStaysClear(Shader& s) { s._clearStaysClear = true; }
 };
+
+namespace {
 
 BuiltIns& Built() {
     static BuiltIns b = [] {
@@ -123,6 +128,9 @@ BuiltIns& Built() {
                                      BlendMode::Alpha);
         x.plain = Shader::Create("Sprite", kVertex, kPlainFragment, {tint}, BlendMode::Alpha);
         x.plainAdditive = Shader::Create("Additive", kVertex, kPlainFragment, {tint}, BlendMode::Additive);
+        // Tint, wash and additive light all scale by the texel's alpha: a clear texel adds nothing.
+        for (Shader* s : {x.sprite.get(), x.additive.get(), x.highlight.get(), x.plain.get(), x.plainAdditive.get()})
+            BuiltIns::ClearStaysClear(*s);
         return x;
     }();
     return b;

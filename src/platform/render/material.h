@@ -44,6 +44,9 @@ public:
     uint32_t id() const { return _id; }
     // Whether it samples neighbouring texels (then each drawn sprite's uv rectangle is passed to it).
     bool needsUvRect() const { return _needsUvRect; }
+    // Whether what it draws is clear wherever the texel is clear (so the clear part around a sprite can be left
+    // out): true for the built-in programs that draw the texel tinted, false for the outline and shaders of others.
+    bool clearStaysClear() const { return _clearStaysClear; }
     // Last compile or link error, "" if none or not compiled yet.
     const std::string& error() const { return _error; }
 
@@ -59,12 +62,14 @@ private:
     BlendMode _blend = BlendMode::Alpha;
     uint32_t _id = 0;
     bool _needsUvRect = false;
+    bool _clearStaysClear = false;
     unsigned _program = 0;
     uint64_t _glContext = 0;
     bool _failed = false;
     std::vector<int> _locations;
     int _locTexture = -1, _locViewProj = -1, _locUvRect = -1, _locTexel = -1;
     friend class Batcher;
+    friend struct BuiltIns;
 };
 
 using ShaderPtr = std::shared_ptr<Shader>;

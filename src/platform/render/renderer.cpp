@@ -50,6 +50,11 @@ DrawSink::Mesh DrawSink::AddMesh(const TexturePtr& texture, int vertexCount, int
 }
 
 void DrawSink::SetMaterial(const Material* material) { _material = material; }
+
+bool DrawSink::clearStaysClear() const {
+    const Material* mat = _material ? _material : _rendererMaterial;
+    return mat ? mat->drawShader()->clearStaysClear() : Material::Sprite().drawShader()->clearStaysClear();
+}
 void DrawSink::SetUvRect(Rect uv) { _uvRect = uv; }
 
 // ---- Renderer ----

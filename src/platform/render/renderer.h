@@ -47,6 +47,9 @@ public:
     void SetMaterial(const Material* material);
     // The uv rectangle of the sprite being drawn, for shaders that sample neighbours (outline).
     void SetUvRect(Rect uv);
+    // Whether the current material draws nothing where the texture is clear, so a sprite may be drawn as its
+    // tight outline instead of its whole rectangle.
+    bool clearStaysClear() const;
     const Camera& camera() const { return *_camera; }
     Bounds2 viewBounds() const { return _view; }  // the world area the camera sees
 

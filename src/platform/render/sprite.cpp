@@ -139,7 +139,148 @@ std::vector<std::vector<Vector2>> TraceAlpha(const Image& img, int rx, int ry, i
     return loops;
 }
 
+double Area(const std::vector<Vector2>& poly) {
+    double a = 0;
+    for (size_t i = 0; i < poly.size(); ++i) {
+        const Vector2 &p = poly[i], &q = poly[(i + 1) % poly.size()];
+        a += static_cast<double>(p.x) * q.y - static_cast<double>(q.x) * p.y;
+    }
+    return a * 0.5;
+}
+
+// Counter-clockwise convex hull (monotone chain); collinear points dropped.
+std::vector<Vector2> ConvexHull(std::vector<Vector2> pts) {
+    std::sort(pts.begin(), pts.end(), [](Vector2 a, Vector2 b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
+    pts.erase(std::unique(pts.begin(), pts.end(), [](Vector2 a, Vector2 b) { return a.x == b.x && a.y == b.y; }),
+              pts.end());
+    if (pts.size() < 3) return pts;
+    std::vector<Vector2> h(2 * pts.size());
+    size_t k = 0;
+    auto turn = [](Vector2 o, Vector2 a, Vector2 b) { return Vector2::Cross(a - o, b - o); };
+    for (size_t i = 0; i < pts.size(); ++i) {
+        while (k >= 2 && turn(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    for (size_t i = pts.size() - 1, lower = k + 1; i-- > 0;) {
+        while (k >= lower && turn(h[k - 2], h[k - 1], pts[i]) <= 0) --k;
+        h[k++] = pts[i];
+    }
+    h.resize(k - 1);
+    return h;
+}
+
+// One edge fewer: the edge whose removal (its two neighbours extended to meet) adds the least area. False when no
+// edge can go (the neighbours of every edge turn through half a turn or more and never meet ahead).
+bool DropCheapestEdge(std::vector<Vector2>& poly) {
+    size_t n = poly.size();
+    if (n <= 3) return false;
+    double best = 0;
+    size_t bestI = n;
+    Vector2 bestP{};
+    for (size_t i = 0; i < n; ++i) {
+        Vector2 a0 = poly[(i + n - 1) % n], a1 = poly[i], b0 = poly[(i + 1) % n], b1 = poly[(i + 2) % n];
+        Vector2 da = a1 - a0, db = b1 - b0;
+        float denom = Vector2::Cross(da, db);
+        // Neighbours close to parallel meet far away, if at all.
+        if (!(denom > 0.05f * da.magnitude() * db.magnitude())) continue;
+        // The neighbours meet ahead of the edge's start and behind its end, outside it.
+        float t = Vector2::Cross(b0 - a1, db) / denom, u = Vector2::Cross(b0 - a1, da) / denom;
+        if (!(t >= 0) || !(u <= 0)) continue;
+        Vector2 p = a1 + da * t;
+        if (Vector2::Cross(b0 - a1, p - a1) > 0) continue;
+        double added = 0.5 * std::fabs(static_cast<double>(Vector2::Cross(p - a1, b0 - a1)));
+        if (bestI == n || added < best) {
+            best = added;
+            bestI = i;
+            bestP = p;
+        }
+    }
+    if (bestI == n) return false;
+    poly[bestI] = bestP;
+    poly.erase(poly.begin() + static_cast<std::ptrdiff_t>((bestI + 1) % n));
+    return true;
+}
+
+// Sutherland–Hodgman against the box (0, 0)..(w, h); a convex polygon stays convex.
+std::vector<Vector2> ClipToBox(const std::vector<Vector2>& poly, float w, float h) {
+    std::vector<Vector2> cur = poly, next;
+    auto side = [&](int edge, Vector2 p) {
+        switch (edge) {
+            case 0: return p.x;
+            case 1: return w - p.x;
+            case 2: return p.y;
+            default: return h - p.y;
+        }
+    };
+    for (int e = 0; e < 4 && !cur.empty(); ++e) {
+        next.clear();
+        for (size_t i = 0; i < cur.size(); ++i) {
+            Vector2 p = cur[i], q = cur[(i + 1) % cur.size()];
+            float sp = side(e, p), sq = side(e, q);
+            if (sp >= 0) next.push_back(p);
+            if ((sp >= 0) != (sq >= 0)) next.push_back(p + (q - p) * (sp / (sp - sq)));
+        }
+        std::swap(cur, next);
+    }
+    return cur;
+}
+
 }  // namespace
+
+void Sprite::MakeTightOutline(const Image& picture) {
+    _tight.clear();
+    int w = picture.width, h = picture.height;
+    if (w < 8 || h < 8 || w != static_cast<int>(_rect.width) || h != static_cast<int>(_rect.height)) return;
+    // How far (in texels, along each axis) a pixel can see a texel that is not clear: a smooth lookup in the
+    // smallest copy reaches one of its texels away, and each of those averages a block of 2^levels texels.
+    const float reach = 1.5f * static_cast<float>(1 << Texture::kMipLevels) - 1;
+    // Every texel that is not clear, grown by the reach: each row's first and last one are enough for the hull.
+    std::vector<Vector2> pts;
+    for (int r = 0; r < h; ++r) {
+        const uint8_t* row = picture.at(0, h - 1 - r);
+        int lo = -1, hi = -1;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3]) {
+                if (lo < 0) lo = x;
+                hi = x;
+            }
+        if (lo < 0) continue;
+        float y0 = static_cast<float>(r) - reach, y1 = static_cast<float>(r + 1) + reach;
+        float x0 = static_cast<float>(lo) - reach, x1 = static_cast<float>(hi + 1) + reach;
+        pts.insert(pts.end(), {{x0, y0}, {x0, y1}, {x1, y0}, {x1, y1}});
+    }
+    if (pts.empty()) return;   // a clear picture: the rectangle, which draws nothing anyway
+    const std::vector<Vector2> hull = ConvexHull(std::move(pts));
+    std::vector<Vector2> poly = hull;
+
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const double box = static_cast<double>(w) * h;
+    // Cost in shaded area, as a share of the rectangle, plus a share for every triangle beyond the rectangle's
+    // two: on a software rasteriser each inner edge shades the pixel blocks along it twice, so a corner must
+    // save a good part of the rectangle to pay. The cheapest of the outlines met while dropping corners wins.
+    constexpr size_t kMostCorners = 8;
+    constexpr double kCornerCost = 0.07;
+    while (poly.size() > kMostCorners && DropCheapestEdge(poly)) {}
+    if (poly.size() > kMostCorners) return;
+    std::vector<Vector2> best;
+    double bestCost = 1;   // the rectangle
+    do {
+        std::vector<Vector2> clipped = ClipToBox(poly, fw, fh);
+        if (clipped.size() < 3) continue;
+        double cost = Area(clipped) / box + kCornerCost * (static_cast<double>(clipped.size()) - 4);
+        if (cost < bestCost) {
+            bestCost = cost;
+            best = std::move(clipped);
+        }
+    } while (DropCheapestEdge(poly));
+    if (best.empty()) return;
+    // It must hold everything the hull holds; rounding that says otherwise keeps the rectangle.
+    for (Vector2 p : ClipToBox(hull, fw, fh))
+        for (size_t i = 0; i < best.size(); ++i)
+            if (Vector2::Cross(best[(i + 1) % best.size()] - best[i], p - best[i]) < -1e-3f) return;
+    for (Vector2& p : best) p = {std::clamp(p.x / fw, 0.0f, 1.0f), std::clamp(p.y / fh, 0.0f, 1.0f)};
+    _tight = std::move(best);
+}
 
 const std::vector<std::vector<Vector2>>& Sprite::AlphaOutline(float alphaCutoff) const {
     if (_outlineCutoff == alphaCutoff) return _outline;

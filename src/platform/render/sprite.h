@@ -40,6 +40,13 @@ public:
     // traced once and kept. A sprite without pixels in memory gives its rectangle.
     const std::vector<std::vector<Vector2>>& AlphaOutline(float alphaCutoff = 0.5f) const;
 
+    // Engine side: a convex outline inside the sprite's rectangle, as fractions of it ((0, 0) = bottom-left,
+    // counter-clockwise), outside which smooth sampling at every mip level sees only clear texels, so drawing the
+    // outline instead of the rectangle gives the same picture with less clear area shaded. Empty: draw the
+    // rectangle. Made from `picture` (the sprite's pixels, top row first) when the sprite's pixels are fixed.
+    const std::vector<Vector2>& tightOutline() const { return _tight; }
+    void MakeTightOutline(const Image& picture);
+
 private:
     Sprite() = default;
     TexturePtr _texture;
@@ -49,6 +56,7 @@ private:
     SpriteBorder _border{};
     std::string _name;
     mutable std::vector<std::vector<Vector2>> _outline;
+    std::vector<Vector2> _tight;
     mutable float _outlineCutoff = -1;
 };
 

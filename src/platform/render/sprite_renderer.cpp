@@ -111,6 +111,7 @@ struct SpriteRenderer::ClipCache {
     Vector2 size{};
     bool flipX = false, flipY = false;
     SpriteMaskInteraction interaction = SpriteMaskInteraction::None;
+    bool tight = false;   // clipped from the sprite's tight outline instead of its rectangle
     struct MaskKey {
         uint32_t slot, generation, outlineVersion;
         Matrix2D relative;
@@ -181,6 +182,30 @@ void SpriteRenderer::Submit(DrawSink& sink) {
 }
 
 void SpriteRenderer::SubmitQuads(DrawSink& sink, const Matrix2D& m, const TexturePtr& tex, Color c) {
+    if (drawMode == SpriteDrawMode::Simple && !sprite->tightOutline().empty() && sink.clearStaysClear()) {
+        // Only the part of the rectangle that can show anything: a convex outline, drawn as a fan.
+        const std::vector<Vector2>& tight = sprite->tightOutline();
+        Bounds2 lb = sprite->localBounds();
+        Vector2 size = lb.size();
+        Rect uv = sprite->uvRect();
+        int n = static_cast<int>(tight.size());
+        DrawSink::Mesh mesh = sink.AddMesh(tex, n, 3 * (n - 2));
+        uint32_t packed = Vertex::Pack(c);
+        for (int i = 0; i < n; ++i) {
+            Vector2 f = tight[static_cast<size_t>(i)];
+            Vector2 p{lb.min.x + f.x * size.x, lb.min.y + f.y * size.y};
+            if (flipX) p.x = -p.x;
+            if (flipY) p.y = -p.y;
+            Vector2 w = m.MultiplyPoint(p);
+            mesh.vertices[i] = {w.x, w.y, uv.x + f.x * uv.width, uv.y + f.y * uv.height, packed};
+        }
+        for (int i = 0; i + 2 < n; ++i) {
+            mesh.indices[3 * i] = 0;
+            mesh.indices[3 * i + 1] = static_cast<uint32_t>(i + 1);
+            mesh.indices[3 * i + 2] = static_cast<uint32_t>(i + 2);
+        }
+        return;
+    }
     if (drawMode == SpriteDrawMode::Simple) {
         Bounds2 lb = sprite->localBounds();
         Rect uv = sprite->uvRect();
@@ -222,9 +247,10 @@ void SpriteRenderer::SubmitClipped(DrawSink& sink, const Matrix2D& m, const Text
                                  inv * mask.transform().localToWorldMatrix()});
     }
     Vector2 drawSize = size();
+    bool tight = drawMode == SpriteDrawMode::Simple && !sprite->tightOutline().empty() && sink.clearStaysClear();
     bool valid = cache.sprite == sprite.get() && cache.mode == drawMode && cache.size == drawSize &&
                  cache.flipX == flipX && cache.flipY == flipY && cache.interaction == maskInteraction &&
-                 cache.masks.size() == cache.current.size();
+                 cache.tight == tight && cache.masks.size() == cache.current.size();
     for (size_t i = 0; valid && i < cache.current.size(); ++i) {
         const auto &a = cache.masks[i], &b = cache.current[i];
         valid = a.slot == b.slot && a.generation == b.generation && a.outlineVersion == b.outlineVersion &&
@@ -237,6 +263,7 @@ void SpriteRenderer::SubmitClipped(DrawSink& sink, const Matrix2D& m, const Text
         cache.flipX = flipX;
         cache.flipY = flipY;
         cache.interaction = maskInteraction;
+        cache.tight = tight;
         std::swap(cache.masks, cache.current);
         cache.positions.clear();
         cache.uvs.clear();
@@ -269,7 +296,17 @@ void SpriteRenderer::SubmitClipped(DrawSink& sink, const Matrix2D& m, const Text
         bool inside = maskInteraction == SpriteMaskInteraction::VisibleInsideMask;
         std::vector<Vector2> pts;
         for (const Tile& t : tiles) {
-            ClipperLib::Path quad{ToInt(t.min), ToInt({t.max.x, t.min.y}), ToInt(t.max), ToInt({t.min.x, t.max.y})};
+            ClipperLib::Path quad;
+            if (tight) {
+                // A simple sprite is one tile: its tight outline, mirrored as the tile is.
+                for (Vector2 f : sprite->tightOutline()) {
+                    Vector2 p{flipX ? t.max.x - f.x * (t.max.x - t.min.x) : t.min.x + f.x * (t.max.x - t.min.x),
+                              flipY ? t.max.y - f.y * (t.max.y - t.min.y) : t.min.y + f.y * (t.max.y - t.min.y)};
+                    quad.push_back(ToInt(p));
+                }
+            } else {
+                quad = {ToInt(t.min), ToInt({t.max.x, t.min.y}), ToInt(t.max), ToInt({t.min.x, t.max.y})};
+            }
             ClipperLib::Clipper cl;
             cl.AddPath(quad, ClipperLib::ptSubject, true);
             if (!clip.empty()) cl.AddPaths(clip, ClipperLib::ptClip, true);

@@ -146,3 +146,72 @@ TEST(Sprites, SpritesOfOneTextureAtDifferentSizesInOneFrameEachKeepTheirOwnDetai
         EXPECT_TRUE(Near(p, {0.25f, 0.25f, 0.25f, 1}, 12)) << "quarter size, pixel " << x << ": " << Describe(p);
     }
 }
+
+TEST(Sprites, ASpriteDrawnAsItsTightOutlineLooksAsItsWholeRectangleDoes) {
+    // A soft-edged triangle filling half of its picture, drawn as the outline the atlas traced around it, against
+    // the same sprite drawn as its whole rectangle by a program the engine does not know (so it gets the rectangle),
+    // turned, mirrored, enlarged and shrunk through every mip level.
+    Atlas atlas(256);
+    Image picture(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            float edge = std::clamp((60.0f - static_cast<float>(x) - static_cast<float>(63 - y)) / 3, 0.0f, 1.0f);
+            picture.SetPixel(x, y, {1, 0.4f, 0.2f, edge});
+        }
+    SpritePtr sprite = atlas.Add(picture, {0.5f, 0.5f}, 16);
+    ASSERT_FALSE(sprite->tightOutline().empty()) << "half the picture is clear: worth an outline";
+    const char* vs = R"(#version 300 es
+in vec2 a_position;
+in vec2 a_uv;
+in vec4 a_color;
+uniform mat4 u_viewProjection;
+out vec2 v_uv;
+out vec4 v_color;
+void main() {
+    gl_Position = u_viewProjection * vec4(a_position, 0.0, 1.0);
+    v_uv = a_uv;
+    v_color = a_color;
+}
+)";
+    const char* fs = R"(#version 300 es
+precision mediump float;
+in vec2 v_uv;
+in vec4 v_color;
+uniform sampler2D u_texture;
+out vec4 o_color;
+void main() {
+    o_color = texture(u_texture, v_uv) * v_color;
+}
+)";
+    Material wholeRectangle(Shader::Create("Whole rectangle", vs, fs, {}));
+    struct Case {
+        float cameraSize;   // the sprite is 4 units: 2 gives one texel a pixel on the 64-pixel target
+        float angle;
+        bool flipX, flipY;
+    };
+    for (Case c : {Case{1, 0, false, false}, Case{2, 0, false, false}, Case{2, 30, true, false},
+                   Case{4, 75, false, true}, Case{4, 200, true, true}, Case{8, 10, false, false},
+                   Case{16, 140, true, false}}) {
+        RenderFixture f;
+        Camera* cam = f.MakeCamera({0.3f, -0.2f}, c.cameraSize, 64, 64, {0.1f, 0.3f, 0.2f, 1});
+        SpriteRenderer* r = AddSprite("Wedge", {}, sprite);
+        r->transform().SetRotation(c.angle);
+        r->flipX = c.flipX;
+        r->flipY = c.flipY;
+        r->color = {1, 1, 1, 0.8f};
+        Image tight = f.Draw(cam);
+        EXPECT_GT(RenderSystem::stats().vertices, 4) << "camera " << c.cameraSize << ": drawn as its outline";
+        r->material = wholeRectangle;
+        Image whole = f.Draw(cam);
+        int worst = 0, wx = 0, wy = 0;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x)
+                for (int k = 0; k < 3; ++k) {
+                    int d = std::abs(tight.at(x, y)[k] - whole.at(x, y)[k]);
+                    if (d > worst) worst = d, wx = x, wy = y;
+                }
+        EXPECT_LE(worst, 3) << "camera " << c.cameraSize << ", angle " << c.angle << ", flips " << c.flipX << c.flipY
+                            << ": pixel (" << wx << ", " << wy << ") " << Describe(PixelAt(tight, wx, wy)) << " vs "
+                            << Describe(PixelAt(whole, wx, wy));
+    }
+}
