@@ -255,7 +255,7 @@ void BM_PileEveryLinkSwept(benchmark::State& state) {
 void BM_PileBareWorldContinuous(benchmark::State& state) {
     for (auto _ : state) Record(state, gBareToi, RunBare(true));
 }
-#define PILE(fn) BENCHMARK(fn)->Iterations(1)->Repetitions(2)->ReportAggregatesOnly(false)->UseManualTime()->Unit(benchmark::kMillisecond)
+#define PILE(fn) BENCHMARK(fn)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false)->UseManualTime()->Unit(benchmark::kMillisecond)
 PILE(BM_PileThroughWrapper);
 PILE(BM_PileBareBox2D);
 PILE(BM_PileThroughWrapperImpactListenersOnly);
@@ -266,6 +266,14 @@ BENCHMARK(BM_RaycastAfterAMoveInThePile)->Iterations(1)->Repetitions(2)->UseManu
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The repetitions of the piles are shuffled together, so a stretch of load on a shared machine spreads over
+    // both sides instead of landing on one; the fastest repetition of each side counts.
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    argc = static_cast<int>(args.size());
+    args.push_back(nullptr);
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();

@@ -1319,6 +1319,7 @@ uint32_t World::NewPair(uint64_t key) {
 void World::FreePair(uint32_t index) {
     Pair& p = _pairs[index];
     if (!p.live) return;
+    ResolveDeferred(index);
     if (ColliderRuntime* ra = p.a && *p.a->_rt ? *p.a->_rt : nullptr) --ra->touching;
     if (ColliderRuntime* rb = p.b && *p.b->_rt ? *p.b->_rt : nullptr) --rb->touching;
     p.live = false;
@@ -1374,6 +1375,7 @@ void World::EndContact(b2Contact* contact) {
     if (!ca || !cb || !*ca->_rt || !*cb->_rt) return;
     uint32_t index = FindPair(PairKey((*ca->_rt)->id, (*cb->_rt)->id));
     if (index == UINT32_MAX) return;
+    ResolveDeferred(index);   // a callback being delivered for this pair may still read the contact going now
     Pair& p = _pairs[index];
     p.contacts.erase(contact);
     if (!p.contacts.empty()) return;
@@ -1473,14 +1475,23 @@ void World::Dispatch(ColliderRuntime& runtime, Hook hook, const Collision* col, 
 }
 
 
-// Both sides of a pair at once: each contact's world manifold is worked out once and handed to both receivers,
-// with the normal turned to point out of the other collider.
-void World::BuildCollisions(const Pair& p, bool atFirstTouch, Collision* forA, Collision* forB) {
+// Both sides of a pair at once. The contact count is known from the manifolds; the points (a world manifold per
+// contact) are worked out only for a receiver that reads them.
+void World::BuildCollisions(uint32_t pairIndex, bool atFirstTouch, Collision* forA, Collision* forB) {
+    const Pair& p = _pairs[pairIndex];
     RigidBody* bodyA = p.bodyA;
     RigidBody* bodyB = p.bodyB;
     Vector2 rel = atFirstTouch ? p.relVel : FromB2(p.b2B->GetLinearVelocity() - p.b2A->GetLinearVelocity());
+    int count = 0;
+    for (size_t k = 0; k < p.contacts.size() && count < Collision::kMaxContacts; ++k) {
+        b2Contact* c = p.contacts[k];
+        if (c->IsTouching()) count += c->GetManifold()->pointCount;
+    }
+    count = std::min(count, Collision::kMaxContacts);
+    _deferredPair = pairIndex;
     for (int side = 0; side < 2; ++side) {
         Collision* out = side == 0 ? forA : forB;
+        _deferred[side] = out;
         if (!out) continue;
         out->ownCollider = side == 0 ? p.a : p.b;
         out->otherCollider = side == 0 ? p.b : p.a;
@@ -1488,34 +1499,44 @@ void World::BuildCollisions(const Pair& p, bool atFirstTouch, Collision* forA, C
         out->otherBody = side == 0 ? bodyB : bodyA;
         out->otherObject = side == 0 ? p.rb->go : p.ra->go;
         out->relativeVelocity = side == 0 ? rel : -rel;
-        out->contactCount = 0;
+        out->contactCount = count;
+        out->contacts.Defer(&World::FillContacts, this, pairIndex, (p.serial << 1) | static_cast<uint32_t>(side));
     }
+}
+
+void World::FillContacts(const void* world, uint32_t pairIndex, uint32_t tag, ContactPoint* out) {
+    const World& w = *static_cast<const World*>(world);
+    if (pairIndex >= w._pairs.size()) return;
+    const Pair& p = w._pairs[pairIndex];
+    if (!p.live || (p.serial << 1) != (tag & ~1u)) return;
+    const bool sideB = tag & 1u;
     int count = 0;
-    for (size_t k = 0; k < p.contacts.size(); ++k) {
+    for (size_t k = 0; k < p.contacts.size() && count < Collision::kMaxContacts; ++k) {
         b2Contact* c = p.contacts[k];
         if (!c->IsTouching()) continue;
         const b2Manifold* m = c->GetManifold();
         if (m->pointCount == 0) continue;
         b2WorldManifold wm;
         c->GetWorldManifold(&wm);
-        // Box2D's normal points from its fixture A to its fixture B; n points from the pair's a toward its b.
+        // Box2D's normal points from its fixture A to its fixture B; n points from the pair's a toward its b, and
+        // each receiver's normal points out of the other collider toward itself.
         Vector2 n = FromB2(wm.normal);
         if (FixtureCollider(c->GetFixtureA()) != p.a) n = -n;
         for (int i = 0; i < m->pointCount && count < Collision::kMaxContacts; ++i, ++count) {
-            for (int side = 0; side < 2; ++side) {
-                Collision* out = side == 0 ? forA : forB;
-                if (!out) continue;
-                ContactPoint& cp = out->contacts[count];
-                cp.point = FromB2(wm.points[i]);
-                cp.normal = side == 0 ? -n : n;
-                cp.normalImpulse = m->points[i].normalImpulse;
-                cp.tangentImpulse = m->points[i].tangentImpulse;
-                cp.separation = wm.separations[i];
-                out->contactCount = count + 1;
-            }
+            ContactPoint& cp = out[count];
+            cp.point = FromB2(wm.points[i]);
+            cp.normal = sideB ? n : -n;
+            cp.normalImpulse = m->points[i].normalImpulse;
+            cp.tangentImpulse = m->points[i].tangentImpulse;
+            cp.separation = wm.separations[i];
         }
-        if (count >= Collision::kMaxContacts) break;
     }
+}
+
+void World::ResolveDeferred(uint32_t pairIndex) {
+    if (pairIndex != _deferredPair) return;
+    for (Collision* c : _deferred)
+        if (c) c->contacts.Resolve();
 }
 
 void World::DeliverContacts() {
@@ -1535,9 +1556,10 @@ void World::DeliverContacts() {
             if (b->IsAlive() && a->IsAlive()) Dispatch(*b, Hook::TriggerEnter, nullptr, a);
         } else {
             Collision ca, cb;
-            BuildCollisions(p, true, &ca, &cb);
+            BuildCollisions(e.pair, true, &ca, &cb);
             Dispatch(*a, Hook::CollisionEnter, &ca, b);
             if (b->IsAlive() && a->IsAlive()) Dispatch(*b, Hook::CollisionEnter, &cb, a);
+            _deferredPair = UINT32_MAX;
         }
     }
     // While touching: only pairs that touched before this step, and only for receivers that listen.
@@ -1547,7 +1569,7 @@ void World::DeliverContacts() {
         // The pairs are walked in order, but what they point to is spread over memory: ask for a later pair's
         // contact and receivers early, so they are at hand when its turn comes.
         // Each stage reads what an earlier one asked for: the pair's contact and runtimes first, then the
-        // contact's fixtures, the receiving components and their objects.
+        // receiving components and their objects.
         if (i + 8 < _pairs.size()) {
             const Pair& ahead = _pairs[i + 8];
             if (ahead.live && !ahead.contacts.empty()) {
@@ -1564,23 +1586,12 @@ void World::DeliverContacts() {
         if (i + 4 < _pairs.size()) {
             const Pair& ahead = _pairs[i + 4];
             if (ahead.live && !ahead.contacts.empty()) {
-                b2Contact* c = ahead.contacts.front();
-                __builtin_prefetch(c->GetFixtureA());
-                __builtin_prefetch(c->GetFixtureB());
                 for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
                     if (r->receivers.count == 0) continue;
                     __builtin_prefetch(r->receivers.data()[0]);
                     __builtin_prefetch(r->go);
                     __builtin_prefetch(reinterpret_cast<const char*>(r->go) + 64);
                 }
-            }
-        }
-        if (i + 2 < _pairs.size()) {
-            const Pair& ahead = _pairs[i + 2];
-            if (ahead.live && !ahead.contacts.empty()) {
-                b2Contact* c = ahead.contacts.front();
-                __builtin_prefetch(c->GetFixtureA()->GetShape());
-                __builtin_prefetch(c->GetFixtureB()->GetShape());
             }
         }
         Pair& p = _pairs[i];
@@ -1596,10 +1607,11 @@ void World::DeliverContacts() {
             if (wantA) Dispatch(*a, hook, nullptr, b);
             if (wantB && _pairs[i].live && _pairs[i].serial == serial) Dispatch(*b, hook, nullptr, a);
         } else {
-            BuildCollisions(p, false, wantA ? &ca : nullptr, wantB ? &cb : nullptr);
+            BuildCollisions(i, false, wantA ? &ca : nullptr, wantB ? &cb : nullptr);
             if (wantA) Dispatch(*p.ra, hook, &ca, b);
             // The first receiver may have ended the pair (removing or switching off either side).
             if (wantB && _pairs[i].live && _pairs[i].serial == serial) Dispatch(*p.rb, hook, &cb, a);
+            _deferredPair = UINT32_MAX;
         }
     }
     FlushExits();

@@ -354,7 +354,13 @@ private:
     uint32_t FindPair(uint64_t key) const;
     uint32_t NewPair(uint64_t key);
     void FreePair(uint32_t index);
-    void BuildCollisions(const Pair& p, bool atFirstTouch, Collision* forA, Collision* forB);
+    void BuildCollisions(uint32_t pairIndex, bool atFirstTouch, Collision* forA, Collision* forB);
+    // Works out the contact points of one side of a pair for a record that reads them (see ContactPoints).
+    static void FillContacts(const void* world, uint32_t pairIndex, uint32_t tag, ContactPoint* out);
+    // The records whose points are still owed for the pair being delivered; worked out before the pair changes.
+    void ResolveDeferred(uint32_t pairIndex);
+    uint32_t _deferredPair = UINT32_MAX;
+    Collision* _deferred[2] = {nullptr, nullptr};
     void Dispatch(Collider& receiver, Hook hook, const Collision* col, Collider* other);
     void Dispatch(ColliderRuntime& receiver, Hook hook, const Collision* col, Collider* other);
     ReceiverCache& Receivers(ColliderRuntime& c);

@@ -265,3 +265,53 @@ TEST(Callbacks, ChangingTheWorldFromEveryCallbackIsSafe) {
     EXPECT_TRUE(Physics::Raycast({5, 5}, {0, -1}, 10));
     f.Step(10);
 }
+
+// A receiver may end the contact it is hearing about (removing or switching off what it hit) before it reads the
+// contact points; the points must still be those of the touch, for it and for the other side, and a copy keeps
+// them.
+TEST(Callbacks, ContactPointsReadAfterTheReceiverEndedTheContactAreThoseOfTheTouch) {
+    struct Ender : Component {
+        bool remove = true;
+        int heard = 0;
+        Collision copy;
+        Vector2 point, normal;
+        float impulse = 0;
+        void OnCollisionEnter(const Collision& c) override {
+            if (heard++) return;
+            if (remove)
+                Destroy(&c.otherCollider->gameObject());
+            else
+                c.otherCollider->SetEnabled(false);
+            copy = c;
+            point = c.contacts[0].point;
+            normal = c.contacts[0].normal;
+            impulse = c.contacts[0].normalImpulse;
+        }
+    };
+    for (bool remove : {true, false}) {
+        PhysicsFixture f;
+        auto* ender = f.Ground()->AddComponent<Ender>();
+        ender->remove = remove;
+        RigidBody* ball = f.Ball({0, 2}, 0.3f);
+        auto* ballLog = ball->gameObject().AddComponent<Recorder>();
+        f.Step(100);
+        const char* how = remove ? "removed" : "switched off";
+        ASSERT_EQ(ender->heard, 1) << how;
+        ASSERT_EQ(ender->copy.contactCount, 1) << how;
+        EXPECT_NEAR(ender->point.y, 0.5f, 0.05f) << how;
+        EXPECT_NEAR(ender->normal.y, -1, 1e-4f) << how;
+        EXPECT_GT(ender->impulse, 0) << how;
+        EXPECT_EQ(ender->copy.contacts[0].point, ender->point) << how;
+        // A removed ball hears nothing; one whose collider was switched off, told second, hears of the same
+        // touch.
+        if (remove) {
+            EXPECT_EQ(ballLog->Count("enter"), 0);
+            continue;
+        }
+        ASSERT_EQ(ballLog->Count("enter"), 1) << how;
+        const Collision& onBall = ballLog->First("enter")->collision;
+        ASSERT_EQ(onBall.contactCount, 1) << how;
+        EXPECT_EQ(onBall.contacts[0].point, ender->point) << how;
+        EXPECT_NEAR(onBall.contacts[0].normal.y, 1, 1e-4f) << how;
+    }
+}
