@@ -3,6 +3,7 @@
 #include "persistence/options_panel.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/random.h"
 #include "platform/scene/scene.h"
@@ -19,34 +20,39 @@ void Audio::Awake() { Instance = this; }
 AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transform* leader, float volume,
                               uint8_t priority, bool reverse, float length) {
     if (!audioClip || !point.IsFinite()) return nullptr;
+    float pitch = Random::Range(Settings::MinMaxAudioPitch.x, Settings::MinMaxAudioPitch.y);
+    bool excerpt = length > 0 && std::isfinite(length);
+    float start = 0;
+    if (excerpt) {
+        // The excerpt starts where the rest of the clip still holds the whole excerpt at this pitch, so a short
+        // request never ends early because the clip ran out first (backwards, that rest lies before the start).
+        float clipLength = audioClip.length();
+        float covered = std::min(clipLength, length * pitch);
+        start = reverse ? Random::Range(covered, clipLength) : Random::Range(0.0f, clipLength - covered);
+    }
+    ++_startedCounts[audioClip.name()];
+    if (_recentRequests.size() >= kRecentRequests) _recentRequests.pop_front();
+    _recentRequests.push_back({audioClip.name(), volume, priority, leader ? leader->gameObject().name() : std::string(),
+                               Time::frameCount()});
+    // While every sound slot holds a sound at least as important, the request makes no player: a pile of humans
+    // asks for hundreds more impacts a frame than can play.
+    if (!AudioSystem::HasRoomFor(priority)) return nullptr;
+
     GameObject* go = GameObject::Create(audioClip.name(), _group ? &_group->transform() : nullptr);
     go->transform().SetPosition(Vector3(point, 0));
-
     auto* source = go->AddComponent<AudioSource>();
     source->SetClip(audioClip);
     source->SetOutputAudioMixerGroup(_soundsMixer);
     source->SetSpatialBlend(1);
     source->SetPriority(priority);
     source->SetVolume(volume);
-    float pitch = Random::Range(Settings::MinMaxAudioPitch.x, Settings::MinMaxAudioPitch.y);
     source->SetPitch(reverse ? -pitch : pitch);
-
-    if (length > 0 && std::isfinite(length)) {
-        // The excerpt starts where the rest of the clip still holds the whole excerpt at this pitch, so a short
-        // request never ends early because the clip ran out first (backwards, that rest lies before the start).
-        float clipLength = audioClip.length();
-        float covered = std::min(clipLength, length * pitch);
-        float start = reverse ? Random::Range(covered, clipLength) : Random::Range(0.0f, clipLength - covered);
+    if (excerpt) {
         source->SetTime(start);
         Destroy(go, length);
     }
     source->Play();
     _audioSources.push_back(source);
-    ++_startedCounts[audioClip.name()];
-    if (_recentRequests.size() >= kRecentRequests) _recentRequests.pop_front();
-    _recentRequests.push_back({audioClip.name(), volume, priority, leader ? leader->gameObject().name() : std::string(),
-                               Time::frameCount()});
-
     if (leader) _sourceLeaders.push_back({source, leader, leader->InverseTransformPoint(Vector3(point, 0))});
     return source;
 }

@@ -35,7 +35,8 @@ public:
     // Plays `audioClip` at `point` (z 0). With a leader the sound keeps its offset from it as it moves. Volume
     // above 1 plays at full. Priority: 0 most important, 128 normal, 255 least. Reverse plays backwards. With a
     // length above 0 an excerpt of that many seconds from a random place in the clip plays, then the sound is
-    // removed. Returns the new player, or null when there is nothing to play.
+    // removed. Returns the new player, or null when there is nothing to play or every sound slot holds a sound at
+    // least as important (the request still counts in the started counts and the recent requests).
     engine::AudioSource* MakeSound(const engine::AudioClip& audioClip, engine::Vector2 point, engine::Transform* leader,
                                    float volume, uint8_t priority, bool reverse = false, float length = 0);
     // One clip picked uniformly at random, played once. Nothing happens for an empty list.

@@ -3,6 +3,7 @@
 #include "persistence/options_panel.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_system.h"
 #include "platform/scene/time.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
@@ -193,4 +194,25 @@ TEST(Audio, ImpactsNeverSilenceABoneBreakWhenTheVoicesRunOut) {
     for (AudioSource* a : impacts) heard += a->isVirtual() ? 0 : 1;
     EXPECT_LT(heard, 40) << "some impacts had to give way";
     EXPECT_GT(heard, 0);
+}
+
+TEST(Audio, ARequestThatCannotPlayMakesNoPlayerButIsCounted) {
+    AudioScene s;
+    AudioClip hum = Tone("hum", 5), impact = Tone("impact", 1), crack = Tone("crack", 1);
+    for (int i = 0; i < AudioSystem::kMaxSounds; ++i) ASSERT_NE(s.audio->MakeSound(hum, {0, 0}, nullptr, 1, 128), nullptr);
+    size_t players = s.group->transform().children().size();
+    GameObject* leader = GameObject::Create("Leader");
+    EXPECT_EQ(s.audio->MakeSound(impact, {1, 0}, &leader->transform(), 1, 255), nullptr)
+        << "every slot holds a more important sound";
+    EXPECT_EQ(s.audio->MakeSound(hum, {1, 0}, nullptr, 1, 128), nullptr) << "or an equally important one";
+    EXPECT_EQ(s.group->transform().children().size(), players) << "no player was made for them";
+    EXPECT_EQ(s.audio->startedCounts().at("impact"), 1);
+    EXPECT_EQ(s.audio->recentRequests().back().clip, "hum");
+    EXPECT_EQ(s.audio->startedCounts().at("hum"), AudioSystem::kMaxSounds + 1);
+
+    AudioSource* bone = s.audio->MakeSound(crack, {0, 0}, nullptr, 1, 64);
+    ASSERT_NE(bone, nullptr);
+    EXPECT_TRUE(bone->isPlaying()) << "a more important sound still gets in";
+    s.Frames();
+    EXPECT_EQ(s.audio->playingCount(), AudioSystem::kMaxSounds) << "the hum that gave way is cleaned up";
 }

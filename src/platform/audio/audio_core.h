@@ -22,6 +22,8 @@ struct AudioCore {
     // A slot for a new sound of this priority, or -1. When every sound slot is taken, the least important sound
     // gives way to a more important one (never to an equal one).
     int Claim(int priority);
+    // Whether Claim would turn a sound of this priority away without anything giving way.
+    bool TurnsAway(int priority) const;
     void Detach(int slot);  // the owner lets go; the slot returns to the pool when the mixer has
     void SetPriority(int slot, int priority);  // the owner of a taken slot changed its priority
     void Collect();         // finished sounds back to their players, released slots back to the pool

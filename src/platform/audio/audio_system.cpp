@@ -30,16 +30,26 @@ void AudioCore::EnsureOpen() {
     if (device == AudioSystem::Device::None) AudioSystem::Open();
 }
 
+bool AudioCore::TurnsAway(int priority) const {
+    if (sounds >= AudioSystem::kMaxSounds) {
+        for (int p = 255; p > priority; --p)
+            if (soundsAtPriority[p] > 0) return false;   // that one would give way
+        return true;
+    }
+    // The mixer has not let go of enough stopped sounds yet.
+    return freeSlots.empty() && mixer && mixer->slotCount.load(std::memory_order_relaxed) >= detail::kMaxSlots;
+}
+
 int AudioCore::Claim(int priority) {
+    if (TurnsAway(priority)) {
+        ++refused;
+        return -1;
+    }
     if (sounds >= AudioSystem::kMaxSounds) {
         // Every sound slot holds a sound: the least important one gives way, and only to a more important one;
         // among the least important, the newest goes.
         int least = 255;
-        while (least > priority && soundsAtPriority[least] == 0) --least;
-        if (least <= priority) {
-            ++refused;
-            return -1;
-        }
+        while (soundsAtPriority[least] == 0) --least;
         int victim = -1;
         uint64_t newest = 0;
         for (int s : live) {
@@ -198,6 +208,10 @@ void AudioSystem::Close() {
 }
 
 AudioSystem::Device AudioSystem::device() { return AudioCore::Get().device; }
+
+bool AudioSystem::HasRoomFor(int priority) {
+    return !AudioCore::Get().TurnsAway(std::clamp(priority, 0, 255));
+}
 int AudioSystem::sampleRate() { return kRate; }
 
 void AudioSystem::Update() {

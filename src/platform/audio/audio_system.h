@@ -30,6 +30,9 @@ public:
     static Device device();
     static bool isOpen() { return device() != Device::None; }
     static int sampleRate();  // 48 000
+    // Whether a sound of this priority (0..255) that starts now gets a slot: false when every sound slot holds a
+    // sound at least as important (or the mixer still holds every playback slot), so Play would refuse it.
+    static bool HasRoomFor(int priority);
 
     // Carries this frame's state to the mixer and collects finished sounds (runs after the late updates).
     static void Update();
