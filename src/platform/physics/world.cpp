@@ -1573,14 +1573,14 @@ void World::DeliverContacts() {
         if (i + 8 < _pairs.size()) {
             const Pair& ahead = _pairs[i + 8];
             if (ahead.live && !ahead.contacts.empty()) {
+                // The contact's flags and manifold; the receivers' caches; the bodies' velocities (second line).
                 const char* c = reinterpret_cast<const char*>(ahead.contacts.front());
                 __builtin_prefetch(c);
-                __builtin_prefetch(c + 64);
                 __builtin_prefetch(c + 128);
                 __builtin_prefetch(ahead.ra);
                 __builtin_prefetch(ahead.rb);
-                __builtin_prefetch(ahead.b2A);
-                __builtin_prefetch(ahead.b2B);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2A) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2B) + 64);
             }
         }
         if (i + 4 < _pairs.size()) {

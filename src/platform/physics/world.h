@@ -92,12 +92,13 @@ struct BodyRuntime {
 // usual collider sit in the cache itself.
 struct ReceiverCache {
     static constexpr uint32_t kInline = 3;
+    // What every delivery round reads comes first, in the runtime's first cache line.
     uint32_t checked = 0;            // the delivery round that last checked the versions
     uint32_t wants = 0;              // bit per Hook
     uint32_t count = 0;
-    Component* inlineList[kInline] = {nullptr, nullptr, nullptr};
     uint64_t anySeen = ~0ull;        // every object's component counter when last checked
     const BodyRuntime* hostSeen = nullptr;
+    Component* inlineList[kInline] = {nullptr, nullptr, nullptr};
     uint32_t versionOwn = 0xffffffffu, versionBody = 0xffffffffu;
     const GameObject* bodyObject = nullptr;
     std::vector<Component*> spill;   // all of them, when there are more than kInline
