@@ -52,8 +52,7 @@ AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transfo
         Destroy(go, length);
     }
     source->Play();
-    _audioSources.push_back(source);
-    if (leader) _sourceLeaders.push_back({source, leader, leader->InverseTransformPoint(Vector3(point, 0))});
+    _audioSources.push_back({source, leader, leader ? leader->InverseTransformPoint(Vector3(point, 0)) : Vector3{}});
     return source;
 }
 
@@ -71,17 +70,17 @@ void Audio::LateUpdate() {
         _soundsMixer->SetFloat("Pitch", Time::timeScale());
     }
 
-    // Finished sounds go; a paused game stalls its effects, so they stay until they have really played out.
-    std::erase_if(_audioSources, [](const Ref<AudioSource>& source) {
-        AudioSource* s = source.get();
-        if (s && s->isPlaying()) return false;
+    // Finished sounds go; a paused game stalls its effects, so they stay until they have really played out. The
+    // others follow their leaders.
+    std::erase_if(_audioSources, [](const Player& p) {
+        AudioSource* s = p.source.get();
+        if (s && s->isPlaying()) {
+            if (Transform* leader = p.leader.get()) s->transform().SetPosition(leader->TransformPoint(p.offset));
+            return false;
+        }
         if (s) Destroy(&s->gameObject());
         return true;
     });
-    std::erase_if(_sourceLeaders, [](const Follower& f) { return !f.source || !f.source->isPlaying(); });
-
-    for (const Follower& f : _sourceLeaders)
-        if (f.leader) f.source->transform().SetPosition(f.leader->TransformPoint(f.offset));
 }
 
 void RandomPitch::Awake() { _audioSource = GetComponent<AudioSource>(); }

@@ -65,13 +65,13 @@ protected:
     void LateUpdate() override;   // mixer levels, clean-up, followers
 
 private:
-    struct Follower {
+    // A live sound player, and what it travels with.
+    struct Player {
         engine::Ref<engine::AudioSource> source;
-        engine::Ref<engine::Transform> leader;
-        engine::Vector3 offset;   // the start point in the leader's local coordinates
+        engine::Ref<engine::Transform> leader;   // null without one, or once the leader is gone
+        engine::Vector3 offset;                  // the start point in the leader's local coordinates
     };
-    std::vector<engine::Ref<engine::AudioSource>> _audioSources;
-    std::vector<Follower> _sourceLeaders;
+    std::vector<Player> _audioSources;
     std::map<std::string, int> _startedCounts;
     std::deque<Request> _recentRequests;
 };

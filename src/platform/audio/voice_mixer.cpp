@@ -15,10 +15,21 @@ constexpr float kHeardEdge = 1.5f;
 // a flood of impacts (255) never takes a voice from a bone break (128), and among equals the quietest goes first,
 // and among equally loud ones the newest. Loud means loud where the sound has got to: its gains times the level of
 // its clip there, so a fresh hit takes the voice of an impact that has all but died away.
-bool Better(const VoiceMixer::Candidate& a, const VoiceMixer::Candidate& b) {
-    if (a.priority != b.priority) return a.priority < b.priority;
-    if (a.loudness != b.loudness) return a.loudness > b.loudness;
-    return a.order < b.order;
+struct Better {
+    bool operator()(const VoiceMixer::Candidate& a, const VoiceMixer::Candidate& b) const {
+        if (a.priority != b.priority) return a.priority < b.priority;
+        if (a.loudness != b.loudness) return a.loudness > b.loudness;
+        return a.order < b.order;
+    }
+};
+
+// How many samples from `pos` on, stepping by `rate`, stay inside a clip of `n` frames with a next frame to blend
+// toward (one spare for rounding). Over that stretch a voice whose envelope has settled needs no checks at all.
+int SteadyFrames(double pos, double rate, int n) {
+    if (!(pos >= 0) || !(pos < n - 1) || rate == 0) return 0;
+    double room = rate > 0 ? (n - 1 - pos) / rate : pos / -rate;
+    if (!(room < 1e9)) return 0;
+    return std::max(0, static_cast<int>(room) - 1);
 }
 }  // namespace
 
@@ -103,7 +114,7 @@ void VoiceMixer::MixBlock(float* out, int frames) {
 
     // The voice limit: only the most important sounds are heard; the rest keep time silently.
     if (wanting > kVoiceLimit)
-        std::nth_element(candidates, candidates + kVoiceLimit, candidates + wanting, Better);
+        std::nth_element(candidates, candidates + kVoiceLimit, candidates + wanting, Better{});
     int heard = std::min(wanting, kVoiceLimit);
     for (int i = 0; i < wanting; ++i) {
         Voice& v = _voices[candidates[i].slot];
@@ -180,6 +191,31 @@ void VoiceMixer::Render(Voice& v, float* out, int frames, double rate, float gl0
     const float target = v.envTarget;
     int i = 0;
     for (; i < frames; ++i) {
+        if (env == target && target > 0) {
+            // The same sum as below, without the checks that cannot fire on this stretch.
+            int run = std::min(SteadyFrames(pos, rate, n), frames - i);
+            for (int end = i + run; i < end; ++i) {
+                float t = static_cast<float>(i + 1) * inv;
+                float gl = (gl0 + (gl1 - gl0) * t) * env;
+                float gr = (gr0 + (gr1 - gr0) * t) * env;
+                int i0 = static_cast<int>(pos);
+                float f = static_cast<float>(pos - i0);
+                if (stereo) {
+                    float l0 = d[2 * i0], r0 = d[2 * i0 + 1];
+                    float l1 = d[2 * i0 + 2], r1 = d[2 * i0 + 3];
+                    out[2 * i] += (l0 + (l1 - l0) * f) * gl;
+                    out[2 * i + 1] += (r0 + (r1 - r0) * f) * gr;
+                } else {
+                    float s0 = d[i0];
+                    float s1 = d[i0 + 1];
+                    float s = s0 + (s1 - s0) * f;
+                    out[2 * i] += s * gl;
+                    out[2 * i + 1] += s * gr;
+                }
+                pos += rate;
+            }
+            if (i >= frames) break;
+        }
         if (pos >= n || pos < 0) {
             if (!loop) {
                 v.finished = true;
