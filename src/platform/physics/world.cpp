@@ -1418,9 +1418,11 @@ ReceiverCache& World::Receivers(ColliderRuntime& c) {
         if (!go) continue;
         for (Component* comp : go->components()) {
             if (IsEngineComponent(comp)) continue;
-            r.push_back(comp);
+            uint32_t bits = 0;
             for (unsigned h = 0; h < static_cast<unsigned>(Hook::Count); ++h)
-                if (comp->WantsHook(static_cast<Hook>(h))) r.wants |= 1u << h;
+                if (comp->WantsHook(static_cast<Hook>(h))) bits |= 1u << h;
+            r.push_back(comp, bits);
+            r.wants |= bits;
         }
     }
     return r;
@@ -1438,18 +1440,24 @@ void World::Dispatch(ColliderRuntime& runtime, Hook hook, const Collision* col, 
     Collider& receiver = *rt->owner;
     ReceiverCache& cache = Receivers(*rt);
     if (!(cache.wants & HookBit(hook))) return;
-    // The receivers may add or remove components while they run: call a copy of the list.
+    // The receivers may add or remove components while they run: call a copy of the list of those that listen.
+    const uint32_t bit = HookBit(hook);
     Component* local[16];
     std::vector<Component*> more;
-    size_t n = cache.count;
     Component* const* from = cache.data();
-    Component** list = local;
-    if (n > 16) {
-        more.assign(from, from + n);
-        list = more.data();
-    } else {
-        for (size_t i = 0; i < n; ++i) local[i] = from[i];
+    const uint32_t* hooks = cache.hooks();
+    size_t n = 0;
+    for (size_t i = 0; i < cache.count; ++i) {
+        if (!(hooks[i] & bit)) continue;
+        if (n < 16) {
+            local[n++] = from[i];
+        } else {
+            if (more.empty()) more.assign(local, local + 16);
+            more.push_back(from[i]);
+            ++n;
+        }
     }
+    Component** list = n > 16 ? more.data() : local;
     bool anyWants = false;
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
@@ -1586,9 +1594,16 @@ void World::DeliverContacts() {
         if (i + 4 < _pairs.size()) {
             const Pair& ahead = _pairs[i + 4];
             if (ahead.live && !ahead.contacts.empty()) {
+                const uint32_t stay = HookBit(ahead.trigger ? Hook::TriggerStay : Hook::CollisionStay);
                 for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
-                    if (r->receivers.count == 0) continue;
-                    __builtin_prefetch(r->receivers.data()[0]);
+                    const ReceiverCache& rc = r->receivers;
+                    if (!(rc.wants & stay)) continue;
+                    const uint32_t* hooks = rc.hooks();
+                    for (uint32_t k = 0; k < rc.count; ++k)
+                        if (hooks[k] & stay) {
+                            __builtin_prefetch(rc.data()[k]);
+                            break;
+                        }
                     __builtin_prefetch(r->go);
                     __builtin_prefetch(reinterpret_cast<const char*>(r->go) + 64);
                 }

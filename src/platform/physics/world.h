@@ -99,22 +99,34 @@ struct ReceiverCache {
     uint64_t anySeen = ~0ull;        // every object's component counter when last checked
     const BodyRuntime* hostSeen = nullptr;
     Component* inlineList[kInline] = {nullptr, nullptr, nullptr};
+    // Per receiver, the hooks it listened to when the list was made (bit per Hook): a callback skips the others
+    // without touching them. A component only ever learns that it does not listen, so the bits may be too many,
+    // never too few; each call still asks the component.
+    uint32_t inlineHooks[kInline] = {0, 0, 0};
     uint32_t versionOwn = 0xffffffffu, versionBody = 0xffffffffu;
     const GameObject* bodyObject = nullptr;
     std::vector<Component*> spill;   // all of them, when there are more than kInline
+    std::vector<uint32_t> spillHooks;
 
     Component* const* data() const { return count <= kInline ? inlineList : spill.data(); }
+    const uint32_t* hooks() const { return count <= kInline ? inlineHooks : spillHooks.data(); }
     void clear() {
         count = 0;
         spill.clear();
+        spillHooks.clear();
     }
-    void push_back(Component* c) {
+    void push_back(Component* c, uint32_t hookBits) {
         if (count < kInline) {
+            inlineHooks[count] = hookBits;
             inlineList[count++] = c;
             return;
         }
-        if (count == kInline) spill.assign(inlineList, inlineList + kInline);
+        if (count == kInline) {
+            spill.assign(inlineList, inlineList + kInline);
+            spillHooks.assign(inlineHooks, inlineHooks + kInline);
+        }
         spill.push_back(c);
+        spillHooks.push_back(hookBits);
         ++count;
     }
 };
