@@ -42,7 +42,9 @@ double OnPressureDestroyer::PopImpulse() const {
 
 void OnPressureDestroyer::OnCollisionStay(const Collision& collision) {
     int n = std::min(collision.contactCount, static_cast<int>(_contactPoints.size()));
-    for (int i = 0; i < n; ++i) _contactPoints[static_cast<size_t>(i)] = collision.contacts[i];
+    // Only the impulses count here: reading them alone spares working out where the points are.
+    for (int i = 0; i < n; ++i)
+        _contactPoints[static_cast<size_t>(i)].normalImpulse = collision.contacts.normalImpulse(i);
     float m = GetMinImpulse(_contactPoints.data(), n);
     if (static_cast<double>(m) * PopForce >= PopImpulse()) Pop();
 }

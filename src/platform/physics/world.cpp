@@ -1512,7 +1512,7 @@ void World::BuildCollisions(uint32_t pairIndex, bool atFirstTouch, Collision* fo
     }
 }
 
-void World::FillContacts(const void* world, uint32_t pairIndex, uint32_t tag, ContactPoint* out) {
+void World::FillContacts(const void* world, uint32_t pairIndex, uint32_t tag, ContactPoint* out, bool geometry) {
     const World& w = *static_cast<const World*>(world);
     if (pairIndex >= w._pairs.size()) return;
     const Pair& p = w._pairs[pairIndex];
@@ -1524,6 +1524,13 @@ void World::FillContacts(const void* world, uint32_t pairIndex, uint32_t tag, Co
         if (!c->IsTouching()) continue;
         const b2Manifold* m = c->GetManifold();
         if (m->pointCount == 0) continue;
+        if (!geometry) {
+            for (int i = 0; i < m->pointCount && count < Collision::kMaxContacts; ++i, ++count) {
+                out[count].normalImpulse = m->points[i].normalImpulse;
+                out[count].tangentImpulse = m->points[i].tangentImpulse;
+            }
+            continue;
+        }
         b2WorldManifold wm;
         c->GetWorldManifold(&wm);
         // Box2D's normal points from its fixture A to its fixture B; n points from the pair's a toward its b, and

@@ -369,7 +369,7 @@ private:
     void FreePair(uint32_t index);
     void BuildCollisions(uint32_t pairIndex, bool atFirstTouch, Collision* forA, Collision* forB);
     // Works out the contact points of one side of a pair for a record that reads them (see ContactPoints).
-    static void FillContacts(const void* world, uint32_t pairIndex, uint32_t tag, ContactPoint* out);
+    static void FillContacts(const void* world, uint32_t pairIndex, uint32_t tag, ContactPoint* out, bool geometry);
     // The records whose points are still owed for the pair being delivered; worked out before the pair changes.
     void ResolveDeferred(uint32_t pairIndex);
     uint32_t _deferredPair = UINT32_MAX;

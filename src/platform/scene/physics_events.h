@@ -22,11 +22,13 @@ struct ContactPoint {
 
 // The contact points of a collision record. The physics module hands them over unworked (working out a world
 // manifold per contact is most of what a touching callback costs, and most receivers only count or ignore the
-// points): the first read fills them in. Indexing and copying read them; a copy holds its own points.
+// points): the first read fills them in. Indexing and copying read them; a copy holds its own points. Reading
+// only the impulses (a squeeze test) skips the world manifold altogether.
 class ContactPoints {
 public:
     static constexpr int kMax = 2;
-    using Filler = void (*)(const void* source, uint32_t a, uint32_t b, ContactPoint* out);
+    // Fills the impulses of every point, and the rest (point, normal, separation) as well when `geometry`.
+    using Filler = void (*)(const void* source, uint32_t a, uint32_t b, ContactPoint* out, bool geometry);
 
     ContactPoints() = default;
     ContactPoints(const ContactPoints& other) { CopyFrom(other); }
@@ -47,6 +49,10 @@ public:
         Fill();
         return _points;
     }
+    float normalImpulse(int i) const {
+        FillImpulses();
+        return _points[i].normalImpulse;
+    }
     // Works the points out now, if they are still owed (the physics module calls it before what they come from
     // changes under a running callback).
     void Resolve() const { Fill(); }
@@ -56,6 +62,7 @@ public:
         _source = source;
         _a = a;
         _b = b;
+        _impulsesFilled = false;
     }
 
 private:
@@ -63,7 +70,12 @@ private:
         if (!_filler) return;
         Filler f = _filler;
         _filler = nullptr;
-        f(_source, _a, _b, _points);
+        f(_source, _a, _b, _points, true);
+    }
+    void FillImpulses() const {
+        if (!_filler || _impulsesFilled) return;
+        _impulsesFilled = true;
+        _filler(_source, _a, _b, _points, false);
     }
     void CopyFrom(const ContactPoints& other) {
         other.Fill();
@@ -72,6 +84,7 @@ private:
     }
     mutable ContactPoint _points[kMax];
     mutable Filler _filler = nullptr;
+    mutable bool _impulsesFilled = false;
     const void* _source = nullptr;
     uint32_t _a = 0, _b = 0;
 };

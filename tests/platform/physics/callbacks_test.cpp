@@ -315,3 +315,22 @@ TEST(Callbacks, ContactPointsReadAfterTheReceiverEndedTheContactAreThoseOfTheTou
         EXPECT_NEAR(onBall.contacts[0].normal.y, 1, 1e-4f) << how;
     }
 }
+
+// Impulses read alone (a squeeze test reads nothing else) are those of the full contact points read afterwards.
+TEST(Callbacks, ImpulsesReadAloneMatchTheFullContactPoints) {
+    struct Squeezed : Component {
+        std::vector<float> alone, full;
+        void OnCollisionStay(const Collision& c) override {
+            for (int i = 0; i < c.contactCount; ++i) alone.push_back(c.contacts.normalImpulse(i));
+            for (int i = 0; i < c.contactCount; ++i) full.push_back(c.contacts[i].normalImpulse);
+        }
+    };
+    PhysicsFixture f;
+    f.Ground();
+    RigidBody* box = f.Box({0, 0.8f}, {0.6f, 0.3f});
+    auto* squeezed = box->gameObject().AddComponent<Squeezed>();
+    f.Step(60);
+    ASSERT_GT(squeezed->full.size(), 10u);
+    EXPECT_EQ(squeezed->alone, squeezed->full);
+    EXPECT_GT(squeezed->full.back(), 0) << "a box resting on the ground presses on it";
+}
