@@ -31,7 +31,7 @@ public:
     ~Component() override;
 
     GameObject& gameObject() const { return *_gameObject; }
-    Transform& transform() const;
+    Transform& transform() const { return *_ownerTransform; }
     const std::string& name() const;
     const std::string& tag() const;
     bool CompareTag(const std::string& t) const;
@@ -85,6 +85,7 @@ private:
     void MarkUnused(Hook h);
 
     GameObject* _gameObject = nullptr;
+    Transform* _ownerTransform = nullptr;   // the object's transform, kept at hand (read on every hot path)
     bool _enabled = true;
     bool _awoken = false;
     bool _enabledCalled = false;   // OnEnable ran and OnDisable has not yet

@@ -6,6 +6,7 @@ namespace engine {
 GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {
     _transform = new Transform();
     _transform->_gameObject = this;
+    _transform->_ownerTransform = _transform;
     _transform->_awoken = true;
     _transform->_enabledCalled = true;
     _transform->_started = true;
@@ -64,6 +65,7 @@ void GameObject::SetActive(bool value) {
 
 void GameObject::Attach(Component* c) {
     c->_gameObject = this;
+    c->_ownerTransform = _transform;
     _components.push_back(c);
     ComponentsChanged();
     if (!_scene || _scene->isTemplateStore() || _scene->batching() || !activeInHierarchy()) return;

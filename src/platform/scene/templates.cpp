@@ -104,12 +104,14 @@ private:
         go->_activeInHierarchy = false;  // becomes active once placed
         go->_transform = new Transform(*src._transform);
         go->_transform->_gameObject = go;
+        go->_transform->_ownerTransform = go->_transform;
         go->_transform->_awoken = go->_transform->_enabledCalled = go->_transform->_started = true;
         go->_components.push_back(go->_transform);
         for (Component* c : src._components) {
             if (c == src._transform || c->_removed) continue;
             Component* k = c->_clone(*c);
             k->_gameObject = go;
+            k->_ownerTransform = go->_transform;
             go->_components.push_back(k);
         }
         target.AddObject(go);
