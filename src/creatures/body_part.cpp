@@ -61,8 +61,9 @@ void BodyPart::Start() {
 }
 
 void BodyPart::FixedUpdate() {
+    if (Influence == 0 || !CopyPoseReferenceRotation) return;
     engine::RigidBody* body = RigidBody.get();
-    if (!body || !body->simulated() || Influence == 0 || !CopyPoseReferenceRotation) return;
+    if (!body || !body->simulated()) return;
     Human* h = Creature.get();
     Transform* bone = _reference.get();
     if (!h || !bone || !h->_pose || !h->_pose->activeInHierarchy()) return;
@@ -90,7 +91,7 @@ void BodyPart::Update() {
     if (!IsTornOff && !IsBroken) {
         if (_secondsAfterFlip > 0) {
             _secondsAfterFlip -= dt;
-        } else if (HingeJoint* joint = _hingeJoint.get(); joint && joint->useLimits() && IsBreakable) {
+        } else if (HingeJoint* joint = IsBreakable ? _hingeJoint.get() : nullptr; joint && joint->useLimits()) {
             float angle = joint->jointAngle();
             JointLimits limits = joint->limits();
             if (angle < limits.min - _boneAngleFault || angle > limits.max + _boneAngleFault) Break();
