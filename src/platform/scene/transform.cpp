@@ -114,6 +114,7 @@ const Matrix2D& Transform::localToWorldMatrix() const {
     if (_worldDirty) {
         if (_parent) ++_parent->_cleanChildren;
         _world = _parent ? _parent->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
+        _latestUpward = _parent ? std::max(_parent->_latestUpward, _changeStamp) : _changeStamp;
         _worldDirty = false;
         _inverseValid = false;
     }
@@ -347,6 +348,7 @@ int Transform::Depth() const {
 }
 
 uint64_t Transform::LatestChangeUpward() const {
+    if (!_worldDirty) return _latestUpward;
     uint64_t latest = 0;
     for (const Transform* t = this; t; t = t->_parent) latest = std::max(latest, t->_changeStamp);
     return latest;

@@ -109,6 +109,9 @@ private:
     mutable bool _invertible = false;
     mutable Matrix2D _worldInverse;
     uint64_t _changeStamp = 0;
+    // The newest stamp on this transform and its ancestors, valid while the world map is clean (every stamp
+    // dirties the maps below it).
+    mutable uint64_t _latestUpward = 0;
     static inline uint64_t _changeCounter = 0;
     int32_t _movedIndex = -1;   // place in the moved list, -1 when not listed
     mutable int32_t _watchers = 0;

@@ -254,3 +254,30 @@ TEST(Transform, WorldPlacementsFollowEveryMoveWhateverWasReadInBetween) {
     EXPECT_NEAR(b->transform().position().x, std::cos(root->transform().rotation() * kDeg2Rad) -
                                                  std::sin(root->transform().rotation() * kDeg2Rad), kEps);
 }
+
+// The physics sync tells a move by code from its own write-back by the newest change stamp at or above a
+// transform; reading placements in between must not hide a move.
+TEST(Transform, TheNewestChangeAboveATransformSeesEveryMoveByCode) {
+    SceneFixture f;
+    GameObject* root = GameObject::Create("Root");
+    GameObject* a = GameObject::Create("A", &root->transform());
+    GameObject* b = GameObject::Create("B", &a->transform());
+    Transform& tb = b->transform();
+    (void)tb.position();
+    uint64_t before = tb.LatestChangeUpward();
+    EXPECT_EQ(before, std::max({root->transform().changeStamp(), a->transform().changeStamp(), tb.changeStamp()}));
+
+    root->transform().Translate({1, 0, 0});
+    EXPECT_EQ(tb.LatestChangeUpward(), root->transform().changeStamp()) << "read without a placement read";
+    (void)tb.position();
+    EXPECT_EQ(tb.LatestChangeUpward(), root->transform().changeStamp()) << "read after a placement read";
+
+    uint64_t moved = tb.LatestChangeUpward();
+    a->transform().SetWorldFromPhysics({3, 4}, 30);
+    (void)tb.position();
+    EXPECT_EQ(tb.LatestChangeUpward(), moved) << "a write-back by physics is not a move by code";
+
+    a->transform().SetLocalScale({-1, 1, 1});
+    (void)a->transform().position();   // the parent read, the child not
+    EXPECT_EQ(tb.LatestChangeUpward(), a->transform().changeStamp());
+}
