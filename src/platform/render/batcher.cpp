@@ -1,7 +1,9 @@
 #include "platform/render/batcher.h"
 #include "platform/render/gl_internal.h"
+#include "platform/render/render_device.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace engine {
@@ -147,6 +149,9 @@ DrawSink::Mesh Batcher::Reserve(const Material& material, Texture* texture, int 
 }
 
 namespace {
+// About a quarter of a busy frame (5 000 sprites): enough per part that the extra flushes cost little.
+constexpr uint32_t kIndicesPerHandover = 9000;
+
 void ApplyBlend(BlendMode mode) {
     switch (mode) {
         case BlendMode::Alpha:
@@ -192,6 +197,9 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
                           -(view.min.y + view.max.y) * 0.5f * sy, 0, 1};
 
     int calls = 0, breaks = 0;
+    const RenderDevice* device = RenderDevice::Current();
+    const uint32_t handover = device && device->handsOverInParts() ? kIndicesPerHandover : UINT32_MAX;
+    uint32_t sinceHandover = 0;
     Shader* current = nullptr;
     uint64_t currentKey = 0;
     Texture* currentTex = nullptr;
@@ -258,9 +266,25 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
             }
             currentClip = b.clip;
         }
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(static_cast<uintptr_t>(b.firstIndex) * sizeof(uint32_t)));
-        ++calls;
+        // A software rasteriser starts drawing what it was handed only at a flush: handing a big frame over in
+        // parts lets its threads fill the first part while the rest is still being set up. Parts end on whole
+        // triangles, so the picture is the same.
+        uint32_t from = b.firstIndex, left = b.indexCount;
+        while (left > 0) {
+            uint32_t room = (handover - sinceHandover) / 3 * 3;
+            if (room == 0) {
+                glFlush();
+                sinceHandover = 0;
+                continue;
+            }
+            uint32_t n = std::min(left, room);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(n), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(static_cast<uintptr_t>(from) * sizeof(uint32_t)));
+            ++calls;
+            from += n;
+            left -= n;
+            sinceHandover += n;
+        }
         first = false;
     }
     if (scissorOn) glDisable(GL_SCISSOR_TEST);

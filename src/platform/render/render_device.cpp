@@ -4,6 +4,9 @@
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstring>
+#ifdef __linux__
+#include <sched.h>
+#endif
 
 namespace engine {
 
@@ -11,6 +14,16 @@ namespace {
 RenderDevice* g_current = nullptr;
 uint64_t g_generation = 0;
 uint64_t g_liveGeneration = 0;
+
+// The cores this process may run on (its affinity where the system tells it).
+int UsableCpus() {
+#ifdef __linux__
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set);
+#endif
+    return SDL_GetCPUCount();
+}
 
 bool Fail(std::string* error, std::string text) {
     if (error) *error = std::move(text);
@@ -100,6 +113,12 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const std::string& title, int
         if (d->_ownsVideo) SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // Mesa's software rasterisers and SwiftShader work a frame on worker threads once it is flushed; with two
+    // cores or fewer the set-up and the workers share them and there is nothing to overlap.
+    bool software = d->_glRenderer.find("llvmpipe") != std::string::npos ||
+                    d->_glRenderer.find("softpipe") != std::string::npos ||
+                    d->_glRenderer.find("SwiftShader") != std::string::npos;
+    d->_handOver = software && UsableCpus() >= 4;
     GLint maxTex = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     d->_maxTexture = maxTex;

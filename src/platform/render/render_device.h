@@ -43,6 +43,9 @@ public:
     const std::string& glRenderer() const { return _glRenderer; }   // e.g. "llvmpipe (LLVM 15...)"
     const std::string& glVersion() const { return _glVersion; }
     int maxTextureSize() const { return _maxTexture; }
+    // Whether a big frame is handed to GL in a few parts: a software rasteriser with cores to spare then draws
+    // the first part on its threads while the rest is still being set up.
+    bool handsOverInParts() const { return _handOver; }
 
 private:
     RenderDevice() = default;
@@ -54,6 +57,7 @@ private:
     bool _ownsVideo = false;
     int _drawW = 0, _drawH = 0;
     int _maxTexture = 0;
+    bool _handOver = false;
     std::string _glRenderer, _glVersion;
 };
 

@@ -212,3 +212,30 @@ TEST(Materials, TheTintColoursEveryShaderAndAnIdleEffectLeavesTheTintedSprite) {
         }
     }
 }
+
+TEST(Materials, AFrameOfThousandsOfSpritesDrawsEveryOneWhereverItIsCutIntoParts) {
+    // 3 600 sprites of one batch, each a 4-pixel square of its own colour: big enough to be handed to GL in
+    // parts on a software rasteriser, and every square must still come out whole and in its colour.
+    RenderFixture f;
+    constexpr int kCols = 80, kRows = 45;
+    // 320 x 180 pixels over (-40, -22.5)..(40, 22.5): 4 pixels per unit, one unit per square.
+    Camera* cam = f.MakeCamera({0, 0}, 22.5f, kCols * 4, kRows * 4);
+    auto colourOf = [](int i) {
+        return Color{static_cast<float>(i % 16) / 15, static_cast<float>((i / 16) % 16) / 15,
+                     static_cast<float>(i / 256 + 1) / 15, 1};
+    };
+    for (int i = 0; i < kCols * kRows; ++i) {
+        SpriteRenderer* r = AddSprite("Square", {-39.5f + static_cast<float>(i % kCols), 22 - static_cast<float>(i / kCols), 0},
+                                      Sprite::Square());
+        r->color = colourOf(i);
+    }
+    Image img = f.Draw(cam);
+    int wrong = 0;
+    for (int i = 0; i < kCols * kRows; ++i)
+        for (auto [dx, dy] : {std::pair{0, 0}, {3, 0}, {0, 3}, {3, 3}}) {
+            Px p = PixelAt(img, (i % kCols) * 4 + dx, (i / kCols) * 4 + dy);
+            if (!Near(p, colourOf(i), 2) && ++wrong <= 5)
+                ADD_FAILURE() << "square " << i << " pixel +" << dx << ", +" << dy << ": " << Describe(p);
+        }
+    EXPECT_EQ(wrong, 0);
+}
