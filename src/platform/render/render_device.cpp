@@ -118,7 +118,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const std::string& title, int
     bool software = d->_glRenderer.find("llvmpipe") != std::string::npos ||
                     d->_glRenderer.find("softpipe") != std::string::npos ||
                     d->_glRenderer.find("SwiftShader") != std::string::npos;
-    d->_handOver = software && UsableCpus() >= 4;
+    d->_handOver = software && UsableCpus() > 2;
     GLint maxTex = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTex);
     d->_maxTexture = maxTex;
