@@ -1312,6 +1312,8 @@ uint32_t World::NewPair(uint64_t key) {
     p.serial = ++_pairSerial;
     p.contacts.clear();
     p.enterPending = false;
+    if (_livePairs.size() <= index / 64) _livePairs.resize(index / 64 + 1, 0);
+    _livePairs[index / 64] |= uint64_t{1} << (index % 64);
     _pairByKey.emplace(key, index);
     return index;
 }
@@ -1324,6 +1326,7 @@ void World::FreePair(uint32_t index) {
     if (ColliderRuntime* rb = p.b && *p.b->_rt ? *p.b->_rt : nullptr) --rb->touching;
     p.live = false;
     p.contacts.clear();
+    _livePairs[index / 64] &= ~(uint64_t{1} << (index % 64));
     _pairByKey.erase(p.key);
     _freePairs.push_back(index);
 }
@@ -1580,13 +1583,22 @@ void World::DeliverContacts() {
     // While touching: only pairs that touched before this step, and only for receivers that listen.
     // The two records are filled afresh for every pair (no clearing of the unused contact slots).
     Collision ca, cb;
-    for (uint32_t i = 0; i < _pairs.size(); ++i) {
-        // The pairs are walked in order, but what they point to is spread over memory: ask for a later pair's
+    // The live pairs in the order they lie in memory, skipping the free entries.
+    _stayRound.clear();
+    for (size_t w = 0; w < _livePairs.size(); ++w)
+        for (uint64_t bits = _livePairs[w]; bits; bits &= bits - 1)
+            _stayRound.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
+    const uint32_t* live = _stayRound.data();
+    const size_t liveCount = _stayRound.size();
+    for (size_t k = 0; k < liveCount; ++k) {
+        const uint32_t i = live[k];
+        // The pairs are spread over memory, and so is what they point to: ask for a later pair's
         // contact and receivers early, so they are at hand when its turn comes.
         // Each stage reads what an earlier one asked for: the pair's contact and runtimes first, then the
         // receiving components and their objects.
-        if (i + 8 < _pairs.size()) {
-            const Pair& ahead = _pairs[i + 8];
+        if (k + 16 < liveCount) __builtin_prefetch(&_pairs[live[k + 16]]);
+        if (k + 8 < liveCount) {
+            const Pair& ahead = _pairs[live[k + 8]];
             if (ahead.live && !ahead.contacts.empty()) {
                 // The contact's flags and manifold; the receivers' caches; the bodies' velocities (second line).
                 const char* c = reinterpret_cast<const char*>(ahead.contacts.front());
@@ -1598,17 +1610,17 @@ void World::DeliverContacts() {
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2B) + 64);
             }
         }
-        if (i + 4 < _pairs.size()) {
-            const Pair& ahead = _pairs[i + 4];
+        if (k + 4 < liveCount) {
+            const Pair& ahead = _pairs[live[k + 4]];
             if (ahead.live && !ahead.contacts.empty()) {
                 const uint32_t stay = HookBit(ahead.trigger ? Hook::TriggerStay : Hook::CollisionStay);
                 for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
                     const ReceiverCache& rc = r->receivers;
                     if (!(rc.wants & stay)) continue;
                     const uint32_t* hooks = rc.hooks();
-                    for (uint32_t k = 0; k < rc.count; ++k)
-                        if (hooks[k] & stay) {
-                            __builtin_prefetch(rc.data()[k]);
+                    for (uint32_t n = 0; n < rc.count; ++n)
+                        if (hooks[n] & stay) {
+                            __builtin_prefetch(rc.data()[n]);
                             break;
                         }
                     __builtin_prefetch(r->go);

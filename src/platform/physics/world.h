@@ -411,6 +411,9 @@ private:
 
     std::vector<Pair> _pairs;
     std::vector<uint32_t> _freePairs;
+    std::vector<uint64_t> _livePairs;      // bit per entry of _pairs: live
+    std::vector<uint32_t> _stayRound;      // the live entries in order, for this touching pass (callbacks may end
+                                           // pairs as it goes)
     std::unordered_map<uint64_t, uint32_t> _pairByKey;
     uint32_t _pairSerial = 0;
     uint32_t _receiverRound = 1;
