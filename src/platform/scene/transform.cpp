@@ -48,6 +48,11 @@ Transform::Transform(const Transform& other)
       _localEuler(other._localEuler),
       _localScale(other._localScale) {}
 
+float Transform::RootAngleFor(float worldDegrees) const {
+    // A root's own upside-down scale turns its up axis half a turn.
+    return Mathf::NormalizeAngle(_localScale.y < 0 ? worldDegrees + 180 : worldDegrees);
+}
+
 Transform::~Transform() {
     if (_movedIndex >= 0) MovedList()[static_cast<size_t>(_movedIndex)] = nullptr;
 }
@@ -187,7 +192,7 @@ float Transform::rotation() const { return localToWorldMatrix().RotationDegrees(
 void Transform::SetRotation(float degrees) {
     if (!Finite(degrees)) return;
     if (!_parent) {
-        SetLocalRotation(degrees);
+        SetLocalRotation(RootAngleFor(degrees));
         return;
     }
     const Matrix2D* inv = _parent->WorldInverse();
@@ -369,7 +374,7 @@ void Transform::SetWorldFromPhysics(Vector2 position, float degrees) {
     } else {
         _localPosition.x = position.x;
         _localPosition.y = position.y;
-        _localEuler.z = Mathf::NormalizeAngle(degrees);
+        _localEuler.z = RootAngleFor(degrees);
     }
     InvalidateWorld();
 }

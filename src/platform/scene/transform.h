@@ -90,6 +90,7 @@ private:
     void ListMoved();        // puts this transform on the list of those moved since the last TakeWatchedMoves
     void InvalidateWorld() const;
     void SetLocalFromWorld(const Matrix2D& world);
+    float RootAngleFor(float worldDegrees) const;   // the local angle of a root with this world angle
     // The inverse of the world map, kept until the world map changes; null when it cannot be inverted.
     const Matrix2D* WorldInverse() const;
     Matrix2D LocalMatrix() const { return Matrix2D::TRS(_localPosition, _localEuler.z, _localScale); }

@@ -104,6 +104,18 @@ TEST(Transform, APlacementWrittenBackByPhysicsReadsBackAsGivenUnderMovedMirrored
             EXPECT_EQ(t.localPosition().z, -7) << c.name << ": physics leaves the depth alone";
         }
     }
+    // Roots, upside down or mirrored themselves, read back the angle written, by physics or by code.
+    for (Vector3 scale : {Vector3{1, 1, 1}, Vector3{1, -1, 1}, Vector3{-1, 1, 1}, Vector3{-2, -0.5f, 1}})
+        for (float degrees : {0.0f, 30.0f, 200.0f}) {
+            SceneFixture f;
+            Transform& t = GameObject::Create("Root")->transform();
+            t.SetLocalScale(scale);
+            t.SetWorldFromPhysics({1, 2}, degrees);
+            EXPECT_LT(AngleDiff(t.rotation(), degrees), 1e-3f) << "root " << scale.x << "," << scale.y << " at "
+                                                               << degrees << ": " << t.rotation();
+            t.SetRotation(degrees + 15);
+            EXPECT_LT(AngleDiff(t.rotation(), degrees + 15), 1e-3f) << "root " << scale.x << "," << scale.y;
+        }
 }
 
 TEST(Transform, ReparentingKeepsTheWorldPlacementUnlessToldNot) {
