@@ -435,7 +435,9 @@ void World::WaitForBodies(JointRuntime& j) {
 }
 
 void World::UpdateBreakable(JointRuntime& j) {
-    j.breakable = std::isfinite(j.owner->_breakForce) || std::isfinite(j.owner->_breakTorque);
+    j.breakForce = j.owner->_breakForce;
+    j.breakTorque = j.owner->_breakTorque;
+    j.breakable = std::isfinite(j.breakForce) || std::isfinite(j.breakTorque);
 }
 
 b2Joint* World::BuiltJoint(JointRuntime& j) {

@@ -1109,10 +1109,9 @@ void World::CheckBreaks(float dt) {
     float inv = 1.0f / dt;
     for (JointRuntime* j : _joints) {
         if (!j || !j->breakable || !j->joint) continue;
-        Joint& joint = *j->owner;
         float force = j->joint->GetReactionForce(inv).Length();
         float torque = std::fabs(j->joint->GetReactionTorque(inv));
-        if (force > joint._breakForce || torque > joint._breakTorque) broken.emplace_back(&joint);
+        if (force > j->breakForce || torque > j->breakTorque) broken.emplace_back(j->owner);
     }
     for (auto& ref : broken) {
         Joint* joint = ref.get();

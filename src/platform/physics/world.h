@@ -7,6 +7,7 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/game_object.h"
 #include <box2d/box2d.h>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -166,6 +167,8 @@ struct JointRuntime {
     bool dirty = true;
     bool inDirtyList = false;
     bool breakable = false;
+    float breakForce = std::numeric_limits<float>::infinity();   // the owner's, kept for the after-step check
+    float breakTorque = std::numeric_limits<float>::infinity();
     bool waiting = false;            // listed to be built once the bodies it needs exist
     bool connectedIsA = true;        // which Box2D side the connected body (or the world) is
     bool builtMirrored = false;      // the joint's body was mirrored when the joint was built
