@@ -294,6 +294,7 @@ TEST(Callbacks, ContactPointsReadAfterTheReceiverEndedTheContactAreThoseOfTheTou
         ender->remove = remove;
         RigidBody* ball = f.Ball({0, 2}, 0.3f);
         auto* ballLog = ball->gameObject().AddComponent<Recorder>();
+        Ref<GameObject> ballRef(&ball->gameObject());
         f.Step(100);
         const char* how = remove ? "removed" : "switched off";
         ASSERT_EQ(ender->heard, 1) << how;
@@ -302,10 +303,9 @@ TEST(Callbacks, ContactPointsReadAfterTheReceiverEndedTheContactAreThoseOfTheTou
         EXPECT_NEAR(ender->normal.y, -1, 1e-4f) << how;
         EXPECT_GT(ender->impulse, 0) << how;
         EXPECT_EQ(ender->copy.contacts[0].point, ender->point) << how;
-        // A removed ball hears nothing; one whose collider was switched off, told second, hears of the same
-        // touch.
+        // A ball whose collider was switched off, told second, hears of the same touch (a removed one is gone).
         if (remove) {
-            EXPECT_EQ(ballLog->Count("enter"), 0);
+            EXPECT_FALSE(ballRef) << "the ball was removed";
             continue;
         }
         ASSERT_EQ(ballLog->Count("enter"), 1) << how;
