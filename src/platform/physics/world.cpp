@@ -1073,6 +1073,7 @@ void World::WriteBack() {
                 __builtin_prefetch(ahead->body);
                 __builtin_prefetch(ahead->xf);
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead->xf) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead->xf) + 128);   // the cached world map
             }
         BodyRuntime* b = _bodies[i];
         if (!b || !b->body) continue;
