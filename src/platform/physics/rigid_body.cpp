@@ -236,7 +236,7 @@ Vector2 RigidBody::position() const {
     BodyRuntime* b = *_rt;
     if (b && b->body) {
         // Moved by code since the last sync: the body takes the new placement first.
-        if (transform().LatestChangeUpward() > b->syncStamp) World::Get().SyncBody(*b, true);
+        World::Get().SyncIfMovedByCode(*b);
         return FromB2(b->body->GetPosition());
     }
     return Vector2(transform().position());
@@ -245,7 +245,7 @@ Vector2 RigidBody::position() const {
 float RigidBody::rotation() const {
     BodyRuntime* b = *_rt;
     if (b && b->body) {
-        if (transform().LatestChangeUpward() > b->syncStamp) World::Get().SyncBody(*b, true);
+        World::Get().SyncIfMovedByCode(*b);
         return Mathf::NormalizeAngle(Deg(b->body->GetAngle()));
     }
     return transform().rotation();

@@ -805,8 +805,9 @@ void World::Sync() {
     if (_syncing || locked()) return;
     uint64_t counter = Transform::changeCounter();
     // Something moved by code; only a move at or above a body, collider or joint needs the walks below.
-    bool moved = counter != _lastCounter && Transform::TakeWatchedMoves();
+    bool moved = (counter != _lastCounter && Transform::TakeWatchedMoves()) || _watchedMovePending;
     _lastCounter = counter;
+    _watchedMovePending = false;
     if (!moved && _epoch == _lastEpoch && !_listsDirty && !_bodiesPending && _dirtyColliders.empty() &&
         _massDirty.empty() && _dirtyJoints.empty())
         return;
@@ -854,6 +855,17 @@ void World::Sync() {
             SyncJoint(*j, false);
         }
     _syncing = false;
+}
+
+void World::SyncIfMovedByCode(BodyRuntime& b) {
+    uint64_t counter = Transform::changeCounter();
+    if (counter != _movesLookedAt) {
+        _movesLookedAt = counter;
+        if (counter != _lastCounter && Transform::TakeWatchedMoves()) _watchedMovePending = true;
+    }
+    // Nothing watched moved since the last sync walked every body: this one is where its object is.
+    if (!_watchedMovePending) return;
+    if (b.xf->LatestChangeUpward() > b.syncStamp) SyncBody(b, true);
 }
 
 void World::SyncFor(const Collider& col) {

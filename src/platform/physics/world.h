@@ -360,6 +360,11 @@ private:
     void FlushExits();
     void ShowInBetween();      // drawing: in-between placements before the frame's updates
     void SetInterpolation(BodyRuntime& b, Interpolation mode);   // keeps the count of interpolated bodies
+public:
+    // A body read by code takes a placement its object was given by code since the last sync. Cheap while no
+    // body, collider or joint has been moved by code since then (the usual case between steps).
+    void SyncIfMovedByCode(BodyRuntime& b);
+private:
     void RestoreShown();       // the real placements before the steps
     void LockAxes(BodyRuntime& b);
     void ConvertToWorld(JointRuntime& j, b2Body* going);
@@ -401,6 +406,10 @@ private:
     bool _bodiesPending = false;     // bodies waiting to be created (added while the world was locked)
     uint64_t _lastCounter = ~0ull;
     int _interpolating = 0;     // bodies whose drawn placement is in between steps
+    // SyncIfMovedByCode looked at the moved list at this change counter; it found a watched move there that the
+    // next sync must still walk for.
+    uint64_t _movesLookedAt = ~0ull;
+    bool _watchedMovePending = false;
     uint32_t _epoch = 1, _lastEpoch = 0;
     uint32_t _nextColliderId = 0;
     uint32_t _queryMark = 0;

@@ -41,6 +41,15 @@ TEST(Bodies, MovingAParentTeleportsTheBodiesBelowIt) {
     EXPECT_NEAR(relative.x, 0, 1e-3f);
     EXPECT_NEAR(relative.y, 2, 1e-3f);
     EXPECT_NEAR(a->rotation(), 90, 1e-3f);
+    // Moves of objects without physics in between (a stain, a pose bone) neither hide nor fake a move.
+    GameObject* stain = GameObject::Create("Stain");
+    Vector2 before = a->position();
+    stain->transform().Translate({1, 0, 0});
+    EXPECT_EQ(a->position(), before);
+    root->transform().Translate({0, 3, 0});
+    stain->transform().Translate({1, 0, 0});
+    EXPECT_NEAR(a->position().y, before.y + 3, 1e-4f) << "read after an unwatched move that followed the real one";
+    EXPECT_NEAR(b->position().y, Pos(b).y, 1e-4f);
 }
 
 TEST(Bodies, AllFrozenBodyHoldsUnderAFallingLoad) {
