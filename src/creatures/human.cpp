@@ -78,7 +78,6 @@ void Human::Awake() {
     transform().SetLocalScale({s, s, scale.z});
 
     OriginalRayDistance = _stabilizerRayDistance;
-    _groundRayFrame = -1;   // a copy casts its own ray
 }
 
 void Human::OnEnable() {
@@ -101,34 +100,6 @@ bool Human::AnyFootTouching() const { return Touching(_frontFoot) || Touching(_b
 
 bool Human::AnyLimbTouching() const { return AnyFootTouching() || Touching(_frontHand) || Touching(_backHand); }
 
-float Human::GroundRayLength() {
-    _stabilizerRayDistance = OriginalScale > 0 ? OriginalRayDistance * (SqrScale(transform()) / OriginalScale)
-                                               : OriginalRayDistance;
-    float distance = _stabilizerRayDistance;
-    if (_hipsJointBreaker && _hipsJointBreaker->IsTornOff) distance *= 0.5f;
-    return distance;
-}
-
-void Human::CastGroundRay() {
-    _groundRayFrame = Time::frameCount();
-    _groundHit = false;
-    Transform* torso = Torso();
-    if (!torso || !_pose) return;
-    float distance = GroundRayLength();
-    if (!(distance > 0)) return;
-    // The pose skeleton is placed on the torso before the ray is cast, so the ray starts at the torso.
-    RaycastHit hit = Physics::Raycast(torso->position(), {0, -1}, distance, _stabilizerLayerMask);
-    _groundHit = static_cast<bool>(hit);
-    _groundNormal = hit.normal;
-}
-
-void Human::CastAllGroundRays() {
-    // Every human's ray in one go, before any of them moves its pose skeleton this frame: a query after a move
-    // makes the physics world re-check the whole scene, and two hundred of those a frame add up.
-    for (Human* h : _all)
-        if (h && !h->IsDead && h->isActiveAndEnabled()) h->CastGroundRay();
-}
-
 void Human::Update() {
     if (IsDead) return;
     float blood = 0;
@@ -144,7 +115,6 @@ void Human::Update() {
         pose->SetActive(false);
         return;
     }
-    if (_groundRayFrame != Time::frameCount()) CastAllGroundRays();
     Transform& poseTransform = pose->transform();
     poseTransform.SetPosition(torso->position());
     if (RotatePoseToHipsOrNonTornOffPart) poseTransform.SetRotation(torso->rotation());
@@ -155,12 +125,16 @@ void Human::Update() {
     else _rotationTowardsPoseProgress -= _poseProgressDecreaseMultiplier * dt;
     _rotationTowardsPoseProgress = Mathf::Clamp01(_rotationTowardsPoseProgress);
 
-    // A human that was not in this frame's batch (made or revived since) casts its own ray.
-    if (_groundRayFrame != Time::frameCount()) CastGroundRay();
-    if (!_groundHit) return;
+    _stabilizerRayDistance = OriginalScale > 0 ? OriginalRayDistance * (SqrScale(transform()) / OriginalScale)
+                                               : OriginalRayDistance;
+    float distance = _stabilizerRayDistance;
+    if (_hipsJointBreaker && _hipsJointBreaker->IsTornOff) distance *= 0.5f;
+    if (!(distance > 0)) return;
+    RaycastHit hit = Physics::Raycast(poseTransform.position(), {0, -1}, distance, _stabilizerLayerMask);
+    if (!hit) return;
 
     // Stand upright on the ground under the figure, unless it is too steep to stand on.
-    float a = Mathf::NormalizeAngle(Vector2::SignedAngle({0, 1}, _groundNormal));
+    float a = Mathf::NormalizeAngle(Vector2::SignedAngle({0, 1}, hit.normal));
     if (!(a < _surfaceAngleLimit || a > 360 - _surfaceAngleLimit)) return;
     float step = _rotationTowardsPoseCurve.Evaluate(_rotationTowardsPoseProgress) * _poseRotationSpeed;
     float current = poseTransform.rotation();

@@ -101,13 +101,6 @@ private:
     engine::Routine KnockoutRoutine(float time);
     engine::Routine ForceInfluenceRoutine(float time, float influence);
     void PlayStateAt(int index);
-    // The ground ray of this frame, cast for every human at once (see CastAllGroundRays).
-    float GroundRayLength();
-    void CastGroundRay();
-    static void CastAllGroundRays();
-    int64_t _groundRayFrame = -1;
-    bool _groundHit = false;
-    engine::Vector2 _groundNormal;
     static inline std::vector<Human*> _all;
 };
 

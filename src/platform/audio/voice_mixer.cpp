@@ -31,6 +31,24 @@ int SteadyFrames(double pos, double rate, int n) {
     if (!(room < 1e9)) return 0;
     return std::max(0, static_cast<int>(room) - 1);
 }
+
+// Adds clip frame `i0` blended toward frame `i1` by `f` (or toward silence without `hasNext`), at gains `gl`/`gr`,
+// into the output frame `out`.
+inline void AddBlended(float* out, const float* d, bool stereo, int i0, int i1, bool hasNext, float f, float gl,
+                       float gr) {
+    if (stereo) {
+        float l0 = d[2 * i0], r0 = d[2 * i0 + 1];
+        float l1 = hasNext ? d[2 * i1] : 0.0f, r1 = hasNext ? d[2 * i1 + 1] : 0.0f;
+        out[0] += (l0 + (l1 - l0) * f) * gl;
+        out[1] += (r0 + (r1 - r0) * f) * gr;
+    } else {
+        float s0 = d[i0];
+        float s1 = hasNext ? d[i1] : 0.0f;
+        float s = s0 + (s1 - s0) * f;
+        out[0] += s * gl;
+        out[1] += s * gr;
+    }
+}
 }  // namespace
 
 VoiceMixer::VoiceMixer(int outputRate)
@@ -199,19 +217,7 @@ void VoiceMixer::Render(Voice& v, float* out, int frames, double rate, float gl0
                 float gl = (gl0 + (gl1 - gl0) * t) * env;
                 float gr = (gr0 + (gr1 - gr0) * t) * env;
                 int i0 = static_cast<int>(pos);
-                float f = static_cast<float>(pos - i0);
-                if (stereo) {
-                    float l0 = d[2 * i0], r0 = d[2 * i0 + 1];
-                    float l1 = d[2 * i0 + 2], r1 = d[2 * i0 + 3];
-                    out[2 * i] += (l0 + (l1 - l0) * f) * gl;
-                    out[2 * i + 1] += (r0 + (r1 - r0) * f) * gr;
-                } else {
-                    float s0 = d[i0];
-                    float s1 = d[i0 + 1];
-                    float s = s0 + (s1 - s0) * f;
-                    out[2 * i] += s * gl;
-                    out[2 * i + 1] += s * gr;
-                }
+                AddBlended(out + 2 * i, d, stereo, i0, i0 + 1, true, static_cast<float>(pos - i0), gl, gr);
                 pos += rate;
             }
             if (i >= frames) break;
@@ -236,18 +242,7 @@ void VoiceMixer::Render(Voice& v, float* out, int frames, double rate, float gl0
         int i1 = i0 + 1;
         bool hasNext = i1 < n || loop;
         if (i1 >= n) i1 = 0;
-        if (stereo) {
-            float l0 = d[2 * i0], r0 = d[2 * i0 + 1];
-            float l1 = hasNext ? d[2 * i1] : 0.0f, r1 = hasNext ? d[2 * i1 + 1] : 0.0f;
-            out[2 * i] += (l0 + (l1 - l0) * f) * gl;
-            out[2 * i + 1] += (r0 + (r1 - r0) * f) * gr;
-        } else {
-            float s0 = d[i0];
-            float s1 = hasNext ? d[i1] : 0.0f;
-            float s = s0 + (s1 - s0) * f;
-            out[2 * i] += s * gl;
-            out[2 * i + 1] += s * gr;
-        }
+        AddBlended(out + 2 * i, d, stereo, i0, i1, hasNext, f, gl, gr);
         pos += rate;
         if (env <= 0 && target <= 0) {
             // Faded out: nothing more to hear in this block. A sound silenced by the voice limit keeps its time;

@@ -647,7 +647,7 @@ void World::SyncCollider(ColliderRuntime& c, bool moved) {
         if (latest > c.syncStamp || !c.relValid) {
             c.syncStamp = std::max(latest, c.syncStamp);
             if (c.relValid) {
-                RecheckHost(c);
+                RecheckHost(c, FindBody(c.xf));
                 if (c.needsHost) {
                     SyncCollider(c, moved);
                     return;
@@ -707,6 +707,16 @@ void World::RecomputeParents() {
         while (!stack.empty()) {
             const Transform* t = stack.back();
             stack.pop_back();
+            // The body this object's colliders and joints belong to, looked up once for all of them.
+            bool looked = false;
+            BodyRuntime* here = nullptr;
+            auto bodyHere = [&] {
+                if (!looked) {
+                    here = FindBody(t);
+                    looked = true;
+                }
+                return here;
+            };
             for (Component* comp : t->gameObject().components()) {
                 if (auto* rb = dynamic_cast<RigidBody*>(comp)) {
                     if (BodyRuntime* o = *rb->_rt) {
@@ -715,17 +725,11 @@ void World::RecomputeParents() {
                     }
                 } else if (auto* col = dynamic_cast<Collider*>(comp)) {
                     ColliderRuntime* c = *col->_rt;
-                    if (c && c->active) {
-                        BodyRuntime* host = FindBody(t);
-                        if (host != c->host || (!host && !c->staticBody)) {
-                            c->needsHost = true;
-                            MarkGeometryDirty(*c);
-                        }
-                    }
+                    if (c && c->active && RecheckHost(*c, bodyHere())) MarkGeometryDirty(*c);
                 } else if (auto* joint = dynamic_cast<Joint*>(comp)) {
                     JointRuntime* j = *joint->_rt;
-                    if (j && j->active && FindBody(t) != j->own) {
-                        j->own = FindBody(t);
+                    if (j && j->active && bodyHere() != j->own) {
+                        j->own = bodyHere();
                         MarkJointDirty(*j);
                     }
                 }
@@ -742,14 +746,13 @@ void World::RecomputeParents() {
     }
 }
 
-// An object (or an ancestor) was moved, re-parented or scaled by code: re-parenting may have put its collider under
-// another body, or taken it out from under one.
-void World::RecheckHost(ColliderRuntime& c) {
-    BodyRuntime* host = FindBody(&c.owner->transform());
-    if (host != c.host || (!host && !c.staticBody)) {
-        c.needsHost = true;
-        c.geometryDirty = true;
-    }
+// Whether the collider must move to `host`, the body now at or above it (re-parenting may have put it under another
+// body, or taken it out from under one); if so it is marked to find its host and rebuild.
+bool World::RecheckHost(ColliderRuntime& c, BodyRuntime* host) {
+    if (host == c.host && (host || c.staticBody)) return false;
+    c.needsHost = true;
+    c.geometryDirty = true;
+    return true;
 }
 
 void World::CompactLists() {

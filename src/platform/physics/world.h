@@ -348,7 +348,7 @@ private:
     Matrix2D ComputeRel(const ColliderRuntime& c) const;
     BodyRuntime* FindBody(const Transform* from) const;
     void RecomputeParents();
-    void RecheckHost(ColliderRuntime& c);
+    bool RecheckHost(ColliderRuntime& c, BodyRuntime* host);
     void CompactLists();
     void RefreshLayers();
     void ApplyDrivenMoves(float dt);

@@ -181,8 +181,12 @@ void SpriteRenderer::Submit(DrawSink& sink) {
         SubmitQuads(sink, m, tex, color);
 }
 
+bool SpriteRenderer::DrawsTight(const DrawSink& sink) const {
+    return drawMode == SpriteDrawMode::Simple && !sprite->tightOutline().empty() && sink.clearStaysClear();
+}
+
 void SpriteRenderer::SubmitQuads(DrawSink& sink, const Matrix2D& m, const TexturePtr& tex, Color c) {
-    if (drawMode == SpriteDrawMode::Simple && !sprite->tightOutline().empty() && sink.clearStaysClear()) {
+    if (DrawsTight(sink)) {
         // Only the part of the rectangle that can show anything: a convex outline, drawn as a fan.
         const std::vector<Vector2>& tight = sprite->tightOutline();
         Bounds2 lb = sprite->localBounds();
@@ -247,7 +251,7 @@ void SpriteRenderer::SubmitClipped(DrawSink& sink, const Matrix2D& m, const Text
                                  inv * mask.transform().localToWorldMatrix()});
     }
     Vector2 drawSize = size();
-    bool tight = drawMode == SpriteDrawMode::Simple && !sprite->tightOutline().empty() && sink.clearStaysClear();
+    bool tight = DrawsTight(sink);
     bool valid = cache.sprite == sprite.get() && cache.mode == drawMode && cache.size == drawSize &&
                  cache.flipX == flipX && cache.flipY == flipY && cache.interaction == maskInteraction &&
                  cache.tight == tight && cache.masks.size() == cache.current.size();

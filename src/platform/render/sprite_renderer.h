@@ -41,6 +41,8 @@ private:
     EngineState<ClipCache*> _clip;   // clipped triangles in local space; never shared between copies
     void SubmitQuads(DrawSink& sink, const Matrix2D& m, const TexturePtr& tex, Color c);
     void SubmitClipped(DrawSink& sink, const Matrix2D& m, const TexturePtr& tex, Color c);
+    // Drawn (and clipped) as the sprite's tight outline instead of its whole rectangle.
+    bool DrawsTight(const DrawSink& sink) const;
 };
 
 }  // namespace engine

@@ -58,9 +58,13 @@ Transform::~Transform() {
 }
 
 void Transform::Changed() {
+    Stamp();
+    InvalidateWorld();
+}
+
+void Transform::Stamp() {
     _changeStamp = ++_changeCounter;
     ListMoved();
-    InvalidateWorld();
 }
 
 void Transform::ListMoved() {
@@ -81,7 +85,9 @@ bool Transform::TakeWatchedMoves() {
     bool watched = gMovedOverflow;
     gMovedOverflow = false;
     uint32_t mark = ++gWalkEpoch;
-    std::vector<Transform*> stack;
+    // Kept between calls (the sync asks after every change), and never destroyed, like the list.
+    static auto* walk = new std::vector<Transform*>();
+    std::vector<Transform*>& stack = *walk;
     for (Transform* moved : list) {
         if (!moved) continue;
         moved->_movedIndex = -1;
@@ -282,8 +288,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     }
     if (worldPositionStays) SetLocalFromWorld(world);
     InvalidateWorld();   // clean until here: the whole subtree below is walked, as it hangs from a new map
-    _changeStamp = ++_changeCounter;
-    ListMoved();
+    Stamp();
     if (Scene* scene = go.scene()) scene->OnParentChanged(go);
     return true;
 }

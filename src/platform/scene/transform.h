@@ -87,6 +87,7 @@ public:
 
 private:
     void Changed();          // stamps and invalidates the cached world maps of the subtree
+    void Stamp();            // a new change stamp, and a place on the moved list
     void ListMoved();        // puts this transform on the list of those moved since the last TakeWatchedMoves
     void InvalidateWorld() const;
     void SetLocalFromWorld(const Matrix2D& world);

@@ -117,7 +117,6 @@ private:
 
     static void Element(Canvas& canvas, RectTransform& rt, uint64_t pass, int clip, float alpha, bool blocks,
                         bool interactable, bool isRoot) {
-        GameObject& go = rt.gameObject();
         rt._pass = pass;
         rt._canvas = &canvas;
         rt._laidOut = true;

@@ -37,6 +37,22 @@ Text* Label(Transform* parent, const std::string& name, const std::string& text,
     return t;
 }
 
+// The scrolling part of `scroll` on `holder`: a masked viewport `inset` inside it, and the content hung from the
+// viewport's top, as wide as it, that the rows go into.
+RectTransform* ScrollArea(ScrollRect* scroll, RectTransform* holder, float inset) {
+    RectTransform* viewport = UiFactory::CreateElement("Viewport", &holder->transform());
+    viewport->Stretch(inset, inset, inset, inset);
+    viewport->gameObject().AddComponent<RectMask>();
+    RectTransform* content = UiFactory::CreateElement("Content", &viewport->transform());
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 0};
+    scroll->content = content;
+    scroll->viewport = viewport;
+    return content;
+}
+
 }  // namespace
 
 GameObject* UiFactory::CreateEventSystem() {
@@ -268,14 +284,7 @@ ScrollRect* UiFactory::CreateScrollView(Transform* parent, const std::string& na
     rt->sizeDelta = size;
     Box(rt, UiStyle::kPanelInset);
     ScrollRect* scroll = rt->gameObject().AddComponent<ScrollRect>();
-    RectTransform* viewport = CreateElement("Viewport", &rt->transform());
-    viewport->Stretch(6, 6, 6, 6);
-    viewport->gameObject().AddComponent<RectMask>();
-    RectTransform* content = CreateElement("Content", &viewport->transform());
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, 0};
+    RectTransform* content = ScrollArea(scroll, rt, 6);
     auto* column = content->gameObject().AddComponent<VerticalLayoutGroup>();
     column->padding = {10, 10, 10, 10};
     column->spacing = 10;
@@ -285,8 +294,6 @@ ScrollRect* UiFactory::CreateScrollView(Transform* parent, const std::string& na
     column->childForceExpandHeight = false;
     auto* fitter = content->gameObject().AddComponent<ContentSizeFitter>();
     fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = content;
-    scroll->viewport = viewport;
     return scroll;
 }
 
@@ -333,17 +340,8 @@ GameObject* UiFactory::CreateDropdownList(Dropdown& dropdown) {
     ScrollRect* scroll = nullptr;
     if (scrolls) {
         scroll = panel->gameObject().AddComponent<ScrollRect>();
-        RectTransform* viewport = CreateElement("Viewport", &prt->transform());
-        viewport->Stretch(pad, pad, pad, pad);
-        viewport->gameObject().AddComponent<RectMask>();
-        RectTransform* content = CreateElement("Content", &viewport->transform());
-        content->anchorMin = {0, 1};
-        content->anchorMax = {1, 1};
-        content->pivot = {0.5f, 1};
-        content->sizeDelta = {0, 0};
+        RectTransform* content = ScrollArea(scroll, prt, pad);
         content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-        scroll->content = content;
-        scroll->viewport = viewport;
         rowParent = &content->transform();
     }
     auto* column = rowParent->gameObject().AddComponent<VerticalLayoutGroup>();

@@ -32,6 +32,16 @@ struct OneShots : Component {
         });
     }
 };
+
+// Every sound slot taken by a playing sound of `priority`.
+std::vector<AudioSource*> FillEverySlot(AudioFixture& f, const AudioClip& clip, int priority) {
+    std::vector<AudioSource*> playing;
+    for (int i = 0; i < AudioSystem::kMaxSounds; ++i) {
+        playing.push_back(f.Source(clip, {}, 1, priority));
+        playing.back()->Play();
+    }
+    return playing;
+}
 }  // namespace
 
 TEST(AudioPooling, ThousandsOfOneShotsLeaveNothingBehind) {
@@ -64,11 +74,7 @@ TEST(AudioPooling, ThousandsOfOneShotsLeaveNothingBehind) {
 TEST(AudioPooling, WhenEverySlotIsTakenOnlyAMoreImportantSoundGetsIn) {
     AudioFixture f;
     AudioClip clip = Constant(0.0001f, 48000);
-    std::vector<AudioSource*> lesser;
-    for (int i = 0; i < AudioSystem::kMaxSounds; ++i) {
-        lesser.push_back(f.Source(clip, {}, 1, 200));
-        lesser.back()->Play();
-    }
+    std::vector<AudioSource*> lesser = FillEverySlot(f, clip, 200);
     EXPECT_EQ(AudioSystem::stats().sounds, AudioSystem::kMaxSounds);
     AudioSource* equal = f.Source(clip, {}, 1, 200);
     equal->Play();
@@ -88,11 +94,7 @@ TEST(AudioPooling, WhenEverySlotIsTakenOnlyAMoreImportantSoundGetsIn) {
 TEST(AudioPooling, APlayingSoundThatChangesPriorityGivesWayAtItsNewPriority) {
     AudioFixture f;
     AudioClip clip = Constant(0.0001f, 48000);
-    std::vector<AudioSource*> lesser;
-    for (int i = 0; i < AudioSystem::kMaxSounds; ++i) {
-        lesser.push_back(f.Source(clip, {}, 1, 200));
-        lesser.back()->Play();
-    }
+    std::vector<AudioSource*> lesser = FillEverySlot(f, clip, 200);
     lesser[5]->SetPriority(250);   // now the only sound less important than 220
     uint64_t refusedBefore = AudioSystem::stats().refused;
     AudioSource* first = f.Source(clip, {}, 1, 220);
