@@ -229,9 +229,14 @@ bool AudioSystem::Render(int frames) {
     AudioCore& core = AudioCore::Get();
     if (core.device != Device::Null || frames <= 0) return false;
     core.PushPositions();
-    core.scratch.resize(static_cast<size_t>(frames) * 2);
-    core.mixer->Mix(core.scratch.data(), frames);
-    if (core.capturing) core.capture.insert(core.capture.end(), core.scratch.begin(), core.scratch.end());
+    if (core.capturing) {
+        core.scratch.resize(static_cast<size_t>(frames) * 2);
+        core.mixer->Mix(core.scratch.data(), frames);
+        core.capture.insert(core.capture.end(), core.scratch.begin(), core.scratch.end());
+    } else {
+        // Nobody keeps these samples: the sounds move on as if mixed, and nothing is summed.
+        core.mixer->KeepTime(frames);
+    }
     core.Collect();
     return true;
 }

@@ -40,7 +40,9 @@ public:
     // ---- the null device ----
     // Whether each frame mixes its own real time (on by default). Off, nothing plays on unless Render is called.
     static void SetAutoMix(bool on);
-    // Mixes `frames` stereo frames now (null device only; false otherwise). Kept frames go to the capture.
+    // Mixes `frames` stereo frames now (null device only; false otherwise). Kept frames go to the capture; while
+    // nothing is captured no sample is summed, yet every sound moves on, fades, finishes and holds or loses its
+    // voice exactly as if it had been.
     static bool Render(int frames);
     // Keeping what the null device mixes: start (clearing), read, stop.
     static void StartCapture();

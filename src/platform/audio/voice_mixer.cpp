@@ -69,8 +69,24 @@ void VoiceMixer::Mix(float* out, int frames) {
     }
 }
 
+void VoiceMixer::KeepTime(int frames) {
+    while (frames > 0) {
+        int n = frames < kBlockFrames ? frames : kBlockFrames;
+        MixBlock(nullptr, n);
+        frames -= n;
+    }
+    // Nothing was summed, so there is no peak to hold: the next block that is heard starts at full level, and
+    // the limiter's instant attack still catches it.
+    _limiterGain = 1;
+}
+
+VoiceMixer::VoiceState VoiceMixer::voiceState(int slot) const {
+    const Voice& v = _voices[slot];
+    return {v.active, v.pos, v.env, v.envTarget, v.gainL, v.gainR, v.heard};
+}
+
 void VoiceMixer::MixBlock(float* out, int frames) {
-    std::fill(out, out + 2 * frames, 0.0f);
+    if (out) std::fill(out, out + 2 * frames, 0.0f);
     Candidate* candidates = _candidates.get();
     float groupGain[kGroupSlots], groupPitch[kGroupSlots];
     for (int g = 0; g < kGroupSlots; ++g) {
@@ -163,8 +179,10 @@ void VoiceMixer::MixBlock(float* out, int frames) {
         }
         if (v.env <= 0 && v.envTarget <= 0) {
             if (want == kWantPlay) Advance(v, frames, rate, loop);  // silenced by the limit: time goes on
+        } else if (out) {
+            Render<true>(v, out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop, want == kWantPlay);
         } else {
-            Render(v, out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop, want == kWantPlay);
+            Render<false>(v, nullptr, frames, rate, v.gainL, v.gainR, gl1, gr1, loop, want == kWantPlay);
         }
         v.gainL = gl1;
         v.gainR = gr1;
@@ -179,6 +197,10 @@ void VoiceMixer::MixBlock(float* out, int frames) {
     }
     lastActive.store(active, std::memory_order_relaxed);
     lastAudible.store(heard, std::memory_order_relaxed);
+    if (!out) {
+        framesMixed.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+        return;
+    }
 
     // A fast peak limiter on the sum, then a hard bound: many loud voices never wrap or crackle.
     for (int i = 0; i < frames; ++i) {
@@ -196,6 +218,9 @@ void VoiceMixer::MixBlock(float* out, int frames) {
     framesMixed.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 
+// Without `kSum` the same steps run on the position and the envelope, and nothing is added up: a voice nobody
+// listens to reaches the same place, fades the same way and finishes on the same sample as one that is heard.
+template <bool kSum>
 void VoiceMixer::Render(Voice& v, float* out, int frames, double rate, float gl0, float gr0, float gl1, float gr1,
                         bool loop, bool keepTime) {
     const AudioClip::Data& clip = *v.clip;
@@ -213,11 +238,13 @@ void VoiceMixer::Render(Voice& v, float* out, int frames, double rate, float gl0
             // The same sum as below, without the checks that cannot fire on this stretch.
             int run = std::min(SteadyFrames(pos, rate, n), frames - i);
             for (int end = i + run; i < end; ++i) {
-                float t = static_cast<float>(i + 1) * inv;
-                float gl = (gl0 + (gl1 - gl0) * t) * env;
-                float gr = (gr0 + (gr1 - gr0) * t) * env;
-                int i0 = static_cast<int>(pos);
-                AddBlended(out + 2 * i, d, stereo, i0, i0 + 1, true, static_cast<float>(pos - i0), gl, gr);
+                if constexpr (kSum) {
+                    float t = static_cast<float>(i + 1) * inv;
+                    float gl = (gl0 + (gl1 - gl0) * t) * env;
+                    float gr = (gr0 + (gr1 - gr0) * t) * env;
+                    int i0 = static_cast<int>(pos);
+                    AddBlended(out + 2 * i, d, stereo, i0, i0 + 1, true, static_cast<float>(pos - i0), gl, gr);
+                }
                 pos += rate;
             }
             if (i >= frames) break;
@@ -234,15 +261,17 @@ void VoiceMixer::Render(Voice& v, float* out, int frames, double rate, float gl0
             env = std::min(target, env + step);
         else if (env > target)
             env = std::max(target, env - step);
-        float t = static_cast<float>(i + 1) * inv;
-        float gl = (gl0 + (gl1 - gl0) * t) * env;
-        float gr = (gr0 + (gr1 - gr0) * t) * env;
-        int i0 = static_cast<int>(pos);
-        float f = static_cast<float>(pos - i0);
-        int i1 = i0 + 1;
-        bool hasNext = i1 < n || loop;
-        if (i1 >= n) i1 = 0;
-        AddBlended(out + 2 * i, d, stereo, i0, i1, hasNext, f, gl, gr);
+        if constexpr (kSum) {
+            float t = static_cast<float>(i + 1) * inv;
+            float gl = (gl0 + (gl1 - gl0) * t) * env;
+            float gr = (gr0 + (gr1 - gr0) * t) * env;
+            int i0 = static_cast<int>(pos);
+            float f = static_cast<float>(pos - i0);
+            int i1 = i0 + 1;
+            bool hasNext = i1 < n || loop;
+            if (i1 >= n) i1 = 0;
+            AddBlended(out + 2 * i, d, stereo, i0, i1, hasNext, f, gl, gr);
+        }
         pos += rate;
         if (env <= 0 && target <= 0) {
             // Faded out: nothing more to hear in this block. A sound silenced by the voice limit keeps its time;

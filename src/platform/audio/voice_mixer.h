@@ -48,7 +48,21 @@ public:
     explicit VoiceMixer(int outputRate);
     // Mixes `frames` stereo frames (interleaved, overwriting `out`).
     void Mix(float* out, int frames);
+    // Runs `frames` frames of the mix without summing any samples, for an output nobody keeps: every voice moves,
+    // fades, finishes and wins or loses its voice exactly as in Mix, block for block.
+    void KeepTime(int frames);
     int outputRate() const { return _rate; }
+
+    // Where the mixer's own copy of a slot stands (for checks that two ways of mixing agree).
+    struct VoiceState {
+        bool active;
+        double pos;
+        float env, envTarget;
+        float gainL, gainR;
+        bool heard;
+        bool operator==(const VoiceState&) const = default;
+    };
+    VoiceState voiceState(int slot) const;
 
     SharedSlot slots[kMaxSlots];
     std::atomic<int> slotCount{0};           // slots in use lie below this mark
@@ -77,6 +91,7 @@ private:
         bool heard = false;  // held a voice in the last block
     };
     void MixBlock(float* out, int frames);
+    template <bool kSum>
     void Render(Voice& v, float* out, int frames, double rate, float gl0, float gr0, float gl1, float gr1,
                 bool loop, bool keepTime);
     void Advance(Voice& v, int frames, double rate, bool loop);
