@@ -10,6 +10,7 @@
 #include "platform/scene/time.h"
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace Korvane {
 
@@ -51,8 +52,16 @@ AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transfo
         source->SetTime(start);
         Destroy(go, length);
     }
+    if (!_stopList) _stopList = std::make_shared<AudioStopList>();
+    source->ReportStopsTo(_stopList, ++_nextPlayerId);
     source->Play();
-    _audioSources.push_back({source, leader, leader ? leader->InverseTransformPoint(Vector3(point, 0)) : Vector3{}});
+    Player player;
+    player.source = source;
+    player.leader = leader;
+    player.glued = leader != nullptr;
+    player.offset = leader ? leader->InverseTransformPoint(Vector3(point, 0)) : Vector3{};
+    player.id = _nextPlayerId;
+    _audioSources.push_back(player);
     return source;
 }
 
@@ -71,16 +80,43 @@ void Audio::LateUpdate() {
     }
 
     // Finished sounds go; a paused game stalls its effects, so they stay until they have really played out. The
-    // others follow their leaders.
-    std::erase_if(_audioSources, [](const Player& p) {
+    // others follow their leaders. Only a new player and one that said it may have stopped are asked: every other
+    // one still plays.
+    _stopped.clear();
+    if (_stopList) _stopList->Take(_stopped);
+    for (uint64_t id : _stopped) {
+        auto it = std::lower_bound(_audioSources.begin(), _audioSources.end(), id,
+                                   [](const Player& p, uint64_t v) { return p.id < v; });
+        if (it != _audioSources.end() && it->id == id) it->mayHaveStopped = true;
+    }
+    std::erase_if(_audioSources, [this](Player& p) {
+        if (!p.mayHaveStopped && !p.glued) return false;
         AudioSource* s = p.source.get();
-        if (s && s->isPlaying()) {
-            if (Transform* leader = p.leader.get()) s->transform().SetPosition(leader->TransformPoint(p.offset));
-            return false;
+        if (!s || (p.mayHaveStopped && !s->isPlaying())) {
+            if (s) Destroy(&s->gameObject());
+            return true;
         }
-        if (s) Destroy(&s->gameObject());
-        return true;
+        p.mayHaveStopped = false;
+        if (p.glued) Follow(p, s->transform());
+        return false;
     });
+}
+
+// A glued sound keeps its offset from its leader. Where neither the leader nor the sound (nor what it hangs
+// under) has moved since it was last put there, it already stands where it would be put again.
+void Audio::Follow(Player& p, Transform& t) {
+    Transform* leader = p.leader.get();
+    if (!leader) {
+        p.glued = false;   // gone for good
+        return;
+    }
+    const Matrix2D& world = leader->localToWorldMatrix();
+    if (p.placed && std::memcmp(&world, &p.leaderWorld, sizeof world) == 0 && t.LatestChangeUpward() == p.placedStamp)
+        return;
+    t.SetPosition(world.MultiplyPoint(p.offset));
+    p.placed = true;
+    p.leaderWorld = world;
+    p.placedStamp = t.LatestChangeUpward();
 }
 
 void RandomPitch::Awake() { _audioSource = GetComponent<AudioSource>(); }

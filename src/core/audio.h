@@ -11,12 +11,14 @@
 #include <cstdint>
 #include <deque>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace engine {
 class AudioMixerGroup;
 class AudioSource;
+class AudioStopList;
 class GameObject;
 class Transform;
 }  // namespace engine
@@ -70,8 +72,18 @@ private:
         engine::Ref<engine::AudioSource> source;
         engine::Ref<engine::Transform> leader;   // null without one, or once the leader is gone
         engine::Vector3 offset;                  // the start point in the leader's local coordinates
+        uint64_t id = 0;                         // on the stop list; the players lie in the order of their ids
+        bool glued = false;                      // has a leader that has not gone yet
+        bool mayHaveStopped = true;              // to be asked whether it still plays (new, or on the stop list)
+        bool placed = false;                     // put at its offset from the leader at least once
+        engine::Matrix2D leaderWorld;            // the leader's world map when it was last put there
+        uint64_t placedStamp = 0;                // the sound's newest placement change (its parents' too) since
     };
+    void Follow(Player& player, engine::Transform& sound);
     std::vector<Player> _audioSources;
+    std::shared_ptr<engine::AudioStopList> _stopList;   // where the players say they may have stopped
+    std::vector<uint64_t> _stopped;
+    uint64_t _nextPlayerId = 0;
     std::map<std::string, int> _startedCounts;
     std::deque<Request> _recentRequests;
 };

@@ -7,6 +7,8 @@
 #include "platform/scene/time.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -215,4 +217,76 @@ TEST(Audio, ARequestThatCannotPlayMakesNoPlayerButIsCounted) {
     EXPECT_TRUE(bone->isPlaying()) << "a more important sound still gets in";
     s.Frames();
     EXPECT_EQ(s.audio->playingCount(), AudioSystem::kMaxSounds) << "the hum that gave way is cleaned up";
+}
+
+namespace {
+// Notes the order in which the service removes the sounds' objects.
+struct RemovalLog : Component {
+    static inline std::vector<std::string> removed;
+    void OnRemovalRequested() override { removed.push_back(gameObject().name()); }
+};
+}  // namespace
+
+TEST(Audio, EverySoundThatStopsGoesThatFrameInTheOrderTheyStarted) {
+    AudioScene s;
+    RemovalLog::removed.clear();
+    std::vector<AudioSource*> made;
+    for (const char* name : {"ends", "restarted", "paused", "kept", "stopped", "disabled", "destroyed", "unpaused"}) {
+        float length = std::string(name) == "ends" ? 0.05f : 5;
+        made.push_back(s.audio->MakeSound(Tone(name, length), {0, 0}, nullptr, 1, 128));
+        made.back()->gameObject().AddComponent<RemovalLog>();
+    }
+    s.Frames();
+    ASSERT_EQ(s.audio->playingCount(), 8);
+    ASSERT_TRUE(RemovalLog::removed.empty());
+    // Stopped in another order than they started, between two frames.
+    made[7]->Pause();
+    Destroy(&made[6]->gameObject());   // by someone else: the service lets go of it without removing it again
+    made[5]->SetEnabled(false);
+    made[4]->Stop();
+    made[2]->Pause();
+    made[1]->Stop();
+    made[1]->Play();
+    made[7]->UnPause();
+    s.Frames(5);
+    // The one that ran out finished a frame or two later than the others stopped.
+    EXPECT_EQ(RemovalLog::removed, (std::vector<std::string>{"destroyed", "paused", "stopped", "disabled", "ends"}));
+    EXPECT_EQ(s.audio->playingCount(), 3) << "the restarted, the untouched and the unpaused sound play on";
+    for (size_t i : {1u, 3u, 7u}) EXPECT_TRUE(made[i]->isPlaying()) << made[i]->gameObject().name();
+    // A sound that gave way to a more important one is asked too.
+    made[3]->SetPriority(255);
+    AudioClip hum = Tone("hum", 5);
+    for (int i = 0; i < AudioSystem::kMaxSounds - 3; ++i)
+        ASSERT_NE(s.audio->MakeSound(hum, {0, 0}, nullptr, 1, 128), nullptr);
+    RemovalLog::removed.clear();
+    ASSERT_NE(s.audio->MakeSound(Tone("crack", 1), {0, 0}, nullptr, 1, 64), nullptr);
+    s.Frames();
+    EXPECT_EQ(RemovalLog::removed, std::vector<std::string>{"kept"});
+}
+
+TEST(Audio, AGluedSoundIsPutBackAtItsLeaderWhateverMovedIt) {
+    AudioScene s;
+    GameObject* leader = GameObject::Create("Leader");
+    leader->transform().SetPosition({2, 0, 0});
+    AudioSource* glued = s.audio->MakeSound(Tone("a", 5), {3, 0}, &leader->transform(), 1, 128);
+    auto at = [&] { return Vector2(glued->transform().position()); };
+    struct Step {
+        const char* what;
+        std::function<void()> move;
+        Vector2 expected;
+    };
+    const Step steps[] = {
+        {"nothing moved", [] {}, {3, 0}},
+        {"the leader turned", [&] { leader->transform().SetRotation(90); }, {2, 1}},
+        {"the sound was moved by hand", [&] { glued->transform().SetPosition({50, 50, 0}); }, {2, 1}},
+        {"the sounds' group moved", [&] { s.group->transform().SetPosition({-7, 3, 0}); }, {2, 1}},
+        {"the leader was scaled", [&] { leader->transform().SetLocalScale({2, 2, 1}); }, {2, 2}},
+        {"nothing moved again", [] {}, {2, 2}},
+    };
+    for (const Step& step : steps) {
+        step.move();
+        s.Frames();
+        EXPECT_NEAR(at().x, step.expected.x, 1e-4f) << step.what;
+        EXPECT_NEAR(at().y, step.expected.y, 1e-4f) << step.what;
+    }
 }

@@ -33,7 +33,10 @@ bool AudioSource::Bound() const {
 }
 
 void AudioSource::Release() {
-    if (Bound()) AudioCore::Get().Detach(_voice->slot);
+    if (Bound()) {
+        AudioCore::Get().Detach(_voice->slot);
+        ReportStop();
+    }
     _voice = Binding{};
     _paused = false;
 }
@@ -42,6 +45,32 @@ void AudioSource::Finished() {
     _voice = Binding{};
     _paused = false;
     _startTime = 0;
+    ReportStop();
+}
+
+void AudioSource::ReportStop() {
+    if (_stopList) _stopList->_ids.push_back(_stopId);
+}
+
+void AudioSource::ReportStopsTo(std::shared_ptr<AudioStopList> list, uint64_t id) {
+    _stopList = std::move(list);
+    _stopId = id;
+}
+
+void AudioStopList::Take(std::vector<uint64_t>& ids) {
+    AudioCore& core = AudioCore::Get();
+    if (core.device == AudioSystem::Device::Sdl && core.mixer) {
+        // The audio thread lets go of finished sounds between the main thread's collections: those still bound
+        // here have stopped playing too.
+        for (int s : core.live) {
+            const AudioCore::MainSlot& m = core.slots[static_cast<size_t>(s)];
+            if (m.owner && m.owner->_stopList.get() == this &&
+                core.mixer->slots[s].doneSerial.load(std::memory_order_acquire) == m.serial)
+                _ids.push_back(m.owner->_stopId);
+        }
+    }
+    ids.insert(ids.end(), _ids.begin(), _ids.end());
+    _ids.clear();
 }
 
 void AudioSource::PushSettings() const {
@@ -178,6 +207,7 @@ void AudioSource::Pause() {
     if (!Bound() || _paused || !isPlaying()) return;
     _paused = true;
     AudioCore::Get().mixer->slots[_voice->slot].want.store(detail::kWantPause, std::memory_order_release);
+    ReportStop();
 }
 
 void AudioSource::UnPause() {

@@ -20,10 +20,27 @@
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace engine {
 
 class AudioMixerGroup;
+
+// For a service that keeps many sound players: instead of asking each of them every frame whether it still plays,
+// it hands its players one of these lists, and each puts its id on it every time it may have stopped playing
+// (finished, stopped, paused, disabled, removed, or made room for a more important sound). A player not listed
+// since the last Take plays as it did then. A listed one may have started again since: ask it. Shared by the
+// service and its players, so either may go first.
+class AudioStopList {
+public:
+    // Moves the ids listed since the last call to the end of `ids`.
+    void Take(std::vector<uint64_t>& ids);
+
+private:
+    std::vector<uint64_t> _ids;
+    friend class AudioSource;
+};
 
 enum class AudioRolloffMode {
     Logarithmic,  // full up to minDistance, then minDistance / distance, no quieter than at maxDistance
@@ -72,6 +89,10 @@ public:
     void Pause();    // holds the position; isPlaying reads false until UnPause
     void UnPause();
 
+    // From now on, `id` goes on `list` whenever this player may stop playing (see AudioStopList). A copy of the
+    // player reports nowhere.
+    void ReportStopsTo(std::shared_ptr<AudioStopList> list, uint64_t id);
+
     // Left and right gains this player would have now for a listener at `listener` (or with none).
     void ComputeGains(bool hasListener, Vector2 listener, float& left, float& right) const;
 
@@ -89,6 +110,7 @@ private:
     void PushSettings() const;
     void Release();
     void Finished();  // the system saw the mixer let go: back to the start
+    void ReportStop();
 
     AudioClip _clip;
     float _volume = 1;
@@ -104,8 +126,11 @@ private:
     float _maxDistance = 100;
     AudioRolloffMode _rolloff = AudioRolloffMode::Logarithmic;
     EngineState<Binding> _voice;
+    std::shared_ptr<AudioStopList> _stopList;   // not copied
+    uint64_t _stopId = 0;
 
     friend class AudioSystem;
+    friend class AudioStopList;
     friend struct AudioCore;
 };
 
