@@ -1605,41 +1605,43 @@ void World::DeliverContacts() {
             _stayRound.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
     const uint32_t* live = _stayRound.data();
     const size_t liveCount = _stayRound.size();
+    constexpr size_t kPairAhead = 24, kContactAhead = 12, kReceiverAhead = 6;
     for (size_t k = 0; k < liveCount; ++k) {
         const uint32_t i = live[k];
-        // The pairs are spread over memory, and so is what they point to: ask for a later pair's
-        // contact and receivers early, so they are at hand when its turn comes.
-        // Each stage reads what an earlier one asked for: the pair's contact and runtimes first, then the
-        // receiving components and their objects.
-        if (k + 16 < liveCount) __builtin_prefetch(&_pairs[live[k + 16]]);
-        if (k + 8 < liveCount) {
-            const Pair& ahead = _pairs[live[k + 8]];
+        // The pairs are spread over memory, and so is what they point to: each stage asks for what the next
+        // stage of a later pair will read, so it is at hand when that pair's turn comes. First the pair itself,
+        // then its contact, runtimes and bodies, then the receiving components.
+        if (k + kPairAhead < liveCount) {
+            const char* pair = reinterpret_cast<const char*>(&_pairs[live[k + kPairAhead]]);
+            __builtin_prefetch(pair);
+            __builtin_prefetch(pair + 64);
+            __builtin_prefetch(pair + sizeof(Pair) - 1);
+        }
+        if (k + kContactAhead < liveCount) {
+            const Pair& ahead = _pairs[live[k + kContactAhead]];
             if (ahead.live && !ahead.contacts.empty()) {
                 // The contact's flags and manifold; the receivers' caches; the bodies' velocities (second line).
                 const char* c = reinterpret_cast<const char*>(ahead.contacts.front());
                 __builtin_prefetch(c);
                 __builtin_prefetch(c + 128);
+                __builtin_prefetch(c + 184);
                 __builtin_prefetch(ahead.ra);
                 __builtin_prefetch(ahead.rb);
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2A) + 64);
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2B) + 64);
             }
         }
-        if (k + 4 < liveCount) {
-            const Pair& ahead = _pairs[live[k + 4]];
+        if (k + kReceiverAhead < liveCount) {
+            const Pair& ahead = _pairs[live[k + kReceiverAhead]];
             if (ahead.live && !ahead.contacts.empty()) {
                 const uint32_t stay = HookBit(ahead.trigger ? Hook::TriggerStay : Hook::CollisionStay);
                 for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
                     const ReceiverCache& rc = r->receivers;
                     if (!(rc.wants & stay)) continue;
                     const uint32_t* hooks = rc.hooks();
+                    Component* const* listeners = rc.data();
                     for (uint32_t n = 0; n < rc.count; ++n)
-                        if (hooks[n] & stay) {
-                            __builtin_prefetch(rc.data()[n]);
-                            break;
-                        }
-                    __builtin_prefetch(r->go);
-                    __builtin_prefetch(reinterpret_cast<const char*>(r->go) + 64);
+                        if (hooks[n] & stay) __builtin_prefetch(listeners[n]);
                 }
             }
         }

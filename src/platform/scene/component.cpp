@@ -26,10 +26,6 @@ void Component::SetEnabled(bool value) {
         scene->DisableComponent(*this);
 }
 
-bool Component::isActiveAndEnabled() const {
-    return _enabled && !_removed && _gameObject && _gameObject->activeInHierarchy();
-}
-
 RoutineId Component::StartRoutine(Routine routine) {
     if (!isActiveAndEnabled() || !_awoken) return 0;  // the routine is dropped, as nothing could ever resume it
     return Routines::Start(this, std::move(routine));

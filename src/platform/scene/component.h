@@ -39,7 +39,8 @@ public:
     bool enabled() const { return _enabled; }
     void SetEnabled(bool value);
     // Enabled and on an object that is active in the hierarchy and not removed.
-    bool isActiveAndEnabled() const;
+    // Enabled, not removed, and its object active in the hierarchy (kept here, so asking reads no other memory).
+    bool isActiveAndEnabled() const { return _enabled && !_removed && _ownerActive; }
 
     template <class T> T* GetComponent() const;
     template <class T> T* GetComponentInParent() const;
@@ -92,6 +93,7 @@ private:
     bool _started = false;
     bool _startQueued = false;
     bool _removed = false;
+    bool _ownerActive = false;     // the object's active-in-hierarchy flag, mirrored by the object
     uint32_t _unusedHooks = 0;
     int32_t _listIndex[3] = {-1, -1, -1};  // positions in the scene's update, late-update, fixed-update lists
     Component* (*_clone)(const Component&) = nullptr;

@@ -10,6 +10,7 @@ GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)),
     _transform->_awoken = true;
     _transform->_enabledCalled = true;
     _transform->_started = true;
+    _transform->_ownerActive = _activeInHierarchy;
     _components.push_back(_transform);
 }
 
@@ -51,9 +52,14 @@ void GameObject::UpdateActiveInHierarchy(bool parentActive, std::vector<GameObje
                                          std::vector<GameObject*>& becameInactive) {
     bool now = parentActive && _activeSelf;
     if (now == _activeInHierarchy) return;  // nothing below changes either
-    _activeInHierarchy = now;
+    SetActiveInHierarchy(now);
     (now ? becameActive : becameInactive).push_back(this);
     for (Transform* c : _transform->children()) c->gameObject().UpdateActiveInHierarchy(now, becameActive, becameInactive);
+}
+
+void GameObject::SetActiveInHierarchy(bool now) {
+    _activeInHierarchy = now;
+    for (Component* c : _components) c->_ownerActive = now;
 }
 
 void GameObject::SetActive(bool value) {
@@ -66,6 +72,7 @@ void GameObject::SetActive(bool value) {
 void GameObject::Attach(Component* c) {
     c->_gameObject = this;
     c->_ownerTransform = _transform;
+    c->_ownerActive = _activeInHierarchy;
     _components.push_back(c);
     ComponentsChanged();
     if (!_scene || _scene->isTemplateStore() || _scene->batching() || !activeInHierarchy()) return;

@@ -106,6 +106,7 @@ private:
     GameObject(std::string name, Scene* scene);
     GameObject(const GameObject& other);  // used by the tree copier only
     void Attach(Component* c);
+    void SetActiveInHierarchy(bool now);   // the flag, mirrored into every component
     void UpdateActiveInHierarchy(bool parentActive, std::vector<GameObject*>& becameActive,
                                  std::vector<GameObject*>& becameInactive);
 

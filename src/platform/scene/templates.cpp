@@ -105,6 +105,7 @@ private:
         go->_transform = new Transform(*src._transform);
         go->_transform->_gameObject = go;
         go->_transform->_ownerTransform = go->_transform;
+        go->_transform->_ownerActive = false;
         go->_transform->_awoken = go->_transform->_enabledCalled = go->_transform->_started = true;
         go->_components.push_back(go->_transform);
         for (Component* c : src._components) {
@@ -112,6 +113,7 @@ private:
             Component* k = c->_clone(*c);
             k->_gameObject = go;
             k->_ownerTransform = go->_transform;
+            k->_ownerActive = false;
             go->_components.push_back(k);
         }
         target.AddObject(go);

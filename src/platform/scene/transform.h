@@ -96,28 +96,33 @@ private:
     const Matrix2D* WorldInverse() const;
     Matrix2D LocalMatrix() const { return Matrix2D::TRS(_localPosition, _localEuler.z, _localScale); }
 
-    Vector3 _localPosition{0, 0, 0};
-    Vector3 _localEuler{0, 0, 0};
-    Vector3 _localScale{1, 1, 1};
+    // Laid out by cache line (the transform starts on one): after the component's own line, the first holds what
+    // invalidating a subtree and walking the moved list read, the second what a clean or freshly computed world
+    // map reads, the third the local scale and the inverse.
     Transform* _parent = nullptr;
     std::vector<Transform*> _children;
-    mutable Matrix2D _world;
     mutable bool _worldDirty = true;
+    mutable bool _inverseValid = false;   // _worldInverse matches _world
+    mutable bool _invertible = false;
     // At least as many children as have a clean world map (a child that computes its map counts itself in):
     // invalidating this one stops walking its children once that many were made dirty, so a ragdoll segment
     // written back after each step does not visit the sprites, masks and stains hung below it that nobody read.
     mutable uint32_t _cleanChildren = 0;
-    mutable bool _inverseValid = false;   // _worldInverse matches _world
-    mutable bool _invertible = false;
-    mutable Matrix2D _worldInverse;
-    uint64_t _changeStamp = 0;
-    // The newest stamp on this transform and its ancestors, valid while the world map is clean (every stamp
-    // dirties the maps below it).
-    mutable uint64_t _latestUpward = 0;
-    static inline uint64_t _changeCounter = 0;
     int32_t _movedIndex = -1;   // place in the moved list, -1 when not listed
     mutable int32_t _watchers = 0;
     uint32_t _walkMark = 0;     // the TakeWatchedMoves call that last looked at this subtree
+    uint64_t _changeStamp = 0;
+
+    mutable Matrix2D _world;
+    // The newest stamp on this transform and its ancestors, valid while the world map is clean (every stamp
+    // dirties the maps below it).
+    mutable uint64_t _latestUpward = 0;
+    Vector3 _localPosition{0, 0, 0};
+    Vector3 _localEuler{0, 0, 0};
+
+    Vector3 _localScale{1, 1, 1};
+    mutable Matrix2D _worldInverse;
+    static inline uint64_t _changeCounter = 0;
 
     friend class GameObject;
     friend class Scene;

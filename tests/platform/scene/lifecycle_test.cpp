@@ -268,3 +268,45 @@ TEST(Lifecycle, DelayedRemovalsFallDueInTimeOrderAndLookupsSkipWhatWent) {
     EXPECT_EQ(f.scene.AllObjects().size(), 40u);
     for (GameObject* go : f.scene.AllObjects()) EXPECT_EQ(go->name(), "Filler");
 }
+
+TEST(Lifecycle, ActiveAndEnabledFollowsTheObjectItsParentsAndRemoval) {
+    SceneFixture f;
+    struct Plain : Component {};
+    GameObject* parent = GameObject::Create("Parent");
+    GameObject* child = GameObject::Create("Child", &parent->transform());
+    auto* c = child->AddComponent<Plain>();
+    EXPECT_TRUE(c->isActiveAndEnabled());
+    EXPECT_TRUE(child->transform().isActiveAndEnabled());
+
+    parent->SetActive(false);
+    EXPECT_FALSE(c->isActiveAndEnabled()) << "a parent switched off switches its children's components off";
+    auto* added = child->AddComponent<Plain>();
+    EXPECT_FALSE(added->isActiveAndEnabled()) << "added to an inactive object";
+    parent->SetActive(true);
+    EXPECT_TRUE(c->isActiveAndEnabled());
+    EXPECT_TRUE(added->isActiveAndEnabled());
+
+    GameObject* off = GameObject::Create("Off");
+    off->SetActive(false);
+    child->transform().SetParent(&off->transform());
+    EXPECT_FALSE(c->isActiveAndEnabled()) << "moved under an inactive parent";
+    child->transform().SetParent(nullptr);
+    EXPECT_TRUE(c->isActiveAndEnabled());
+
+    c->SetEnabled(false);
+    EXPECT_FALSE(c->isActiveAndEnabled());
+    c->SetEnabled(true);
+
+    GameObject* prefab = Templates::Create("P");
+    prefab->AddComponent<Plain>();
+    GameObject* copy = Instantiate(*prefab);
+    EXPECT_TRUE(copy->GetComponent<Plain>()->isActiveAndEnabled());
+    prefab->SetActive(false);
+    GameObject* asleep = Instantiate(*prefab);
+    EXPECT_FALSE(asleep->GetComponent<Plain>()->isActiveAndEnabled());
+    asleep->SetActive(true);
+    EXPECT_TRUE(asleep->GetComponent<Plain>()->isActiveAndEnabled());
+
+    Destroy(child);
+    EXPECT_FALSE(c->isActiveAndEnabled()) << "removal takes effect at the call";
+}
