@@ -90,14 +90,16 @@ void Audio::LateUpdate() {
         if (it != _audioSources.end() && it->id == id) it->mayHaveStopped = true;
     }
     std::erase_if(_audioSources, [this](Player& p) {
-        if (!p.mayHaveStopped && !p.glued) return false;
-        AudioSource* s = p.source.get();
-        if (!s || (p.mayHaveStopped && !s->isPlaying())) {
-            if (s) Destroy(&s->gameObject());
-            return true;
+        if (p.mayHaveStopped) {
+            AudioSource* s = p.source.get();
+            if (!s || !s->isPlaying()) {
+                if (s) Destroy(&s->gameObject());
+                return true;
+            }
+            p.mayHaveStopped = false;
+            p.placement = &s->transform();
         }
-        p.mayHaveStopped = false;
-        if (p.glued) Follow(p, s->transform());
+        if (p.glued) Follow(p, *p.placement);
         return false;
     });
 }

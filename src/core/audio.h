@@ -71,6 +71,9 @@ private:
     struct Player {
         engine::Ref<engine::AudioSource> source;
         engine::Ref<engine::Transform> leader;   // null without one, or once the leader is gone
+        // The sound's own placement. Good while the player is not on the stop list: a player that still holds
+        // its sound (it would have reported letting go, and removing it lets go) has its object alive.
+        engine::Transform* placement = nullptr;
         engine::Vector3 offset;                  // the start point in the leader's local coordinates
         uint64_t id = 0;                         // on the stop list; the players lie in the order of their ids
         bool glued = false;                      // has a leader that has not gone yet
