@@ -1,5 +1,6 @@
 #include "platform/audio/voice_mixer.h"
 #include <algorithm>
+#include <bit>
 #include <cmath>
 
 namespace engine::detail {
@@ -112,6 +113,7 @@ void VoiceMixer::MixBlock(float* out, int frames) {
             v.envTarget = 0;
             v.gainKnown = false;
             v.heard = false;
+            v.rateKnown = false;
             if (v.active) {
                 float pitch = sh.pitch.load(std::memory_order_relaxed);
                 v.freshAtEdge = pitch >= 0 ? v.pos <= 0 : v.pos >= v.clip->frames - 1;
@@ -163,8 +165,15 @@ void VoiceMixer::MixBlock(float* out, int frames) {
         uint8_t want = sh.want.load(std::memory_order_relaxed);
         bool selected = want == kWantPlay && v.envTarget > 0;
         int g = sh.group.load(std::memory_order_relaxed) % kGroupSlots;
-        double rate = static_cast<double>(sh.pitch.load(std::memory_order_relaxed)) * groupPitch[g] *
-                      v.clip->rate / _rate;
+        const float pitch = sh.pitch.load(std::memory_order_relaxed);
+        if (!v.rateKnown || std::bit_cast<uint32_t>(pitch) != v.ratePitch ||
+            std::bit_cast<uint32_t>(groupPitch[g]) != v.rateGroupPitch) {
+            v.rate = static_cast<double>(pitch) * groupPitch[g] * v.clip->rate / _rate;
+            v.ratePitch = std::bit_cast<uint32_t>(pitch);
+            v.rateGroupPitch = std::bit_cast<uint32_t>(groupPitch[g]);
+            v.rateKnown = true;
+        }
+        const double rate = v.rate;
         bool loop = sh.loop.load(std::memory_order_relaxed);
         // A stalled sound (pitch 0) holds its place in silence instead of humming one held sample.
         v.envTarget = selected && rate != 0 ? 1.0f : 0.0f;

@@ -89,6 +89,10 @@ private:
         float gainL = 0, gainR = 0;  // applied at the end of the last block (group gain included)
         bool gainKnown = false;
         bool heard = false;  // held a voice in the last block
+        // The playback rate worked out for this pitch and group pitch (bit for bit), kept until either changes.
+        bool rateKnown = false;
+        uint32_t ratePitch = 0, rateGroupPitch = 0;
+        double rate = 0;
     };
     void MixBlock(float* out, int frames);
     template <bool kSum>
