@@ -7,15 +7,16 @@ uint32_t SlotTable::Allocate() {
     uint32_t index;
     if (_freeHead != kNone) {
         index = _freeHead;
-        _freeHead = _slots[index].nextFree;
+        _freeHead = _books[index].nextFree;
     } else {
         index = static_cast<uint32_t>(_slots.size());
         _slots.emplace_back();
+        _books.emplace_back();
     }
-    Slot& s = _slots[index];
-    s.ptr = nullptr;
-    s.copyStamp = 0;
-    s.nextFree = kNone;
+    _slots[index].ptr = nullptr;
+    SlotBook& b = _books[index];
+    b.copyStamp = 0;
+    b.nextFree = kNone;
     return index;
 }
 
@@ -23,8 +24,9 @@ void SlotTable::Release(uint32_t index) {
     Slot& s = _slots[index];
     s.ptr = nullptr;
     ++s.generation;
-    s.copyStamp = 0;
-    s.nextFree = _freeHead;
+    SlotBook& b = _books[index];
+    b.copyStamp = 0;
+    b.nextFree = _freeHead;
     _freeHead = index;
 }
 

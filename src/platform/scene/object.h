@@ -12,9 +12,12 @@ namespace engine {
 class Object;
 
 namespace detail {
+// What every lookup reads, packed four to a cache line; the rest of a slot's bookkeeping lies in a table beside it.
 struct Slot {
     Object* ptr = nullptr;
     uint32_t generation = 1;
+};
+struct SlotBook {
     uint32_t copyStamp = 0;   // number of the copy in progress that maps this slot...
     uint32_t copyTarget = 0;  // ...onto this slot of the copy
     uint32_t nextFree = 0;
@@ -24,6 +27,7 @@ class SlotTable {
 public:
     static constexpr uint32_t kNone = 0xffffffffu;
     static std::vector<Slot>& slots() { return _slots; }
+    static SlotBook& book(uint32_t index) { return _books[index]; }
     static uint32_t Allocate();                    // a fresh slot, no pointer yet
     static void Release(uint32_t index);           // slot back to the free list; refs to it read null
     static void Invalidate(uint32_t index) { ++_slots[index].generation; }
@@ -39,13 +43,14 @@ public:
     // The slot a reference to `index` should take while copying, or `index` itself.
     static uint32_t Remap(uint32_t index) {
         if (_activeCopy == 0 || index >= _slots.size()) return index;
-        const Slot& s = _slots[index];
-        return s.copyStamp == _activeCopy ? s.copyTarget : index;
+        const SlotBook& b = _books[index];
+        return b.copyStamp == _activeCopy ? b.copyTarget : index;
     }
     static size_t LiveCount() { return _live; }
 
 private:
     static inline std::vector<Slot> _slots;
+    static inline std::vector<SlotBook> _books;   // same indices as _slots
     static inline uint32_t _freeHead = kNone;
     static inline uint32_t _activeCopy = 0;
     static inline uint32_t _copyCounter = 0;

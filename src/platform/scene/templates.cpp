@@ -77,9 +77,9 @@ public:
 private:
     static void StampSlot(uint32_t slot, uint32_t copy) {
         uint32_t target = detail::SlotTable::Allocate();  // may grow the table: index again afterwards
-        auto& s = detail::SlotTable::slots()[slot];
-        s.copyStamp = copy;
-        s.copyTarget = target;
+        detail::SlotBook& b = detail::SlotTable::book(slot);
+        b.copyStamp = copy;
+        b.copyTarget = target;
     }
     static void Stamp(const GameObject& go, uint32_t copy) {
         StampSlot(go.slot(), copy);
@@ -91,8 +91,8 @@ private:
     static void ReleaseUnused(const GameObject& go, uint32_t copy) {
         // Every stamped slot was taken by a copy; clear the stamps so a later lookup cannot follow them.
         auto clear = [copy](uint32_t slot) {
-            auto& s = detail::SlotTable::slots()[slot];
-            if (s.copyStamp == copy) s.copyStamp = 0;
+            detail::SlotBook& b = detail::SlotTable::book(slot);
+            if (b.copyStamp == copy) b.copyStamp = 0;
         };
         clear(go.slot());
         for (Component* c : go._components) clear(c->slot());
