@@ -16,10 +16,18 @@ constexpr float kHeardEdge = 1.5f;
 // a flood of impacts (255) never takes a voice from a bone break (128), and among equals the quietest goes first,
 // and among equally loud ones the newest. Loud means loud where the sound has got to: its gains times the level of
 // its clip there, so a fresh hit takes the voice of an impact that has all but died away.
+// Priority and loudness go into one number that is larger for the more important sound, so most comparisons are
+// one comparison: the priority above, and below it the loudness's bits turned so that they grow with it (the two
+// zeros made one, as they compare equal).
+uint64_t Rank(int priority, float loudness) {
+    if (loudness == 0) loudness = 0;
+    uint32_t bits = std::bit_cast<uint32_t>(loudness);
+    bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
+    return static_cast<uint64_t>(255 - priority) << 32 | bits;
+}
 struct Better {
     bool operator()(const VoiceMixer::Candidate& a, const VoiceMixer::Candidate& b) const {
-        if (a.priority != b.priority) return a.priority < b.priority;
-        if (a.loudness != b.loudness) return a.loudness > b.loudness;
+        if (a.rank != b.rank) return a.rank > b.rank;
         return a.order < b.order;
     }
 };
@@ -143,19 +151,37 @@ void VoiceMixer::MixBlock(float* out, int frames) {
             int g = sh.group.load(std::memory_order_relaxed) % kGroupSlots;
             float loud = std::max(sh.gainL.load(std::memory_order_relaxed), sh.gainR.load(std::memory_order_relaxed)) *
                          groupGain[g] * v.clip->LevelAt(v.pos) * (v.heard ? kHeardEdge : 1.0f);
-            candidates[wanting++] = {s, sh.priority.load(std::memory_order_relaxed), loud,
+            candidates[wanting++] = {s, Rank(sh.priority.load(std::memory_order_relaxed), loud),
                                      sh.order.load(std::memory_order_relaxed)};
         }
     }
 
-    // The voice limit: only the most important sounds are heard; the rest keep time silently.
-    if (wanting > kVoiceLimit)
-        std::nth_element(candidates, candidates + kVoiceLimit, candidates + wanting, Better{});
+    // The voice limit: only the most important sounds are heard; the rest keep time silently. The ranking is a
+    // strict order (no two sounds started at the same moment), so the heard ones are the same whichever way they
+    // are picked: one look at each, keeping the best so far in order, beats partitioning the whole crowd.
     int heard = std::min(wanting, kVoiceLimit);
-    for (int i = 0; i < wanting; ++i) {
-        Voice& v = _voices[candidates[i].slot];
-        v.envTarget = i < heard ? 1.0f : -1.0f;
-        v.heard = i < heard;
+    if (wanting > kVoiceLimit) {
+        Candidate best[kVoiceLimit];
+        int kept = 0;
+        const Better better;
+        for (int i = 0; i < wanting; ++i) {
+            const Candidate& c = candidates[i];
+            _voices[c.slot].envTarget = -1.0f;
+            _voices[c.slot].heard = false;
+            if (kept == kVoiceLimit && !better(c, best[kVoiceLimit - 1])) continue;
+            int at = kept < kVoiceLimit ? kept++ : kVoiceLimit - 1;
+            for (; at > 0 && better(c, best[at - 1]); --at) best[at] = best[at - 1];
+            best[at] = c;
+        }
+        for (const Candidate& c : best) {
+            _voices[c.slot].envTarget = 1.0f;
+            _voices[c.slot].heard = true;
+        }
+    } else {
+        for (int i = 0; i < wanting; ++i) {
+            _voices[candidates[i].slot].envTarget = 1.0f;
+            _voices[candidates[i].slot].heard = true;
+        }
     }
 
     for (int a = 0; a < active; ++a) {

@@ -72,8 +72,7 @@ public:
 
     struct Candidate {
         int slot;
-        int priority;
-        float loudness;
+        uint64_t rank;   // priority and loudness: larger is more important
         uint64_t order;
     };
 
