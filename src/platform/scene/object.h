@@ -2,8 +2,10 @@
 // Every scene object and component owns a slot in one process-wide table. A slot holds the live pointer and a
 // generation; a Ref<T> is (slot, generation) and reads null once its object is removed, because removal bumps the
 // slot's generation. Copies of object trees remap the references inside the copied tree through copy stamps.
+#include "platform/scene/object_pool.h"
 #include <cstdint>
 #include <cstddef>
+#include <new>
 #include <type_traits>
 #include <vector>
 
@@ -66,6 +68,12 @@ public:
     Object(const Object& other);  // inside a tree copy, takes the slot reserved for the copy
     Object& operator=(const Object&) = delete;
     virtual ~Object();
+
+    // Objects live in the engine's object pool (see object_pool.h); over-aligned ones on the ordinary heap.
+    static void* operator new(size_t size) { return detail::ObjectPool::Allocate(size); }
+    static void operator delete(void* p, size_t size) { detail::ObjectPool::Free(p, size); }
+    static void* operator new(size_t size, std::align_val_t a) { return ::operator new(size, a); }
+    static void operator delete(void* p, size_t size, std::align_val_t a) { ::operator delete(p, size, a); }
 
     // False from the moment the object (or the object a component sits on) is removed, even before the engine
     // frees it at the end of the frame.

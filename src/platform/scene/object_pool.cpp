@@ -1,0 +1,123 @@
+#include "platform/scene/object_pool.h"
+#include <new>
+#include <sys/mman.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define KORVANE_POOL_OFF 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KORVANE_POOL_OFF 1
+#endif
+#endif
+
+namespace engine::detail {
+
+namespace {
+
+constexpr size_t kClasses = ObjectPool::kLargest / ObjectPool::kGrain;
+constexpr size_t kHugePage = size_t{2} << 20;
+constexpr size_t kRegion = 4 * kHugePage;    // taken from the system at a time
+constexpr size_t kBlock = 64 * 1024;         // one size's share of a region, handed out in order
+
+struct FreeNode {
+    FreeNode* next;
+};
+
+// Plain data, zero-initialised before any constructor runs: objects made during static initialisation and freed
+// during static teardown find the pool in working order.
+struct SizeClass {
+    FreeNode* free;
+    char* next;    // bump pointer in the current block
+    char* end;
+};
+SizeClass gClasses[kClasses];
+char* gRegionNext = nullptr;
+char* gRegionEnd = nullptr;
+size_t gReserved = 0;
+size_t gInUse = 0;
+
+size_t ClassOf(size_t size) { return (size + ObjectPool::kGrain - 1) / ObjectPool::kGrain - 1; }
+
+char* NewRegion() {
+    // Over-ask by a huge page so the region can start on a huge-page boundary.
+    size_t length = kRegion + kHugePage;
+    void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED) return nullptr;
+    auto start = reinterpret_cast<uintptr_t>(raw);
+    uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
+    if (aligned > start) munmap(raw, aligned - start);
+    uintptr_t tail = aligned + kRegion;
+    if (tail < start + length) munmap(reinterpret_cast<void*>(tail), start + length - tail);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(aligned), kRegion, MADV_HUGEPAGE);   // a hint: refused, small pages serve
+#endif
+    gReserved += kRegion;
+    return reinterpret_cast<char*>(aligned);
+}
+
+bool NewBlock(SizeClass& c) {
+    if (gRegionNext == nullptr || gRegionEnd - gRegionNext < static_cast<ptrdiff_t>(kBlock)) {
+        char* region = NewRegion();
+        if (!region) return false;
+        gRegionNext = region;
+        gRegionEnd = region + kRegion;
+    }
+    c.next = gRegionNext;
+    c.end = gRegionNext + kBlock;
+    gRegionNext += kBlock;
+    return true;
+}
+
+}  // namespace
+
+bool ObjectPool::pooling() {
+#ifdef KORVANE_POOL_OFF
+    return false;
+#else
+    return true;
+#endif
+}
+
+void* ObjectPool::Allocate(size_t size) {
+#ifdef KORVANE_POOL_OFF
+    return ::operator new(size);
+#else
+    if (size == 0 || size > kLargest) return ::operator new(size);
+    size_t k = ClassOf(size);
+    SizeClass& c = gClasses[k];
+    size_t rounded = (k + 1) * kGrain;
+    gInUse += rounded;
+    if (FreeNode* n = c.free) {
+        c.free = n->next;
+        return n;
+    }
+    if (c.end - c.next < static_cast<ptrdiff_t>(rounded) && !NewBlock(c)) {
+        gInUse -= rounded;
+        throw std::bad_alloc();
+    }
+    void* p = c.next;
+    c.next += rounded;
+    return p;
+#endif
+}
+
+void ObjectPool::Free(void* p, size_t size) {
+    if (!p) return;
+#ifdef KORVANE_POOL_OFF
+    ::operator delete(p);
+#else
+    if (size == 0 || size > kLargest) {
+        ::operator delete(p);
+        return;
+    }
+    size_t k = ClassOf(size);
+    gInUse -= (k + 1) * kGrain;
+    auto* n = static_cast<FreeNode*>(p);
+    n->next = gClasses[k].free;
+    gClasses[k].free = n;
+#endif
+}
+
+ObjectPool::Stats ObjectPool::stats() { return {gReserved, gInUse}; }
+
+}  // namespace engine::detail

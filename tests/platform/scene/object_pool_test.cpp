@@ -1,0 +1,79 @@
+#include "scene_fixture.h"
+#include "platform/scene/object_pool.h"
+#include <algorithm>
+#include <cstring>
+
+using namespace scene_test;
+using engine::detail::ObjectPool;
+
+namespace {
+
+struct Small : Component {
+    int value = 7;
+};
+struct Large : Component {
+    char payload[2000] = {};
+};
+
+}  // namespace
+
+TEST(ObjectPool, ObjectsOfOneSizeLieSideBySideAndFreedPlacesAreReused) {
+    if (!ObjectPool::pooling()) GTEST_SKIP() << "objects come from the ordinary heap in this build";
+    // Sizes of one grain share a class; every block is handed out in order.
+    std::vector<void*> got;
+    for (int i = 0; i < 64; ++i) got.push_back(ObjectPool::Allocate(40));
+    std::vector<char*> sorted;
+    for (void* p : got) sorted.push_back(static_cast<char*>(p));
+    std::sort(sorted.begin(), sorted.end());
+    int adjacent = 0;
+    for (size_t i = 1; i < sorted.size(); ++i) {
+        ASSERT_GE(sorted[i] - sorted[i - 1], 48) << "two objects overlap";
+        adjacent += sorted[i] - sorted[i - 1] == 48;
+    }
+    EXPECT_GE(adjacent, 60) << "objects of one size should be packed at the rounded size";
+    for (void* p : got) EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u);
+
+    size_t before = ObjectPool::stats().inUse;
+    ObjectPool::Free(got[10], 40);
+    EXPECT_EQ(ObjectPool::stats().inUse, before - 48);
+    EXPECT_EQ(ObjectPool::Allocate(33), got[10]) << "a freed place serves the next object of its class first";
+    EXPECT_EQ(ObjectPool::stats().inUse, before);
+    for (void* p : got) ObjectPool::Free(p, 40);
+    EXPECT_EQ(ObjectPool::stats().inUse, before - 64 * 48);
+}
+
+TEST(ObjectPool, ComponentsAndObjectsOfEverySizeSurviveChurn) {
+    SceneFixture f;
+    // Objects made and removed in waves keep their own contents: a reused place is never shared.
+    std::vector<Ref<Small>> smalls;
+    std::vector<Ref<Large>> larges;
+    for (int wave = 0; wave < 4; ++wave) {
+        for (int i = 0; i < 200; ++i) {
+            GameObject* go = GameObject::Create("G");
+            auto* s = go->AddComponent<Small>();
+            s->value = wave * 1000 + i;
+            smalls.emplace_back(s);
+            if (i % 10 == 0) {
+                auto* l = go->AddComponent<Large>();
+                std::memset(l->payload, wave + 1, sizeof l->payload);
+                larges.emplace_back(l);
+            }
+        }
+        for (size_t i = 0; i < smalls.size(); i += 2)
+            if (smalls[i]) Destroy(&smalls[i]->gameObject());
+        f.Frame();
+    }
+    int alive = 0;
+    for (size_t i = 0; i < smalls.size(); ++i) {
+        if (!smalls[i]) continue;
+        ++alive;
+        int wave = static_cast<int>(i / 200), index = static_cast<int>(i % 200);
+        EXPECT_EQ(smalls[i]->value, wave * 1000 + index);
+    }
+    EXPECT_EQ(alive, 400);
+    for (const Ref<Large>& l : larges) {
+        if (!l) continue;
+        char expected = l->payload[0];
+        EXPECT_TRUE(std::all_of(std::begin(l->payload), std::end(l->payload), [&](char c) { return c == expected; }));
+    }
+}
