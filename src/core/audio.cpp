@@ -52,16 +52,17 @@ AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transfo
         source->SetTime(start);
         Destroy(go, length);
     }
-    if (!_stopList) _stopList = std::make_shared<AudioStopList>();
-    source->ReportStopsTo(_stopList, ++_nextPlayerId);
+    Players& live = *_audioSources;
+    if (!live.stopList) live.stopList = std::make_shared<AudioStopList>();
+    source->ReportStopsTo(live.stopList, ++live.nextId);
     source->Play();
     Player player;
     player.source = source;
     player.leader = leader;
     player.glued = leader != nullptr;
     player.offset = leader ? leader->InverseTransformPoint(Vector3(point, 0)) : Vector3{};
-    player.id = _nextPlayerId;
-    _audioSources.push_back(player);
+    player.id = live.nextId;
+    live.list.push_back(player);
     return source;
 }
 
@@ -82,14 +83,15 @@ void Audio::LateUpdate() {
     // Finished sounds go; a paused game stalls its effects, so they stay until they have really played out. The
     // others follow their leaders. Only a new player and one that said it may have stopped are asked: every other
     // one still plays.
-    _stopped.clear();
-    if (_stopList) _stopList->Take(_stopped);
-    for (uint64_t id : _stopped) {
-        auto it = std::lower_bound(_audioSources.begin(), _audioSources.end(), id,
+    Players& live = *_audioSources;
+    live.stopped.clear();
+    if (live.stopList) live.stopList->Take(live.stopped);
+    for (uint64_t id : live.stopped) {
+        auto it = std::lower_bound(live.list.begin(), live.list.end(), id,
                                    [](const Player& p, uint64_t v) { return p.id < v; });
-        if (it != _audioSources.end() && it->id == id) it->mayHaveStopped = true;
+        if (it != live.list.end() && it->id == id) it->mayHaveStopped = true;
     }
-    std::erase_if(_audioSources, [this](Player& p) {
+    std::erase_if(live.list, [this](Player& p) {
         if (p.mayHaveStopped) {
             AudioSource* s = p.source.get();
             if (!s || !s->isPlaying()) {

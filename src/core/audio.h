@@ -49,7 +49,7 @@ public:
     // For the state report: how many sounds each clip started since this service was created, and how many
     // players are alive now.
     const std::map<std::string, int>& startedCounts() const { return _startedCounts; }
-    int playingCount() const { return static_cast<int>(_audioSources.size()); }
+    int playingCount() const { return static_cast<int>(_audioSources->list.size()); }
     // The most recent requests that started a sound, oldest first: what was asked for, how loud, and what the
     // sound travels with. Kept for the state report, so a run can show that a hard hit sounded loud.
     struct Request {
@@ -83,10 +83,15 @@ private:
         uint64_t placedStamp = 0;                // the sound's newest placement change (its parents' too) since
     };
     void Follow(Player& player, engine::Transform& sound);
-    std::vector<Player> _audioSources;
-    std::shared_ptr<engine::AudioStopList> _stopList;   // where the players say they may have stopped
-    std::vector<uint64_t> _stopped;
-    uint64_t _nextPlayerId = 0;
+    // The live players with the list they report to. A copy of the service starts with none: the players report
+    // to the original only.
+    struct Players {
+        std::vector<Player> list;
+        std::shared_ptr<engine::AudioStopList> stopList;   // where the players say they may have stopped
+        std::vector<uint64_t> stopped;
+        uint64_t nextId = 0;
+    };
+    engine::EngineState<Players> _audioSources;
     std::map<std::string, int> _startedCounts;
     std::deque<Request> _recentRequests;
 };

@@ -4,6 +4,7 @@
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
+#include "platform/scene/templates.h"
 #include "platform/scene/time.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
@@ -289,4 +290,20 @@ TEST(Audio, AGluedSoundIsPutBackAtItsLeaderWhateverMovedIt) {
         EXPECT_NEAR(at().x, step.expected.x, 1e-4f) << step.what;
         EXPECT_NEAR(at().y, step.expected.y, 1e-4f) << step.what;
     }
+}
+
+TEST(Audio, ACopyOfTheServiceStartsWithoutTheOriginalsSounds) {
+    AudioScene s;
+    Ref<AudioSource> tick = s.audio->MakeSound(Tone("tick", 0.05f), {0, 0}, nullptr, 1, 128);
+    s.Frames();
+    Audio* copy = Instantiate(s.audio->gameObject())->GetComponent<Audio>();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->playingCount(), 0);
+    EXPECT_EQ(s.audio->playingCount(), 1);
+    Ref<AudioSource> own = copy->MakeSound(Tone("tock", 0.05f), {0, 0}, nullptr, 1, 128);
+    s.Frames(20);
+    EXPECT_FALSE(tick) << "the original still cleans up its own";
+    EXPECT_FALSE(own) << "and the copy its own";
+    EXPECT_EQ(s.audio->playingCount(), 0);
+    EXPECT_EQ(copy->playingCount(), 0);
 }
