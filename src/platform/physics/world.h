@@ -58,7 +58,7 @@ void ShapeFromFixture(const b2Fixture* f, Shape& out);
 struct ColliderRuntime;
 struct JointRuntime;
 
-struct BodyRuntime {
+struct BodyRuntime : detail::Pooled {
     RigidBody* owner = nullptr;
     const GameObject* go = nullptr;  // the owner's object
     Interpolation interpolation = Interpolation::None;   // the owner's, kept here for the per-step passes
@@ -133,7 +133,7 @@ struct ReceiverCache {
 };
 
 // Aligned to a cache line, so what the touching-contact pass reads for every pair (which comes first) is one line.
-struct alignas(64) ColliderRuntime {
+struct alignas(64) ColliderRuntime : detail::Pooled {
     Collider* owner = nullptr;
     GameObject* go = nullptr;        // the owner's object
     BodyRuntime* host = nullptr;     // null: static scenery on its own static body
@@ -158,7 +158,7 @@ struct alignas(64) ColliderRuntime {
     std::vector<uint32_t> ignoredWith;
 };
 
-struct JointRuntime {
+struct JointRuntime : detail::Pooled {
     Joint* owner = nullptr;
     const Transform* xf = nullptr;   // the owner's transform
     const Transform* connectedXf = nullptr;   // the connected body's transform while the joint is built

@@ -69,11 +69,11 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object();
 
-    // Objects live in the engine's object pool (see object_pool.h); over-aligned ones on the ordinary heap.
+    // Objects live in the engine's object pool (see object_pool.h).
     static void* operator new(size_t size) { return detail::ObjectPool::Allocate(size); }
     static void operator delete(void* p, size_t size) { detail::ObjectPool::Free(p, size); }
-    static void* operator new(size_t size, std::align_val_t a) { return ::operator new(size, a); }
-    static void operator delete(void* p, size_t size, std::align_val_t a) { ::operator delete(p, size, a); }
+    static void* operator new(size_t size, std::align_val_t a) { return detail::ObjectPool::Allocate(size, a); }
+    static void operator delete(void* p, size_t size, std::align_val_t a) { detail::ObjectPool::Free(p, size, a); }
 
     // False from the moment the object (or the object a component sits on) is removed, even before the engine
     // frees it at the end of the frame.

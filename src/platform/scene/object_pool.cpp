@@ -118,6 +118,26 @@ void ObjectPool::Free(void* p, size_t size) {
 #endif
 }
 
+namespace {
+bool PoolsAligned(size_t size, std::align_val_t align) {
+    auto a = static_cast<size_t>(align);
+    // Places of a class lie at multiples of the rounded size from a block start on a 64 KiB boundary.
+    size_t rounded = (size + ObjectPool::kGrain - 1) / ObjectPool::kGrain * ObjectPool::kGrain;
+    return ObjectPool::pooling() && a <= 64 && rounded % a == 0;
+}
+}  // namespace
+
+void* ObjectPool::Allocate(size_t size, std::align_val_t align) {
+    return PoolsAligned(size, align) ? Allocate(size) : ::operator new(size, align);
+}
+
+void ObjectPool::Free(void* p, size_t size, std::align_val_t align) {
+    if (PoolsAligned(size, align))
+        Free(p, size);
+    else
+        ::operator delete(p, align);
+}
+
 ObjectPool::Stats ObjectPool::stats() { return {gReserved, gInUse}; }
 
 }  // namespace engine::detail

@@ -7,6 +7,7 @@
 // Under AddressSanitizer every object comes from the ordinary heap, so use-after-free is still caught.
 #include <cstddef>
 #include <cstdint>
+#include <new>
 
 namespace engine::detail {
 
@@ -18,12 +19,24 @@ public:
     static bool pooling();   // false under AddressSanitizer: everything comes from the ordinary heap
     static void* Allocate(size_t size);
     static void Free(void* p, size_t size);
+    // Over-aligned types: pooled when every place of their size class keeps the alignment (up to a cache line).
+    static void* Allocate(size_t size, std::align_val_t align);
+    static void Free(void* p, size_t size, std::align_val_t align);
 
     struct Stats {
         size_t reserved = 0;   // bytes taken from the system for pooled objects
         size_t inUse = 0;      // bytes handed out and not freed
     };
     static Stats stats();
+};
+
+// Engine-side records made and freed by the thousand along with scene objects (a body's or a collider's physics
+// state) take their places from the same pool by deriving from this.
+struct Pooled {
+    static void* operator new(size_t size) { return ObjectPool::Allocate(size); }
+    static void operator delete(void* p, size_t size) { ObjectPool::Free(p, size); }
+    static void* operator new(size_t size, std::align_val_t a) { return ObjectPool::Allocate(size, a); }
+    static void operator delete(void* p, size_t size, std::align_val_t a) { ObjectPool::Free(p, size, a); }
 };
 
 }  // namespace engine::detail

@@ -77,3 +77,24 @@ TEST(ObjectPool, ComponentsAndObjectsOfEverySizeSurviveChurn) {
         EXPECT_TRUE(std::all_of(std::begin(l->payload), std::end(l->payload), [&](char c) { return c == expected; }));
     }
 }
+
+TEST(ObjectPool, OverAlignedRecordsKeepTheirAlignment) {
+    struct alignas(64) Line : engine::detail::Pooled {
+        char bytes[100];
+    };
+    struct alignas(128) Wide : engine::detail::Pooled {
+        char bytes[40];
+    };
+    std::vector<Line*> lines;
+    std::vector<Wide*> wides;
+    for (int i = 0; i < 50; ++i) {
+        lines.push_back(new Line());
+        wides.push_back(new Wide());
+        // Interleaved with plain objects of the same rounded size, whose freed places a line may take.
+        ObjectPool::Free(ObjectPool::Allocate(128), 128);
+    }
+    for (Line* l : lines) EXPECT_EQ(reinterpret_cast<uintptr_t>(l) % 64, 0u);
+    for (Wide* w : wides) EXPECT_EQ(reinterpret_cast<uintptr_t>(w) % 128, 0u);
+    for (Line* l : lines) delete l;
+    for (Wide* w : wides) delete w;
+}
