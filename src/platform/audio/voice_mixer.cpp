@@ -12,10 +12,6 @@ constexpr float kLimiterThreshold = 0.95f;  // the sum of many voices is held ju
 // loudness do not take the voice from each other block after block (each change is a fade out and in).
 constexpr float kHeardEdge = 1.5f;
 
-// The more important sound first: lower priority number, then louder, then started earlier. So at the voice limit
-// a flood of impacts (255) never takes a voice from a bone break (128), and among equals the quietest goes first,
-// and among equally loud ones the newest. Loud means loud where the sound has got to: its gains times the level of
-// its clip there, so a fresh hit takes the voice of an impact that has all but died away.
 // Priority and loudness go into one number that is larger for the more important sound, so most comparisons are
 // one comparison: the priority above, and below it the loudness's bits turned so that they grow with it (the two
 // zeros made one, as they compare equal).
@@ -25,6 +21,11 @@ uint64_t Rank(int priority, float loudness) {
     bits = bits & 0x80000000u ? ~bits : bits | 0x80000000u;
     return static_cast<uint64_t>(255 - priority) << 32 | bits;
 }
+
+// The more important sound first: lower priority number, then louder, then started earlier. So at the voice limit
+// a flood of impacts (255) never takes a voice from a bone break (128), and among equals the quietest goes first,
+// and among equally loud ones the newest. Loud means loud where the sound has got to: its gains times the level of
+// its clip there, so a fresh hit takes the voice of an impact that has all but died away.
 struct Better {
     bool operator()(const VoiceMixer::Candidate& a, const VoiceMixer::Candidate& b) const {
         if (a.rank != b.rank) return a.rank > b.rank;
