@@ -421,7 +421,7 @@ private:
     bool _anyDisplayed = false;
     int _scopeDepth = 0;
 
-    std::vector<Pair> _pairs;
+    std::vector<Pair, detail::TableAllocator<Pair>> _pairs;
     std::vector<uint32_t> _freePairs;
     std::vector<uint64_t> _livePairs;      // bit per entry of _pairs: live
     std::vector<uint32_t> _stayRound;      // the live entries in order, for this touching pass (callbacks may end

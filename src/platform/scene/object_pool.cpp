@@ -38,21 +38,28 @@ size_t gInUse = 0;
 
 size_t ClassOf(size_t size) { return (size + ObjectPool::kGrain - 1) / ObjectPool::kGrain - 1; }
 
-char* NewRegion() {
-    // Over-ask by a huge page so the region can start on a huge-page boundary.
-    size_t length = kRegion + kHugePage;
-    void* raw = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+// `length` bytes (a whole number of huge pages) starting on a huge-page boundary, marked for large pages; null when
+// the system has no memory to give.
+void* MapLargePages(size_t length) {
+    // Over-ask by a huge page so the mapping can start on a boundary, then give back the ends.
+    size_t asked = length + kHugePage;
+    void* raw = mmap(nullptr, asked, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED) return nullptr;
     auto start = reinterpret_cast<uintptr_t>(raw);
     uintptr_t aligned = (start + kHugePage - 1) & ~(kHugePage - 1);
     if (aligned > start) munmap(raw, aligned - start);
-    uintptr_t tail = aligned + kRegion;
-    if (tail < start + length) munmap(reinterpret_cast<void*>(tail), start + length - tail);
+    uintptr_t tail = aligned + length;
+    if (tail < start + asked) munmap(reinterpret_cast<void*>(tail), start + asked - tail);
 #ifdef MADV_HUGEPAGE
-    madvise(reinterpret_cast<void*>(aligned), kRegion, MADV_HUGEPAGE);   // a hint: refused, small pages serve
+    madvise(reinterpret_cast<void*>(aligned), length, MADV_HUGEPAGE);   // a hint: refused, small pages serve
 #endif
-    gReserved += kRegion;
-    return reinterpret_cast<char*>(aligned);
+    return reinterpret_cast<void*>(aligned);
+}
+
+char* NewRegion() {
+    void* region = MapLargePages(kRegion);
+    if (region) gReserved += kRegion;
+    return static_cast<char*>(region);
 }
 
 bool NewBlock(SizeClass& c) {
@@ -136,6 +143,27 @@ void ObjectPool::Free(void* p, size_t size, std::align_val_t align) {
         Free(p, size);
     else
         ::operator delete(p, align);
+}
+
+namespace {
+constexpr size_t kTableOnLargePages = size_t{1} << 20;   // smaller tables are not worth a large page
+size_t TableLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
+}  // namespace
+
+void* AllocateTable(size_t bytes) {
+    if (!ObjectPool::pooling() || bytes < kTableOnLargePages) return ::operator new(bytes);
+    void* p = MapLargePages(TableLength(bytes));
+    if (!p) throw std::bad_alloc();
+    return p;
+}
+
+void FreeTable(void* p, size_t bytes) {
+    if (!p) return;
+    if (!ObjectPool::pooling() || bytes < kTableOnLargePages) {
+        ::operator delete(p);
+        return;
+    }
+    munmap(p, TableLength(bytes));
 }
 
 ObjectPool::Stats ObjectPool::stats() { return {gReserved, gInUse}; }

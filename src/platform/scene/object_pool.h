@@ -30,6 +30,26 @@ public:
     static Stats stats();
 };
 
+// Big tables walked every step (a world's contact pairs) lie on large pages where the system offers them, so a
+// walk over them does not miss the address cache at every few entries; small ones come from the ordinary heap.
+void* AllocateTable(size_t bytes);
+void FreeTable(void* p, size_t bytes);
+
+template <class T>
+struct TableAllocator {
+    using value_type = T;
+    TableAllocator() = default;
+    template <class U>
+    TableAllocator(const TableAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(AllocateTable(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) { FreeTable(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const TableAllocator<U>&) const { return true; }
+};
+
 // Engine-side records made and freed by the thousand along with scene objects (a body's or a collider's physics
 // state) take their places from the same pool by deriving from this.
 struct Pooled {
