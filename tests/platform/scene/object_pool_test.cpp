@@ -107,5 +107,5 @@ TEST(ObjectPool, TablesKeepTheirEntriesAsTheyGrowOntoLargePages) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(table.data()) % (2u << 20), 0u) << "a big table starts on a large page";
     table.resize(10);
     table.shrink_to_fit();   // back to the ordinary heap
-    EXPECT_EQ(table[9], 9u * 2654435761u);
+    EXPECT_EQ(table[9], uint64_t{9} * 2654435761u);
 }
