@@ -80,17 +80,23 @@ double ThreadMs() {
 
 std::unique_ptr<Scene> BuildWrapperPile(bool everyLinkContinuous, Listeners listeners, std::vector<RigidBody*>* links);
 
+// Box2D's own step time inside the last wrapper run, per step: the wrapper's time over it is its overhead measured
+// on the very steps it took (the bare pile's chaos differs a little from the wrapper's).
+double gInsideBox2D = 0;
+
 double RunWrapper(bool everyLinkContinuous, Listeners listeners = Listeners::All) {
     auto scene = BuildWrapperPile(everyLinkContinuous, listeners, nullptr);
-    double ms = 0;
+    double ms = 0, inside = 0;
     gTouching = 0;
     for (int s = 0; s < kSteps; ++s) {
         double start = ThreadMs();
         FrameLoop::RunFrame(kDt);
         ms += ThreadMs() - start;
+        inside += static_cast<double>(physics_detail::World::Get().b2()->GetProfile().step);
         if (s % kCountEvery == 0) gTouching += TouchingContacts(*physics_detail::World::Get().b2());
     }
     gAwake = Physics::AwakeBodyCount();
+    gInsideBox2D = inside / kSteps;
     benchmark::DoNotOptimize(gHeard);
     scene->Clear();
     Scene::SetActive(nullptr);
@@ -231,6 +237,7 @@ double RunBare(bool worldContinuous) {
 
 // The fastest of the repetitions counts: the machine is shared, and a slow run says nothing about the code.
 double gWrapper = 0, gWrapperImpacts = 0, gBare = 0, gSwept = 0, gBareToi = 0;
+double gWrapperOverInside = 0;   // of the fastest wrapper run
 
 void Record(benchmark::State& state, double& into, double msPerStep) {
     if (into == 0 || msPerStep < into) into = msPerStep;
@@ -241,7 +248,11 @@ void Record(benchmark::State& state, double& into, double msPerStep) {
 }
 
 void BM_PileThroughWrapper(benchmark::State& state) {
-    for (auto _ : state) Record(state, gWrapper, RunWrapper(false));
+    for (auto _ : state) {
+        double ms = RunWrapper(false);
+        if (gWrapper == 0 || ms < gWrapper) gWrapperOverInside = gInsideBox2D > 0 ? ms / gInsideBox2D : 0;
+        Record(state, gWrapper, ms);
+    }
 }
 void BM_PileThroughWrapperImpactListenersOnly(benchmark::State& state) {
     for (auto _ : state) Record(state, gWrapperImpacts, RunWrapper(false, Listeners::FirstTouchAndEnd));
@@ -291,6 +302,8 @@ int main(int argc, char** argv) {
     if (gWrapper > 0 && gBare > 0) {
         std::printf("wrapper: %.3f ms per step\n", gWrapper);
         std::printf("bare Box2D: %.3f ms per step\n", gBare);
+        if (gWrapperOverInside > 0)
+            std::printf("wrapper over Box2D's own step inside it (same steps): %.3f\n", gWrapperOverInside);
         std::printf("overhead ratio: %.3f\n", gWrapper / gBare);
     }
     return 0;

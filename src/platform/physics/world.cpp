@@ -1605,7 +1605,7 @@ void World::DeliverContacts() {
             _stayRound.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
     const uint32_t* live = _stayRound.data();
     const size_t liveCount = _stayRound.size();
-    constexpr size_t kPairAhead = 24, kContactAhead = 12, kReceiverAhead = 6;
+    constexpr size_t kPairAhead = 24, kContactAhead = 14, kSpillAhead = 9, kReceiverAhead = 5;
     for (size_t k = 0; k < liveCount; ++k) {
         const uint32_t i = live[k];
         // The pairs are spread over memory, and so is what they point to: each stage asks for what the next
@@ -1625,10 +1625,25 @@ void World::DeliverContacts() {
                 __builtin_prefetch(c);
                 __builtin_prefetch(c + 128);
                 __builtin_prefetch(c + 184);
-                __builtin_prefetch(ahead.ra);
-                __builtin_prefetch(ahead.rb);
+                for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
+                    // The receivers' cache spans the runtime's first three lines.
+                    const char* line = reinterpret_cast<const char*>(r);
+                    __builtin_prefetch(line);
+                    __builtin_prefetch(line + 64);
+                    __builtin_prefetch(line + 128);
+                }
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2A) + 64);
                 __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2B) + 64);
+            }
+        }
+        if (k + kSpillAhead < liveCount) {
+            // Receivers too many to sit in the runtime keep their list on the heap.
+            const Pair& ahead = _pairs[live[k + kSpillAhead]];
+            for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
+                const ReceiverCache& rc = r->receivers;
+                if (rc.count <= ReceiverCache::kInline) continue;
+                __builtin_prefetch(rc.spill.data());
+                __builtin_prefetch(rc.spillHooks.data());
             }
         }
         if (k + kReceiverAhead < liveCount) {
