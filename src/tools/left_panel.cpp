@@ -123,7 +123,7 @@ void LeftPanelButton::OnPointerClick(PointerEventData& eventData) {
 // ---- TakeChildrenOutside ----
 
 void TakeChildrenOutside::Start() {
-    std::vector<Transform*> children = transform().children();
+    std::vector<Transform*> children(transform().children().begin(), transform().children().end());
     for (Transform* child : children) child->SetParent(nullptr, true);
     Destroy(&gameObject());
 }

@@ -50,6 +50,23 @@ struct TableAllocator {
     bool operator==(const TableAllocator<U>&) const { return true; }
 };
 
+// Small arrays that belong to pooled objects and are read with them (a transform's children) come from the pool
+// as well, so an object's array lies among those of the objects made with it.
+template <class T>
+struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <class U>
+    PoolAllocator(const PoolAllocator<U>&) {}
+    T* allocate(size_t n) {
+        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
+        return static_cast<T*>(ObjectPool::Allocate(n * sizeof(T)));
+    }
+    void deallocate(T* p, size_t n) { ObjectPool::Free(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const PoolAllocator<U>&) const { return true; }
+};
+
 // Engine-side records made and freed by the thousand along with scene objects (a body's or a collider's physics
 // state) take their places from the same pool by deriving from this.
 struct Pooled {

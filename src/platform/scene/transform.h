@@ -56,7 +56,8 @@ public:
     bool SetParent(Transform* newParent, bool worldPositionStays = true);
     int childCount() const { return static_cast<int>(_children.size()); }
     Transform* GetChild(int index) const;
-    const std::vector<Transform*>& children() const { return _children; }
+    using Children = std::vector<Transform*, detail::PoolAllocator<Transform*>>;
+    const Children& children() const { return _children; }
     int GetSiblingIndex() const;
     void SetSiblingIndex(int index);
     void SetAsFirstSibling() { SetSiblingIndex(0); }
@@ -100,7 +101,7 @@ private:
     // invalidating a subtree and walking the moved list read, the second what a clean or freshly computed world
     // map reads, the third the local scale and the inverse.
     Transform* _parent = nullptr;
-    std::vector<Transform*> _children;
+    Children _children;
     mutable bool _worldDirty = true;
     mutable bool _inverseValid = false;   // _worldInverse matches _world
     mutable bool _invertible = false;
