@@ -38,7 +38,6 @@ public:
 
     bool enabled() const { return _enabled; }
     void SetEnabled(bool value);
-    // Enabled and on an object that is active in the hierarchy and not removed.
     // Enabled, not removed, and its object active in the hierarchy (kept here, so asking reads no other memory).
     bool isActiveAndEnabled() const { return _enabled && !_removed && _ownerActive; }
 

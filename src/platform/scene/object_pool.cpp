@@ -14,6 +14,12 @@ namespace engine::detail {
 
 namespace {
 
+#ifdef KORVANE_POOL_OFF
+constexpr bool kPooling = false;
+#else
+constexpr bool kPooling = true;
+#endif
+
 constexpr size_t kClasses = ObjectPool::kLargest / ObjectPool::kGrain;
 constexpr size_t kHugePage = size_t{2} << 20;
 constexpr size_t kRegion = 4 * kHugePage;    // taken from the system at a time
@@ -36,7 +42,8 @@ char* gRegionEnd = nullptr;
 size_t gReserved = 0;
 size_t gInUse = 0;
 
-size_t ClassOf(size_t size) { return (size + ObjectPool::kGrain - 1) / ObjectPool::kGrain - 1; }
+size_t RoundedUp(size_t size, size_t unit) { return (size + unit - 1) / unit * unit; }
+size_t ClassOf(size_t size) { return RoundedUp(size, ObjectPool::kGrain) / ObjectPool::kGrain - 1; }
 
 // `length` bytes (a whole number of huge pages) starting on a huge-page boundary, marked for large pages; null when
 // the system has no memory to give.
@@ -77,22 +84,12 @@ bool NewBlock(SizeClass& c) {
 
 }  // namespace
 
-bool ObjectPool::pooling() {
-#ifdef KORVANE_POOL_OFF
-    return false;
-#else
-    return true;
-#endif
-}
+bool ObjectPool::pooling() { return kPooling; }
 
 void* ObjectPool::Allocate(size_t size) {
-#ifdef KORVANE_POOL_OFF
-    return ::operator new(size);
-#else
-    if (size == 0 || size > kLargest) return ::operator new(size);
-    size_t k = ClassOf(size);
-    SizeClass& c = gClasses[k];
-    size_t rounded = (k + 1) * kGrain;
+    if (!kPooling || size == 0 || size > kLargest) return ::operator new(size);
+    SizeClass& c = gClasses[ClassOf(size)];
+    size_t rounded = RoundedUp(size, kGrain);
     gInUse += rounded;
     if (FreeNode* n = c.free) {
         c.free = n->next;
@@ -105,32 +102,26 @@ void* ObjectPool::Allocate(size_t size) {
     void* p = c.next;
     c.next += rounded;
     return p;
-#endif
 }
 
 void ObjectPool::Free(void* p, size_t size) {
     if (!p) return;
-#ifdef KORVANE_POOL_OFF
-    ::operator delete(p);
-#else
-    if (size == 0 || size > kLargest) {
+    if (!kPooling || size == 0 || size > kLargest) {
         ::operator delete(p);
         return;
     }
-    size_t k = ClassOf(size);
-    gInUse -= (k + 1) * kGrain;
+    SizeClass& c = gClasses[ClassOf(size)];
+    gInUse -= RoundedUp(size, kGrain);
     auto* n = static_cast<FreeNode*>(p);
-    n->next = gClasses[k].free;
-    gClasses[k].free = n;
-#endif
+    n->next = c.free;
+    c.free = n;
 }
 
 namespace {
 bool PoolsAligned(size_t size, std::align_val_t align) {
     auto a = static_cast<size_t>(align);
     // Places of a class lie at multiples of the rounded size from a block start on a 64 KiB boundary.
-    size_t rounded = (size + ObjectPool::kGrain - 1) / ObjectPool::kGrain * ObjectPool::kGrain;
-    return ObjectPool::pooling() && a <= 64 && rounded % a == 0;
+    return kPooling && a <= 64 && RoundedUp(size, ObjectPool::kGrain) % a == 0;
 }
 }  // namespace
 
@@ -147,24 +138,26 @@ void ObjectPool::Free(void* p, size_t size, std::align_val_t align) {
 
 namespace {
 constexpr size_t kTableOnLargePages = size_t{1} << 20;   // smaller tables are not worth a large page
-size_t TableLength(size_t bytes) { return (bytes + kHugePage - 1) / kHugePage * kHugePage; }
 }  // namespace
 
 void* AllocateTable(size_t bytes) {
-    if (!ObjectPool::pooling() || bytes < kTableOnLargePages) return ::operator new(bytes);
-    void* p = MapLargePages(TableLength(bytes));
+    if (!kPooling || bytes < kTableOnLargePages) return ::operator new(bytes);
+    void* p = MapLargePages(RoundedUp(bytes, kHugePage));
     if (!p) throw std::bad_alloc();
     return p;
 }
 
 void FreeTable(void* p, size_t bytes) {
     if (!p) return;
-    if (!ObjectPool::pooling() || bytes < kTableOnLargePages) {
+    if (!kPooling || bytes < kTableOnLargePages) {
         ::operator delete(p);
         return;
     }
-    munmap(p, TableLength(bytes));
+    munmap(p, RoundedUp(bytes, kHugePage));
 }
+
+void* AllocatePooled(size_t bytes) { return ObjectPool::Allocate(bytes); }
+void FreePooled(void* p, size_t bytes) { ObjectPool::Free(p, bytes); }
 
 ObjectPool::Stats ObjectPool::stats() { return {gReserved, gInUse}; }
 

@@ -35,37 +35,35 @@ public:
 void* AllocateTable(size_t bytes);
 void FreeTable(void* p, size_t bytes);
 
-template <class T>
-struct TableAllocator {
+// A standard-library allocator over a pair of functions that take and give back bytes.
+template <class T, void* (*Take)(size_t), void (*Give)(void*, size_t)>
+struct BytesAllocator {
     using value_type = T;
-    TableAllocator() = default;
     template <class U>
-    TableAllocator(const TableAllocator<U>&) {}
+    struct rebind {
+        using other = BytesAllocator<U, Take, Give>;
+    };
+    BytesAllocator() = default;
+    template <class U>
+    BytesAllocator(const BytesAllocator<U, Take, Give>&) {}
     T* allocate(size_t n) {
         if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-        return static_cast<T*>(AllocateTable(n * sizeof(T)));
+        return static_cast<T*>(Take(n * sizeof(T)));
     }
-    void deallocate(T* p, size_t n) { FreeTable(p, n * sizeof(T)); }
+    void deallocate(T* p, size_t n) { Give(p, n * sizeof(T)); }
     template <class U>
-    bool operator==(const TableAllocator<U>&) const { return true; }
+    bool operator==(const BytesAllocator<U, Take, Give>&) const { return true; }
 };
+
+template <class T>
+using TableAllocator = BytesAllocator<T, AllocateTable, FreeTable>;
 
 // Small arrays that belong to pooled objects and are read with them (a transform's children) come from the pool
 // as well, so an object's array lies among those of the objects made with it.
+void* AllocatePooled(size_t bytes);
+void FreePooled(void* p, size_t bytes);
 template <class T>
-struct PoolAllocator {
-    using value_type = T;
-    PoolAllocator() = default;
-    template <class U>
-    PoolAllocator(const PoolAllocator<U>&) {}
-    T* allocate(size_t n) {
-        if (n > static_cast<size_t>(-1) / sizeof(T)) throw std::bad_alloc();
-        return static_cast<T*>(ObjectPool::Allocate(n * sizeof(T)));
-    }
-    void deallocate(T* p, size_t n) { ObjectPool::Free(p, n * sizeof(T)); }
-    template <class U>
-    bool operator==(const PoolAllocator<U>&) const { return true; }
-};
+using PoolAllocator = BytesAllocator<T, AllocatePooled, FreePooled>;
 
 // Engine-side records made and freed by the thousand along with scene objects (a body's or a collider's physics
 // state) take their places from the same pool by deriving from this.

@@ -97,9 +97,8 @@ private:
     const Matrix2D* WorldInverse() const;
     Matrix2D LocalMatrix() const { return Matrix2D::TRS(_localPosition, _localEuler.z, _localScale); }
 
-    // Laid out by cache line (the transform starts on one): after the component's own line, the first holds what
-    // invalidating a subtree and walking the moved list read, the second what a clean or freshly computed world
-    // map reads, the third the local scale and the inverse.
+    // Grouped by what each walk reads: first what invalidating a subtree and walking the moved list read, then
+    // what a clean or freshly computed world map reads, then the local scale and the inverse.
     Transform* _parent = nullptr;
     Children _children;
     mutable bool _worldDirty = true;
