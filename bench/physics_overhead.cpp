@@ -1,8 +1,9 @@
 // What the physics wrapper costs over bare Box2D: 200 chains of 14 boxes on 13 limited hinges fall onto a floor
 // and pile up, built once through the engine (objects, rigid bodies, colliders, hinge joints, a contact listener
 // component on every link) and once as bare Box2D with identical bodies, shapes and joints; each is stepped 600
-// times. A second pair compares keeping the pile from tunnelling: every link swept by our own continuous pass
-// against Box2D's world-wide time of impact. Prints milliseconds per step and the ratios; the last line is the
+// times, the two taking turns every few steps so that a shared machine's drift in speed falls on both. A second
+// pair compares keeping the pile from tunnelling: every link swept by our own continuous pass against Box2D's
+// world-wide time of impact. Prints milliseconds per step and the ratios; the last line is the
 // wrapper's overhead ratio (wrapper time / bare time).
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -58,11 +59,9 @@ struct ImpactCounter : Component {
 };
 enum class Listeners { All, FirstTouchAndEnd };
 
-int gAwake = 0;   // bodies still awake after the last step
 // Touching contacts, counted every kCountEvery steps outside the timing (the two piles must do about the same work
 // for the times to compare; walking every contact each step would warm the caches for the next step).
 constexpr int kCountEvery = 60;
-long long gTouching = 0;
 long long TouchingContacts(b2World& world) {
     long long n = 0;
     for (b2Contact* c = world.GetContactList(); c; c = c->GetNext()) n += c->IsTouching();
@@ -76,35 +75,39 @@ double ThreadMs() {
     return t.tv_sec * 1e3 + t.tv_nsec * 1e-6;
 }
 
-// ---- through the engine ----
+// ---- the two piles ----
+
+// A pile stepped a block at a time, so two piles can take turns: the machine is shared and its speed drifts by
+// tens of percent over seconds, and piles stepped in alternating blocks meet the same drift.
+class Pile {
+public:
+    virtual ~Pile() = default;
+    virtual void Step() = 0;
+    virtual b2World& b2() = 0;
+    // Box2D's own time inside the last step, for the wrapper's overhead on its very steps.
+    double LastBox2DMs() { return static_cast<double>(b2().GetProfile().step); }
+};
 
 std::unique_ptr<Scene> BuildWrapperPile(bool everyLinkContinuous, Listeners listeners, std::vector<RigidBody*>* links);
 
-// Box2D's own step time inside the last wrapper run, per step: the wrapper's time over it is its overhead measured
-// on the very steps it took (the bare pile's chaos differs a little from the wrapper's).
-double gInsideBox2D = 0;
-
-double RunWrapper(bool everyLinkContinuous, Listeners listeners = Listeners::All) {
-    auto scene = BuildWrapperPile(everyLinkContinuous, listeners, nullptr);
-    double ms = 0, inside = 0;
-    gTouching = 0;
-    for (int s = 0; s < kSteps; ++s) {
-        double start = ThreadMs();
-        FrameLoop::RunFrame(kDt);
-        ms += ThreadMs() - start;
-        inside += static_cast<double>(physics_detail::World::Get().b2()->GetProfile().step);
-        if (s % kCountEvery == 0) gTouching += TouchingContacts(*physics_detail::World::Get().b2());
+class WrapperPile : public Pile {
+public:
+    WrapperPile(bool everyLinkContinuous, Listeners listeners)
+        : _scene(BuildWrapperPile(everyLinkContinuous, listeners, nullptr)) {}
+    ~WrapperPile() override {
+        benchmark::DoNotOptimize(gHeard);
+        _scene->Clear();
+        Scene::SetActive(nullptr);
+        _scene.reset();
+        Physics::ResetWorld();
+        Time::Reset();
     }
-    gAwake = Physics::AwakeBodyCount();
-    gInsideBox2D = inside / kSteps;
-    benchmark::DoNotOptimize(gHeard);
-    scene->Clear();
-    Scene::SetActive(nullptr);
-    scene.reset();
-    Physics::ResetWorld();
-    Time::Reset();
-    return ms / kSteps;
-}
+    void Step() override { FrameLoop::RunFrame(kDt); }
+    b2World& b2() override { return *physics_detail::World::Get().b2(); }
+
+private:
+    std::unique_ptr<Scene> _scene;
+};
 
 std::unique_ptr<Scene> BuildWrapperPile(bool everyLinkContinuous, Listeners listeners, std::vector<RigidBody*>* links) {
     Time::Reset();
@@ -146,6 +149,172 @@ std::unique_ptr<Scene> BuildWrapperPile(bool everyLinkContinuous, Listeners list
     return scene;
 }
 
+class BarePile : public Pile {
+public:
+    explicit BarePile(bool worldContinuous) : _world(b2Vec2(0, -9.81f)) {
+        _world.SetContinuousPhysics(worldContinuous);
+        b2BodyDef floorDef;
+        floorDef.position.Set(0, -0.5f);
+        b2Body* floor = _world.CreateBody(&floorDef);
+        b2PolygonShape floorShape;
+        floorShape.SetAsBox(70, 0.5f);
+        b2FixtureDef floorFixture;
+        floorFixture.shape = &floorShape;
+        floorFixture.friction = kFriction;
+        floor->CreateFixture(&floorFixture);
+
+        b2PolygonShape box;
+        box.SetAsBox(kHalfW, kHalfH);
+        for (int c = 0; c < kChains; ++c) {
+            float x, y, deg;
+            ChainStart(c, x, y, deg);
+            b2Body* previous = nullptr;
+            for (int i = 0; i < kLinks; ++i) {
+                b2BodyDef def;
+                def.type = b2_dynamicBody;
+                Vector2 p = LinkCenter(x, y, deg, i);
+                def.position.Set(p.x, p.y);
+                def.angle = deg * kDeg2Rad;
+                def.angularDamping = kAngularDamping;
+                b2Body* body = _world.CreateBody(&def);
+                b2FixtureDef fd;
+                fd.shape = &box;
+                fd.density = 1.0f / (4 * kHalfW * kHalfH);   // a mass of 1, as the rigid body's default
+                fd.friction = kFriction;
+                body->CreateFixture(&fd);
+                if (previous) {
+                    b2RevoluteJointDef jd;
+                    jd.bodyA = previous;
+                    jd.bodyB = body;
+                    jd.localAnchorA.Set(kHalfW, 0);
+                    jd.localAnchorB.Set(-kHalfW, 0);
+                    jd.referenceAngle = 0;
+                    jd.enableLimit = true;
+                    jd.lowerAngle = -kLimitDeg * kDeg2Rad;
+                    jd.upperAngle = kLimitDeg * kDeg2Rad;
+                    _world.CreateJoint(&jd);
+                }
+                previous = body;
+            }
+        }
+    }
+    void Step() override { _world.Step(kDt, Physics::velocityIterations(), Physics::positionIterations()); }
+    b2World& b2() override { return _world; }
+
+private:
+    b2World _world;
+};
+
+// What one pile did over its 600 steps.
+struct PileRun {
+    double ms = 0;        // on this thread's clock
+    double box2dMs = 0;   // Box2D's own step time within it
+    long long touching = 0;
+    int awake = 0;
+    double msPerStep() const { return ms / kSteps; }
+};
+
+int AwakeDynamicBodies(b2World& world) {
+    int n = 0;
+    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) n += b->GetType() == b2_dynamicBody && b->IsAwake();
+    return n;
+}
+
+// Steps both piles 600 times, taking turns every kBlock steps; which pile goes first alternates from block to
+// block, so neither always runs on caches the other just left.
+constexpr int kBlock = 10;
+void RunInTurns(Pile& first, Pile& second, PileRun& a, PileRun& b) {
+    Pile* piles[2] = {&first, &second};
+    PileRun* runs[2] = {&a, &b};
+    for (int block = 0; block < kSteps / kBlock; ++block)
+        for (int k = 0; k < 2; ++k) {
+            int which = (block + k) % 2;
+            Pile& pile = *piles[which];
+            PileRun& run = *runs[which];
+            for (int s = block * kBlock; s < (block + 1) * kBlock; ++s) {
+                double start = ThreadMs();
+                pile.Step();
+                run.ms += ThreadMs() - start;
+                run.box2dMs += pile.LastBox2DMs();
+                if (s % kCountEvery == 0) run.touching += TouchingContacts(pile.b2());
+            }
+        }
+    a.awake = AwakeDynamicBodies(first.b2());
+    b.awake = AwakeDynamicBodies(second.b2());
+}
+
+// Totals over every repetition of a pair: the times were taken side by side, so their quotient is the figure.
+struct PairTotals {
+    double a = 0, b = 0, aBox2D = 0;
+    int runs = 0;
+    void Add(const PileRun& x, const PileRun& y) {
+        a += x.ms;
+        b += y.ms;
+        aBox2D += x.box2dMs;
+        ++runs;
+    }
+    double aPerStep() const { return a / (runs * kSteps); }
+    double bPerStep() const { return b / (runs * kSteps); }
+};
+
+void Report(benchmark::State& state, const PileRun& a, const PileRun& b) {
+    state.SetIterationTime((a.ms + b.ms) / 1000.0);
+    state.counters["a_ms_per_step"] = a.msPerStep();
+    state.counters["b_ms_per_step"] = b.msPerStep();
+    state.counters["ratio"] = a.ms / b.ms;
+    state.counters["a_touching"] = static_cast<double>(a.touching) * kCountEvery / kSteps;
+    state.counters["b_touching"] = static_cast<double>(b.touching) * kCountEvery / kSteps;
+    state.counters["a_awake"] = a.awake;
+    state.counters["b_awake"] = b.awake;
+}
+
+// a = the wrapper with every listener, b = bare Box2D.
+PairTotals gOverhead;
+void BM_WrapperAgainstBare(benchmark::State& state) {
+    for (auto _ : state) {
+        PileRun wrapper, bare;
+        {
+            WrapperPile a(false, Listeners::All);
+            BarePile b(false);
+            RunInTurns(a, b, wrapper, bare);
+        }
+        gOverhead.Add(wrapper, bare);
+        Report(state, wrapper, bare);
+    }
+}
+// a = the wrapper with first-touch and end listeners only, b = bare Box2D.
+PairTotals gImpactsOnly;
+void BM_ImpactListenersAgainstBare(benchmark::State& state) {
+    for (auto _ : state) {
+        PileRun wrapper, bare;
+        {
+            WrapperPile a(false, Listeners::FirstTouchAndEnd);
+            BarePile b(false);
+            RunInTurns(a, b, wrapper, bare);
+        }
+        gImpactsOnly.Add(wrapper, bare);
+        Report(state, wrapper, bare);
+    }
+}
+// a = every link swept by our own continuous pass, b = Box2D's world-wide time of impact.
+PairTotals gSweep;
+void BM_OurSweepAgainstWorldContinuous(benchmark::State& state) {
+    for (auto _ : state) {
+        PileRun swept, toi;
+        {
+            WrapperPile a(true, Listeners::All);
+            BarePile b(true);
+            RunInTurns(a, b, swept, toi);
+        }
+        gSweep.Add(swept, toi);
+        Report(state, swept, toi);
+    }
+}
+#define PAIR(fn) BENCHMARK(fn)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false)->UseManualTime()->Unit(benchmark::kMillisecond)
+PAIR(BM_WrapperAgainstBare);
+PAIR(BM_ImpactListenersAgainstBare);
+PAIR(BM_OurSweepAgainstWorldContinuous);
+
 // A query right after code moved something: the world applies the move first (a game moving one pose and then
 // casting a ray pays this every time).
 double gQueryUs = 0;
@@ -172,139 +341,30 @@ void BM_RaycastAfterAMoveInThePile(benchmark::State& state) {
     Physics::ResetWorld();
     Time::Reset();
 }
-
-// ---- bare Box2D ----
-
-double RunBare(bool worldContinuous) {
-    b2World world(b2Vec2(0, -9.81f));
-    world.SetContinuousPhysics(worldContinuous);
-    b2BodyDef floorDef;
-    floorDef.position.Set(0, -0.5f);
-    b2Body* floor = world.CreateBody(&floorDef);
-    b2PolygonShape floorShape;
-    floorShape.SetAsBox(70, 0.5f);
-    b2FixtureDef floorFixture;
-    floorFixture.shape = &floorShape;
-    floorFixture.friction = kFriction;
-    floor->CreateFixture(&floorFixture);
-
-    b2PolygonShape box;
-    box.SetAsBox(kHalfW, kHalfH);
-    for (int c = 0; c < kChains; ++c) {
-        float x, y, deg;
-        ChainStart(c, x, y, deg);
-        b2Body* previous = nullptr;
-        for (int i = 0; i < kLinks; ++i) {
-            b2BodyDef def;
-            def.type = b2_dynamicBody;
-            Vector2 p = LinkCenter(x, y, deg, i);
-            def.position.Set(p.x, p.y);
-            def.angle = deg * kDeg2Rad;
-            def.angularDamping = kAngularDamping;
-            b2Body* body = world.CreateBody(&def);
-            b2FixtureDef fd;
-            fd.shape = &box;
-            fd.density = 1.0f / (4 * kHalfW * kHalfH);   // a mass of 1, as the rigid body's default
-            fd.friction = kFriction;
-            body->CreateFixture(&fd);
-            if (previous) {
-                b2RevoluteJointDef jd;
-                jd.bodyA = previous;
-                jd.bodyB = body;
-                jd.localAnchorA.Set(kHalfW, 0);
-                jd.localAnchorB.Set(-kHalfW, 0);
-                jd.referenceAngle = 0;
-                jd.enableLimit = true;
-                jd.lowerAngle = -kLimitDeg * kDeg2Rad;
-                jd.upperAngle = kLimitDeg * kDeg2Rad;
-                world.CreateJoint(&jd);
-            }
-            previous = body;
-        }
-    }
-    double ms = 0;
-    gTouching = 0;
-    for (int s = 0; s < kSteps; ++s) {
-        double start = ThreadMs();
-        world.Step(kDt, Physics::velocityIterations(), Physics::positionIterations());
-        ms += ThreadMs() - start;
-        if (s % kCountEvery == 0) gTouching += TouchingContacts(world);
-    }
-    gAwake = 0;
-    for (b2Body* b = world.GetBodyList(); b; b = b->GetNext()) gAwake += b->GetType() == b2_dynamicBody && b->IsAwake();
-    return ms / kSteps;
-}
-
-// The fastest of the repetitions counts: the machine is shared, and a slow run says nothing about the code.
-double gWrapper = 0, gWrapperImpacts = 0, gBare = 0, gSwept = 0, gBareToi = 0;
-double gWrapperOverInside = 0;   // of the fastest wrapper run
-
-void Record(benchmark::State& state, double& into, double msPerStep) {
-    if (into == 0 || msPerStep < into) into = msPerStep;
-    state.SetIterationTime(msPerStep * kSteps / 1000.0);
-    state.counters["ms_per_step"] = msPerStep;
-    state.counters["awake_at_end"] = gAwake;
-    state.counters["touching"] = static_cast<double>(gTouching) * kCountEvery / kSteps;
-}
-
-void BM_PileThroughWrapper(benchmark::State& state) {
-    for (auto _ : state) {
-        double ms = RunWrapper(false);
-        if (gWrapper == 0 || ms < gWrapper) gWrapperOverInside = gInsideBox2D > 0 ? ms / gInsideBox2D : 0;
-        Record(state, gWrapper, ms);
-    }
-}
-void BM_PileThroughWrapperImpactListenersOnly(benchmark::State& state) {
-    for (auto _ : state) Record(state, gWrapperImpacts, RunWrapper(false, Listeners::FirstTouchAndEnd));
-}
-void BM_PileBareBox2D(benchmark::State& state) {
-    for (auto _ : state) Record(state, gBare, RunBare(false));
-}
-void BM_PileEveryLinkSwept(benchmark::State& state) {
-    for (auto _ : state) Record(state, gSwept, RunWrapper(true));
-}
-void BM_PileBareWorldContinuous(benchmark::State& state) {
-    for (auto _ : state) Record(state, gBareToi, RunBare(true));
-}
-#define PILE(fn) BENCHMARK(fn)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false)->UseManualTime()->Unit(benchmark::kMillisecond)
-PILE(BM_PileThroughWrapper);
-PILE(BM_PileBareBox2D);
-PILE(BM_PileThroughWrapperImpactListenersOnly);
-PILE(BM_PileEveryLinkSwept);
-PILE(BM_PileBareWorldContinuous);
 BENCHMARK(BM_RaycastAfterAMoveInThePile)->Iterations(1)->Repetitions(2)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The repetitions of the piles are shuffled together, so a stretch of load on a shared machine spreads over
-    // both sides instead of landing on one; the fastest repetition of each side counts.
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    argc = static_cast<int>(args.size());
-    args.push_back(nullptr);
-    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (gQueryUs > 0) std::printf("ray cast right after a move, %d bodies: %.1f us\n", kChains * kLinks, gQueryUs);
-    if (gBareToi > 0 && gSwept > 0) {
-        std::printf("every link continuous, our sweep: %.3f ms per step\n", gSwept);
-        std::printf("every body continuous, Box2D world-wide time of impact: %.3f ms per step\n", gBareToi);
-        std::printf("sweep ratio: %.3f\n", gSwept / gBareToi);
+    if (gSweep.runs > 0) {
+        std::printf("every link continuous, our sweep: %.3f ms per step\n", gSweep.aPerStep());
+        std::printf("every body continuous, Box2D world-wide time of impact: %.3f ms per step\n", gSweep.bPerStep());
+        std::printf("sweep ratio: %.3f\n", gSweep.a / gSweep.b);
     }
-    if (gWrapperImpacts > 0 && gBare > 0) {
-        std::printf("wrapper, first-touch and end listeners only: %.3f ms per step\n", gWrapperImpacts);
-        std::printf("overhead ratio without touching callbacks: %.3f\n", gWrapperImpacts / gBare);
+    if (gImpactsOnly.runs > 0) {
+        std::printf("wrapper, first-touch and end listeners only: %.3f ms per step\n", gImpactsOnly.aPerStep());
+        std::printf("overhead ratio without touching callbacks: %.3f\n", gImpactsOnly.a / gImpactsOnly.b);
     }
-    if (gWrapper > 0 && gBare > 0) {
-        std::printf("wrapper: %.3f ms per step\n", gWrapper);
-        std::printf("bare Box2D: %.3f ms per step\n", gBare);
-        if (gWrapperOverInside > 0)
-            std::printf("wrapper over Box2D's own step inside it (same steps): %.3f\n", gWrapperOverInside);
-        std::printf("overhead ratio: %.3f\n", gWrapper / gBare);
+    if (gOverhead.runs > 0) {
+        std::printf("wrapper: %.3f ms per step\n", gOverhead.aPerStep());
+        std::printf("bare Box2D: %.3f ms per step\n", gOverhead.bPerStep());
+        std::printf("wrapper over Box2D's own step inside it (same steps): %.3f\n", gOverhead.a / gOverhead.aBox2D);
+        std::printf("overhead ratio: %.3f\n", gOverhead.a / gOverhead.b);
     }
     return 0;
 }

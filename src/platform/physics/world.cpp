@@ -185,7 +185,8 @@ void World::CreateBody(BodyRuntime& b) {
     b2BodyDef def;
     def.type = EffectiveType(rb, rb._bodyType, rb._constraints);
     def.position = SafePosition(p.x, p.y);
-    def.angle = SafeAngle(Rad(t.rotation()));
+    // The equivalent angle nearest zero: Box2D's angle keeps its full float precision there.
+    def.angle = SafeAngle(Rad(Mathf::DeltaAngle(0, t.rotation())));
     if (def.type != b2_staticBody && !HasAll(rb._constraints, RigidbodyConstraints::FreezeAll)) {
         def.linearVelocity = rb._velocity.IsFinite() ? ToB2(rb._velocity) : b2Vec2(0, 0);
         def.angularVelocity = Finite(rb._angularVelocity) ? Rad(rb._angularVelocity) : 0;
