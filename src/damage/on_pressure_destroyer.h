@@ -21,15 +21,16 @@ class Hand;
 
 class OnPressureDestroyer : public engine::Component {
 public:
+    // Read on every touching step, so they come first, next to the component's own header.
+    float PopForce = 1;
+    float PressureThreshold = 0;
+    std::array<engine::ContactPoint, 6> _contactPoints{};
     std::vector<engine::Ref<engine::GameObject>> _possibleGibs;
     engine::Ref<engine::GameObject> _popBlood;
     engine::AudioClip _popSound;
     engine::Ref<engine::Collider> _collider;
     engine::Ref<BodyPart> _hingeJointBreaker;
     engine::Ref<Hand> _hand;
-    float PopForce = 1;
-    float PressureThreshold = 0;
-    std::array<engine::ContactPoint, 6> _contactPoints{};
 
     // The smallest normal impulse among the first `count` points, NaN ignored; the largest float when none counts.
     static float GetMinImpulse(const engine::ContactPoint* points, int count);

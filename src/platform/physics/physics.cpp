@@ -36,18 +36,55 @@ struct RayHitRecord {
     float fraction;
 };
 
-struct RayCollector final : b2RayCastCallback {
-    uint32_t mask = 0;
-    bool triggers = true;
-    std::vector<RayHitRecord>* hits = nullptr;
-    float ReportFixture(b2Fixture* f, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
-        if (!triggers && f->IsSensor()) return -1;
-        Collider* c = World::FixtureCollider(f);
-        if (!c || !c->IsAlive() || !InMask(*c, mask)) return -1;
-        hits->push_back({c, point, normal, fraction});
-        return 1;   // keep going: every hit is wanted
+// Walks Box2D's tree along the ray from p1 to p2 as the world's own ray cast does, but passes over a shape on a
+// layer the mask leaves out, or a trigger when triggers are not wanted, before working out where the ray meets it:
+// a ray through a crowd crosses many shapes it ignores. `report(fixture, point, normal, fraction)` returns the
+// fraction to cut the ray at, or a negative value to go on as before.
+template <class Report>
+struct TreeRay {
+    const b2BroadPhase* broadPhase;
+    uint32_t mask;
+    bool triggers;
+    Report& report;
+    float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
+        const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
+        b2Fixture* f = proxy->fixture;
+        if ((!triggers && f->IsSensor()) || !((mask >> World::FixtureLayer(f)) & 1u)) return -1;
+        b2RayCastOutput out;
+        if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
+        b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
+        return report(f, point, out.normal, out.fraction);
     }
 };
+template <class Report>
+void CastRay(World& w, b2Vec2 p1, b2Vec2 p2, uint32_t mask, bool triggers, Report report) {
+    const b2BroadPhase& broadPhase = w.b2()->GetContactManager().m_broadPhase;
+    TreeRay<Report> ray{&broadPhase, mask, triggers, report};
+    b2RayCastInput input;
+    input.p1 = p1;
+    input.p2 = p2;
+    input.maxFraction = 1;
+    broadPhase.RayCast(&ray, input);
+}
+
+// The ray's ends in Box2D's terms; false when it has no direction or no length (a point query then).
+bool RaySegment(Vector2 origin, Vector2 direction, float distance, b2Vec2& p1, b2Vec2& p2) {
+    // Only the direction counts: scaled first, so a huge or tiny vector still gives its unit direction.
+    float biggest = std::max(std::fabs(direction.x), std::fabs(direction.y));
+    if (biggest > 0) direction = direction / biggest;
+    float length = direction.magnitude();
+    float reach = std::min(std::max(distance, 0.0f), physics_detail::kMaxRayLength);
+    p1 = ToB2(origin);
+    p2 = length > 0 && Finite(length) ? p1 + (reach / length) * ToB2(direction) : p1;
+    return length > 0 && Finite(length) && (p2 - p1).LengthSquared() > 1e-12f && p2.IsValid();
+}
+
+// A ray that starts inside a collider (in any of its pieces) does not report it.
+bool StartsInside(const ColliderRuntime& r, b2Vec2 p1) {
+    for (b2Fixture* f : r.fixtures)
+        if (f->TestPoint(p1)) return true;
+    return false;
+}
 
 // Fills `out` with the colliders whose shapes satisfy `test`, each once, in the world's query order.
 template <class Test>
@@ -105,14 +142,8 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
     out.clear();
     if (!Sane(origin) || !direction.IsFinite() || std::isnan(distance)) return 0;
     World& w = Ready();
-    // Only the direction counts: scaled first, so a huge or tiny vector still gives its unit direction.
-    float biggest = std::max(std::fabs(direction.x), std::fabs(direction.y));
-    if (biggest > 0) direction = direction / biggest;
-    float length = direction.magnitude();
-    float reach = std::min(std::max(distance, 0.0f), physics_detail::kMaxRayLength);
-    b2Vec2 p1 = ToB2(origin);
-    b2Vec2 p2 = length > 0 && Finite(length) ? p1 + (reach / length) * ToB2(direction) : p1;
-    if (!(length > 0) || !Finite(length) || !((p2 - p1).LengthSquared() > 1e-12f) || !p2.IsValid()) {
+    b2Vec2 p1, p2;
+    if (!RaySegment(origin, direction, distance, p1, p2)) {
         // No direction or no length: the colliders that contain the point.
         std::vector<Collider*> inside;
         Collect(w, BoxAround(origin, origin), layerMask, inside, [&](b2Fixture* f) {
@@ -127,12 +158,15 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
         }
         return static_cast<int>(out.size());
     }
-    std::vector<RayHitRecord> hits;
-    RayCollector cb;
-    cb.mask = layerMask;
-    cb.triggers = triggers == QueryTriggers::Include;
-    cb.hits = &hits;
-    w.b2()->RayCast(&cb, p1, p2);
+    thread_local std::vector<RayHitRecord> hits;
+    hits.clear();
+    CastRay(w, p1, p2, layerMask, triggers == QueryTriggers::Include,
+            [&](b2Fixture* f, b2Vec2 point, b2Vec2 normal, float fraction) {
+                Collider* c = World::FixtureCollider(f);
+                if (!c || !c->IsAlive() || !InMask(*c, layerMask)) return -1.0f;
+                hits.push_back({c, point, normal, fraction});
+                return 1.0f;   // keep going: every hit is wanted
+            });
     std::stable_sort(hits.begin(), hits.end(),
                      [](const RayHitRecord& a, const RayHitRecord& b) { return a.fraction < b.fraction; });
     float rayLength = (p2 - p1).Length();
@@ -141,14 +175,7 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
         ColliderRuntime* r = World::RuntimeOf(*h.collider);
         if (!r || r->queryMark == mark) continue;   // nearest entry only
         r->queryMark = mark;
-        // A ray that starts inside a collider (in any of its pieces) does not report it.
-        bool startsInside = false;
-        for (b2Fixture* f : r->fixtures)
-            if (f->TestPoint(p1)) {
-                startsInside = true;
-                break;
-            }
-        if (startsInside) continue;
+        if (StartsInside(*r, p1)) continue;
         RaycastHit hit;
         hit.collider = h.collider;
         hit.rigidbody = World::ColliderBody(*h.collider);
@@ -170,9 +197,37 @@ std::vector<RaycastHit> Physics::RaycastAll(Vector2 origin, Vector2 direction, f
 
 RaycastHit Physics::Raycast(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
                             QueryTriggers triggers) {
-    thread_local std::vector<RaycastHit> hits;
-    RaycastAll(origin, direction, distance, layerMask, hits, triggers);
-    return hits.empty() ? RaycastHit{} : hits.front();
+    b2Vec2 p1, p2;
+    if (!Sane(origin) || !direction.IsFinite() || std::isnan(distance) ||
+        !RaySegment(origin, direction, distance, p1, p2)) {
+        thread_local std::vector<RaycastHit> hits;
+        RaycastAll(origin, direction, distance, layerMask, hits, triggers);
+        return hits.empty() ? RaycastHit{} : hits.front();
+    }
+    // The first hit of RaycastAll, without collecting the rest: each hit taken cuts the ray short, so only
+    // nearer shapes are looked at from then on. Of hits at the same distance the first reported stays, as the
+    // stable ordering of RaycastAll keeps it.
+    World& w = Ready();
+    RayHitRecord best{nullptr, {}, {}, 0};
+    CastRay(w, p1, p2, layerMask, triggers == QueryTriggers::Include,
+            [&](b2Fixture* f, b2Vec2 point, b2Vec2 normal, float fraction) {
+                if (best.collider && !(fraction < best.fraction)) return -1.0f;
+                Collider* c = World::FixtureCollider(f);
+                if (!c || !c->IsAlive() || !InMask(*c, layerMask)) return -1.0f;
+                ColliderRuntime* r = World::RuntimeOf(*c);
+                if (!r || StartsInside(*r, p1)) return -1.0f;
+                best = {c, point, normal, fraction};
+                return fraction;
+            });
+    RaycastHit hit;
+    if (!best.collider) return hit;
+    hit.collider = best.collider;
+    hit.rigidbody = World::ColliderBody(*best.collider);
+    hit.point = FromB2(best.point);
+    hit.normal = FromB2(best.normal);
+    hit.distance = best.fraction * (p2 - p1).Length();
+    hit.fraction = best.fraction;
+    return hit;
 }
 
 // ---- shape casts ----

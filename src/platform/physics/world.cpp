@@ -447,7 +447,6 @@ void World::AddCollider(Collider& c) {
     r->xf->AddPlacementWatch();
     r->id = ++_nextColliderId;
     r->layer = c.gameObject().layer();
-    r->versionSeen = c.gameObject().componentsVersion();
     c._rt = r;
     _colliders.push_back(r);
 }
@@ -579,6 +578,7 @@ void World::BuildFixtures(ColliderRuntime& c) {
             def.friction = col._friction;
             def.restitution = col._bounciness;
             def.isSensor = col._isTrigger;
+            def.filter.groupIndex = static_cast<int16>(c.layer);   // see FixtureLayer
             def.userData.pointer = reinterpret_cast<uintptr_t>(&col);
             c.fixtures.push_back(body->CreateFixture(&def));
             c.fixtureCircle.push_back(s.circle ? 1 : 0);
@@ -807,6 +807,7 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
 
 void World::Sync() {
     if (_syncing || locked()) return;
+    RefreshLayers();
     uint64_t counter = Transform::changeCounter();
     // Something moved by code; only a move at or above a body, collider or joint needs the walks below.
     bool moved = (counter != _lastCounter && Transform::TakeWatchedMoves()) || _watchedMovePending;
@@ -896,19 +897,19 @@ void World::SyncFor(const Collider& col) {
 }
 
 void World::RefreshLayers() {
-    // A layer change counts as a change of the object's components: nothing changed anywhere, nothing to do.
-    uint64_t any = GameObject::anyComponentsVersion();
+    // No object anywhere changed its layer: nothing to do.
+    uint64_t any = GameObject::anyLayerVersion();
     if (any == _layersSeen) return;
     _layersSeen = any;
     for (ColliderRuntime* c : _colliders) {
         if (!c) continue;
-        const GameObject& go = c->owner->gameObject();
-        uint32_t v = go.componentsVersion();
-        if (v == c->versionSeen) continue;
-        c->versionSeen = v;
-        if (go.layer() != c->layer) {
-            c->layer = go.layer();
-            for (b2Fixture* f : c->fixtures) f->Refilter();
+        int layer = c->go->layer();
+        if (layer == c->layer) continue;
+        c->layer = layer;
+        for (b2Fixture* f : c->fixtures) {
+            b2Filter filter = f->GetFilterData();
+            filter.groupIndex = static_cast<int16>(layer);
+            f->SetFilterData(filter);   // and the live contacts are filtered again
         }
     }
 }
@@ -967,7 +968,6 @@ void World::Step() {
     float dt = Time::fixedDeltaTime();
     if (!(dt > 0)) return;
     Scope scope(*this);
-    RefreshLayers();
     Sync();
     ApplyDrivenMoves(dt);
     if (_interpolating > 0)
@@ -1641,6 +1641,11 @@ void World::DeliverContacts() {
             // Receivers too many to sit in the runtime keep their list on the heap.
             const Pair& ahead = _pairs[live[k + kSpillAhead]];
             for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
+                // The objects whose component lists the receivers' check compares, and the body's runtime.
+                const char* go = reinterpret_cast<const char*>(r->go);
+                __builtin_prefetch(go);
+                __builtin_prefetch(go + 32);
+                if (r->host) __builtin_prefetch(r->host);
                 const ReceiverCache& rc = r->receivers;
                 if (rc.count <= ReceiverCache::kInline) continue;
                 __builtin_prefetch(rc.spill.data());
@@ -1652,12 +1657,23 @@ void World::DeliverContacts() {
             if (ahead.live && !ahead.contacts.empty()) {
                 const uint32_t stay = HookBit(ahead.trigger ? Hook::TriggerStay : Hook::CollisionStay);
                 for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
+                    if (r->host && r->host->go != r->go) {
+                        const char* go = reinterpret_cast<const char*>(r->host->go);
+                        __builtin_prefetch(go);
+                        __builtin_prefetch(go + 32);
+                    }
                     const ReceiverCache& rc = r->receivers;
                     if (!(rc.wants & stay)) continue;
                     const uint32_t* hooks = rc.hooks();
                     Component* const* listeners = rc.data();
+                    // A listener's header (and the fields a touching callback reads first) may straddle lines.
                     for (uint32_t n = 0; n < rc.count; ++n)
-                        if (hooks[n] & stay) __builtin_prefetch(listeners[n]);
+                        if (hooks[n] & stay) {
+                            const char* l = reinterpret_cast<const char*>(listeners[n]);
+                            __builtin_prefetch(l);
+                            __builtin_prefetch(l + 64);
+                            __builtin_prefetch(l + 128);
+                        }
                 }
             }
         }

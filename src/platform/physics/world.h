@@ -151,7 +151,6 @@ struct alignas(64) ColliderRuntime : detail::Pooled {
     bool relValid = false;
     uint64_t syncStamp = 0;
     int layer = 0;
-    uint32_t versionSeen = 0xffffffffu;
     int touching = 0;                // live pairs
     uint32_t queryMark = 0;
     bool warnedEmpty = false;
@@ -322,6 +321,10 @@ public:
     static Collider* FixtureCollider(const b2Fixture* f) {
         return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
     }
+    // The collider's layer, carried by the fixture itself: the world decides what collides on its own, so Box2D's
+    // filter bits are free, and a query can pass over a shape on a layer it ignores without reading the collider.
+    // Current as of the last sync (every query syncs first).
+    static int FixtureLayer(const b2Fixture* f) { return f->GetFilterData().groupIndex & 31; }
     static RigidBody* ColliderBody(const Collider& c);
     static ColliderRuntime* RuntimeOf(const Collider& c) { return *c._rt; }
     static BodyRuntime* BodyOf(const RigidBody& rb) { return *rb._rt; }
@@ -429,7 +432,7 @@ private:
     std::unordered_map<uint64_t, uint32_t> _pairByKey;
     uint32_t _pairSerial = 0;
     uint32_t _receiverRound = 1;
-    uint64_t _layersSeen = ~0ull;    // every object's component counter at the last layer refresh
+    uint64_t _layersSeen = ~0ull;    // the objects' layer counter at the last layer refresh
     struct EnterEvent { uint32_t pair, serial; };
     std::vector<EnterEvent> _enters;
     std::vector<ExitEvent> _exits;

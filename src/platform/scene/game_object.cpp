@@ -3,7 +3,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {
+GameObject::GameObject(std::string name, Scene* scene) : _scene(scene), _name(std::move(name)) {
     _transform = new Transform();
     _transform->_gameObject = this;
     _transform->_ownerTransform = _transform;
@@ -16,11 +16,11 @@ GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)),
 
 GameObject::GameObject(const GameObject& other)
     : Object(other),
-      _name(other._name),
-      _tag(other._tag),
       _layer(other._layer),
       _activeSelf(other._activeSelf),
-      _activeInHierarchy(other._activeSelf) {}
+      _activeInHierarchy(other._activeSelf),
+      _name(other._name),
+      _tag(other._tag) {}
 
 GameObject::~GameObject() {
     for (size_t i = _components.size(); i-- > 0;) delete _components[i];
@@ -39,6 +39,7 @@ bool GameObject::isTemplate() const { return _scene && _scene->isTemplateStore()
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) return;
+    if (layer != _layer) ++_anyLayerVersion;
     _layer = layer;
     ComponentsChanged();  // physics filters follow the layer
 }

@@ -35,6 +35,8 @@ public:
     bool isTemplate() const;  // part of a stored template, never run
     // A counter that changes whenever a component is added to or removed from this object.
     uint32_t componentsVersion() const { return _componentsVersion; }
+    // Counts changes of any object's layer.
+    static uint64_t anyLayerVersion() { return _anyLayerVersion; }
     // Changes whenever any object's components (or layer) change: lets the physics callbacks skip looking at
     // every object when nothing changed anywhere.
     static uint64_t anyComponentsVersion() { return _anyComponentsVersion; }
@@ -110,17 +112,19 @@ private:
     void UpdateActiveInHierarchy(bool parentActive, std::vector<GameObject*>& becameActive,
                                  std::vector<GameObject*>& becameInactive);
 
-    std::string _name;
-    std::string _tag = "Untagged";
+    // What the physics callbacks and the update passes read comes first, in the object's first cache line.
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _keepOnReload = false;
-    Scene* _scene = nullptr;
+    uint32_t _componentsVersion = 0;
     Transform* _transform = nullptr;
     std::vector<Component*> _components;
-    uint32_t _componentsVersion = 0;
+    Scene* _scene = nullptr;
+    std::string _name;
+    std::string _tag = "Untagged";
     static inline uint64_t _anyComponentsVersion = 0;
+    static inline uint64_t _anyLayerVersion = 0;
     void ComponentsChanged() {
         ++_componentsVersion;
         ++_anyComponentsVersion;

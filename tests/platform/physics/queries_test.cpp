@@ -66,10 +66,48 @@ TEST(Queries, RaycastAllReportsEveryHitNearestFirstWithinTheMask) {
         RaycastHit first = Physics::Raycast({0, 0}, {1, 0}, 20, c.mask, c.triggers);
         EXPECT_EQ(first.collider, c.expected.empty() ? nullptr : c.expected[0]) << "mask " << c.mask;
     }
-    // The default mask leaves out the "Ignore Raycast" layer.
+    // The default mask leaves out the "Ignore Raycast" layer, from the moment the layer changes.
     masked->gameObject().SetLayer(2);
     auto byDefault = Physics::RaycastAll({0, 0}, {1, 0}, 20);
     EXPECT_EQ(byDefault.size(), 3u);
+    EXPECT_FALSE(Physics::Raycast({5.0f, 0}, {1, 0}, 2));
+    EXPECT_EQ(Physics::Raycast({5.0f, 0}, {1, 0}, 2, 1u << 2).collider, masked);
+    EXPECT_EQ(Physics::RaycastAll({5.0f, 0}, {1, 0}, 2, 1u << 2).size(), 1u);
+}
+
+TEST(Queries, TheFirstHitIsTheNearestOfAllHitsInAClutteredScene) {
+    // Overlapping boxes, turned boxes, balls, triggers, a concave outline in several pieces and masked layers;
+    // rays from everywhere (many start inside something), in every direction.
+    PhysicsFixture f;
+    for (int i = 0; i < 40; ++i) {
+        float x = static_cast<float>((i * 37) % 23) - 11, y = static_cast<float>((i * 53) % 17) - 8;
+        if (i % 3 == 0) {
+            f.Ball({x, y}, 0.4f + 0.1f * static_cast<float>(i % 5));
+        } else {
+            Collider* c = Scenery({x, y}, {1.5f + static_cast<float>(i % 4), 0.6f}, static_cast<float>(i * 29 % 90),
+                                  i % 7 == 0 ? 8 : 0);
+            if (i % 5 == 0) c->SetTrigger(true);
+        }
+    }
+    GameObject* outline = GameObject::Create("Outline");
+    outline->AddComponent<PolygonCollider>()->SetPoints({{-3, -3}, {3, -3}, {3, 3}, {2, 3}, {2, -2}, {-2, -2}, {-2, 3}, {-3, 3}});
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        Vector2 from{static_cast<float>((i * 71) % 29) - 14 + 0.13f, static_cast<float>((i * 43) % 21) - 10 + 0.29f};
+        Vector2 dir = Vector2::FromAngle(static_cast<float>(i * 47 % 360));
+        uint32_t mask = i % 4 == 0 ? ~(1u << 8) : Physics::kAllLayers;
+        QueryTriggers triggers = i % 6 == 0 ? QueryTriggers::Ignore : QueryTriggers::Include;
+        auto all = Physics::RaycastAll(from, dir, 12, mask, triggers);
+        RaycastHit first = Physics::Raycast(from, dir, 12, mask, triggers);
+        ASSERT_EQ(first.collider, all.empty() ? nullptr : all[0].collider) << i;
+        if (all.empty()) continue;
+        ++hits;
+        EXPECT_EQ(first.point, all[0].point) << i;
+        EXPECT_EQ(first.normal, all[0].normal) << i;
+        EXPECT_EQ(first.fraction, all[0].fraction) << i;
+        EXPECT_EQ(first.distance, all[0].distance) << i;
+    }
+    EXPECT_GT(hits, 100);   // the scene is dense enough for the comparison to mean something
 }
 
 TEST(Queries, ARayDoesNotReportTheColliderItStartsIn) {
