@@ -163,6 +163,7 @@ void World::AddBody(RigidBody& rb) {
     auto* b = new BodyRuntime();
     b->owner = &rb;
     b->go = &rb.gameObject();
+    rb.gameObject().WatchComponents();
     b->xf = &rb.transform();
     b->xf->AddPlacementWatch();
     SetInterpolation(*b, rb._interpolation);
@@ -443,6 +444,7 @@ void World::AddCollider(Collider& c) {
     auto* r = new ColliderRuntime();
     r->owner = &c;
     r->go = &c.gameObject();
+    c.gameObject().WatchComponents();
     r->xf = &c.transform();
     r->xf->AddPlacementWatch();
     r->id = ++_nextColliderId;
@@ -1418,8 +1420,9 @@ ReceiverCache& World::Receivers(ColliderRuntime& c) {
     // are skipped as they go, since removal waits for the end of the frame).
     if (r.checked == _receiverRound) return r;
     r.checked = _receiverRound;
-    // Nothing anywhere gained or lost a component and the collider has the same body: the list stands.
-    uint64_t any = GameObject::anyComponentsVersion();
+    // No object with a body or collider gained or lost a component, and the collider has the same body: the list
+    // stands.
+    uint64_t any = GameObject::watchedComponentsVersion();
     if (r.anySeen == any && r.hostSeen == c.host) return r;
     r.anySeen = any;
     r.hostSeen = c.host;
@@ -1641,11 +1644,6 @@ void World::DeliverContacts() {
             // Receivers too many to sit in the runtime keep their list on the heap.
             const Pair& ahead = _pairs[live[k + kSpillAhead]];
             for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
-                // The objects whose component lists the receivers' check compares, and the body's runtime.
-                const char* go = reinterpret_cast<const char*>(r->go);
-                __builtin_prefetch(go);
-                __builtin_prefetch(go + 32);
-                if (r->host) __builtin_prefetch(r->host);
                 const ReceiverCache& rc = r->receivers;
                 if (rc.count <= ReceiverCache::kInline) continue;
                 __builtin_prefetch(rc.spill.data());
@@ -1657,11 +1655,6 @@ void World::DeliverContacts() {
             if (ahead.live && !ahead.contacts.empty()) {
                 const uint32_t stay = HookBit(ahead.trigger ? Hook::TriggerStay : Hook::CollisionStay);
                 for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
-                    if (r->host && r->host->go != r->go) {
-                        const char* go = reinterpret_cast<const char*>(r->host->go);
-                        __builtin_prefetch(go);
-                        __builtin_prefetch(go + 32);
-                    }
                     const ReceiverCache& rc = r->receivers;
                     if (!(rc.wants & stay)) continue;
                     const uint32_t* hooks = rc.hooks();

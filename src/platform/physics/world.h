@@ -97,7 +97,7 @@ struct ReceiverCache {
     uint32_t checked = 0;            // the delivery round that last checked the versions
     uint32_t wants = 0;              // bit per Hook
     uint32_t count = 0;
-    uint64_t anySeen = ~0ull;        // every object's component counter when last checked
+    uint64_t anySeen = ~0ull;        // the watched objects' component counter when last checked
     const BodyRuntime* hostSeen = nullptr;
     Component* inlineList[kInline] = {nullptr, nullptr, nullptr};
     // Per receiver, the hooks it listened to when the list was made (bit per Hook): a callback skips the others

@@ -37,9 +37,12 @@ public:
     uint32_t componentsVersion() const { return _componentsVersion; }
     // Counts changes of any object's layer.
     static uint64_t anyLayerVersion() { return _anyLayerVersion; }
-    // Changes whenever any object's components (or layer) change: lets the physics callbacks skip looking at
-    // every object when nothing changed anywhere.
-    static uint64_t anyComponentsVersion() { return _anyComponentsVersion; }
+    // From now on a change of this object's components (or layer) also counts in watchedComponentsVersion. The
+    // physics watches the objects of its bodies and colliders, whose components hear the contact callbacks.
+    void WatchComponents() { _componentsWatched = true; }
+    // Changes whenever a watched object's components (or layer) change: lets the physics callbacks skip looking
+    // at their objects while blood, debris and sounds come and go on others.
+    static uint64_t watchedComponentsVersion() { return _watchedComponentsVersion; }
     const std::vector<Component*>& components() const { return _components; }  // Transform first
 
     template <class T, class... A>
@@ -117,17 +120,18 @@ private:
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _keepOnReload = false;
+    bool _componentsWatched = false;
     uint32_t _componentsVersion = 0;
     Transform* _transform = nullptr;
     std::vector<Component*> _components;
     Scene* _scene = nullptr;
     std::string _name;
     std::string _tag = "Untagged";
-    static inline uint64_t _anyComponentsVersion = 0;
+    static inline uint64_t _watchedComponentsVersion = 0;
     static inline uint64_t _anyLayerVersion = 0;
     void ComponentsChanged() {
         ++_componentsVersion;
-        ++_anyComponentsVersion;
+        if (_componentsWatched) ++_watchedComponentsVersion;
     }
     size_t _sceneIndex = 0;  // position in the scene's object list
 

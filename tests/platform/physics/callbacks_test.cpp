@@ -96,6 +96,13 @@ TEST(Callbacks, ListenersThatJoinLeaveOrChangeBodyWhileTouchingHearFromTheNextSt
     f.Step(3);
     EXPECT_EQ(late, afterRemoval) << "a removed listener hears nothing more";
 
+    // On the collider's own object (not the body's), while blood and sounds come and go on other objects.
+    int onFoot = 0;
+    foot->AddComponent<StayCounter>()->hits = &onFoot;
+    GameObject::Create("Splash")->AddComponent<StayCounter>();
+    f.Step(3);
+    EXPECT_GE(onFoot, 2) << "a listener added to a collider's object hears its touching contacts";
+
     a->gameObject().AddComponent<StayCounter>()->hits = &onA;
     b->gameObject().AddComponent<StayCounter>()->hits = &onB;
     f.Step(2);
