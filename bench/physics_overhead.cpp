@@ -268,48 +268,30 @@ void Report(benchmark::State& state, const PileRun& a, const PileRun& b) {
     state.counters["b_awake"] = b.awake;
 }
 
-// a = the wrapper with every listener, b = bare Box2D.
-PairTotals gOverhead;
-void BM_WrapperAgainstBare(benchmark::State& state) {
+// Each repetition builds a wrapper pile (a) and a bare one (b), steps them in turns and adds them to `totals`.
+void RunPair(benchmark::State& state, PairTotals& totals, bool continuous, Listeners listeners) {
     for (auto _ : state) {
-        PileRun wrapper, bare;
+        PileRun a, b;
         {
-            WrapperPile a(false, Listeners::All);
-            BarePile b(false);
-            RunInTurns(a, b, wrapper, bare);
+            WrapperPile wrapper(continuous, listeners);
+            BarePile bare(continuous);
+            RunInTurns(wrapper, bare, a, b);
         }
-        gOverhead.Add(wrapper, bare);
-        Report(state, wrapper, bare);
+        totals.Add(a, b);
+        Report(state, a, b);
     }
 }
+// a = the wrapper with every listener, b = bare Box2D.
+PairTotals gOverhead;
+void BM_WrapperAgainstBare(benchmark::State& state) { RunPair(state, gOverhead, false, Listeners::All); }
 // a = the wrapper with first-touch and end listeners only, b = bare Box2D.
 PairTotals gImpactsOnly;
 void BM_ImpactListenersAgainstBare(benchmark::State& state) {
-    for (auto _ : state) {
-        PileRun wrapper, bare;
-        {
-            WrapperPile a(false, Listeners::FirstTouchAndEnd);
-            BarePile b(false);
-            RunInTurns(a, b, wrapper, bare);
-        }
-        gImpactsOnly.Add(wrapper, bare);
-        Report(state, wrapper, bare);
-    }
+    RunPair(state, gImpactsOnly, false, Listeners::FirstTouchAndEnd);
 }
 // a = every link swept by our own continuous pass, b = Box2D's world-wide time of impact.
 PairTotals gSweep;
-void BM_OurSweepAgainstWorldContinuous(benchmark::State& state) {
-    for (auto _ : state) {
-        PileRun swept, toi;
-        {
-            WrapperPile a(true, Listeners::All);
-            BarePile b(true);
-            RunInTurns(a, b, swept, toi);
-        }
-        gSweep.Add(swept, toi);
-        Report(state, swept, toi);
-    }
-}
+void BM_OurSweepAgainstWorldContinuous(benchmark::State& state) { RunPair(state, gSweep, true, Listeners::All); }
 #define PAIR(fn) BENCHMARK(fn)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(false)->UseManualTime()->Unit(benchmark::kMillisecond)
 PAIR(BM_WrapperAgainstBare);
 PAIR(BM_ImpactListenersAgainstBare);

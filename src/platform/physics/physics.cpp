@@ -38,7 +38,8 @@ struct RayHitRecord {
 
 // Walks Box2D's tree along the ray from p1 to p2 as the world's own ray cast does, but passes over a shape on a
 // layer the mask leaves out, or a trigger when triggers are not wanted, before working out where the ray meets it:
-// a ray through a crowd crosses many shapes it ignores. `report(fixture, point, normal, fraction)` returns the
+// a ray through a crowd crosses many shapes it ignores. The fixtures' layers are current once the world has
+// synced, as every query does first, so what is reported is within the mask. `report(fixture, point, normal, fraction)` returns the
 // fraction to cut the ray at, or a negative value to go on as before.
 template <class Report>
 struct TreeRay {
@@ -77,6 +78,17 @@ bool RaySegment(Vector2 origin, Vector2 direction, float distance, b2Vec2& p1, b
     p1 = ToB2(origin);
     p2 = length > 0 && Finite(length) ? p1 + (reach / length) * ToB2(direction) : p1;
     return length > 0 && Finite(length) && (p2 - p1).LengthSquared() > 1e-12f && p2.IsValid();
+}
+
+RaycastHit ToHit(const RayHitRecord& h, float rayLength) {
+    RaycastHit hit;
+    hit.collider = h.collider;
+    hit.rigidbody = World::ColliderBody(*h.collider);
+    hit.point = FromB2(h.point);
+    hit.normal = FromB2(h.normal);
+    hit.distance = h.fraction * rayLength;
+    hit.fraction = h.fraction;
+    return hit;
 }
 
 // A ray that starts inside a collider (in any of its pieces) does not report it.
@@ -163,7 +175,7 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
     CastRay(w, p1, p2, layerMask, triggers == QueryTriggers::Include,
             [&](b2Fixture* f, b2Vec2 point, b2Vec2 normal, float fraction) {
                 Collider* c = World::FixtureCollider(f);
-                if (!c || !c->IsAlive() || !InMask(*c, layerMask)) return -1.0f;
+                if (!c || !c->IsAlive()) return -1.0f;
                 hits.push_back({c, point, normal, fraction});
                 return 1.0f;   // keep going: every hit is wanted
             });
@@ -176,14 +188,7 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
         if (!r || r->queryMark == mark) continue;   // nearest entry only
         r->queryMark = mark;
         if (StartsInside(*r, p1)) continue;
-        RaycastHit hit;
-        hit.collider = h.collider;
-        hit.rigidbody = World::ColliderBody(*h.collider);
-        hit.point = FromB2(h.point);
-        hit.normal = FromB2(h.normal);
-        hit.distance = h.fraction * rayLength;
-        hit.fraction = h.fraction;
-        out.push_back(hit);
+        out.push_back(ToHit(h, rayLength));
     }
     return static_cast<int>(out.size());
 }
@@ -213,21 +218,13 @@ RaycastHit Physics::Raycast(Vector2 origin, Vector2 direction, float distance, u
             [&](b2Fixture* f, b2Vec2 point, b2Vec2 normal, float fraction) {
                 if (best.collider && !(fraction < best.fraction)) return -1.0f;
                 Collider* c = World::FixtureCollider(f);
-                if (!c || !c->IsAlive() || !InMask(*c, layerMask)) return -1.0f;
+                if (!c || !c->IsAlive()) return -1.0f;
                 ColliderRuntime* r = World::RuntimeOf(*c);
                 if (!r || StartsInside(*r, p1)) return -1.0f;
                 best = {c, point, normal, fraction};
                 return fraction;
             });
-    RaycastHit hit;
-    if (!best.collider) return hit;
-    hit.collider = best.collider;
-    hit.rigidbody = World::ColliderBody(*best.collider);
-    hit.point = FromB2(best.point);
-    hit.normal = FromB2(best.normal);
-    hit.distance = best.fraction * (p2 - p1).Length();
-    hit.fraction = best.fraction;
-    return hit;
+    return best.collider ? ToHit(best, (p2 - p1).Length()) : RaycastHit{};
 }
 
 // ---- shape casts ----

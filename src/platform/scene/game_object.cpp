@@ -39,9 +39,9 @@ bool GameObject::isTemplate() const { return _scene && _scene->isTemplateStore()
 
 void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) return;
-    if (layer != _layer) ++_anyLayerVersion;
+    if (layer == _layer) return;
     _layer = layer;
-    ComponentsChanged();  // physics filters follow the layer
+    ++_anyLayerVersion;   // the physics filters follow it
 }
 
 void GameObject::SetLayerRecursively(int layer) {

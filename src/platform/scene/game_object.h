@@ -37,10 +37,10 @@ public:
     uint32_t componentsVersion() const { return _componentsVersion; }
     // Counts changes of any object's layer.
     static uint64_t anyLayerVersion() { return _anyLayerVersion; }
-    // From now on a change of this object's components (or layer) also counts in watchedComponentsVersion. The
+    // From now on a change of this object's components also counts in watchedComponentsVersion. The
     // physics watches the objects of its bodies and colliders, whose components hear the contact callbacks.
     void WatchComponents() { _componentsWatched = true; }
-    // Changes whenever a watched object's components (or layer) change: lets the physics callbacks skip looking
+    // Changes whenever a watched object's components change: lets the physics callbacks skip looking
     // at their objects while blood, debris and sounds come and go on others.
     static uint64_t watchedComponentsVersion() { return _watchedComponentsVersion; }
     const std::vector<Component*>& components() const { return _components; }  // Transform first

@@ -62,18 +62,13 @@ private:
 }  // namespace detail
 
 // Base of scene objects and components: identity, and the removed mark that nulls every Ref to it.
-class Object {
+// Objects live in the engine's object pool (see object_pool.h).
+class Object : public detail::Pooled {
 public:
     Object();
     Object(const Object& other);  // inside a tree copy, takes the slot reserved for the copy
     Object& operator=(const Object&) = delete;
     virtual ~Object();
-
-    // Objects live in the engine's object pool (see object_pool.h).
-    static void* operator new(size_t size) { return detail::ObjectPool::Allocate(size); }
-    static void operator delete(void* p, size_t size) { detail::ObjectPool::Free(p, size); }
-    static void* operator new(size_t size, std::align_val_t a) { return detail::ObjectPool::Allocate(size, a); }
-    static void operator delete(void* p, size_t size, std::align_val_t a) { detail::ObjectPool::Free(p, size, a); }
 
     // False from the moment the object (or the object a component sits on) is removed, even before the engine
     // frees it at the end of the frame.
