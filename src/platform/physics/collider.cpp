@@ -11,25 +11,6 @@ using physics_detail::Finite;
 using physics_detail::Piece;
 using physics_detail::Shape;
 using physics_detail::World;
-
-namespace {
-// Turns our exact shape into a Box2D shape for the distance routines. Shapes come out of ValidConvex, so Box2D's
-// polygon checks hold.
-void ToB2Shape(const Shape& s, b2CircleShape& circle, b2PolygonShape& poly, const b2Shape*& out) {
-    if (s.circle) {
-        circle.m_p = physics_detail::ToB2(s.c);
-        circle.m_radius = s.r;
-        out = &circle;
-        return;
-    }
-    b2Vec2 v[b2_maxPolygonVertices];
-    for (int i = 0; i < s.count; ++i) v[i] = physics_detail::ToB2(s.v[i]);
-    poly.Set(v, s.count);
-    poly.m_radius = s.r;
-    out = &poly;
-}
-}  // namespace
-
 Collider::Collider(const Collider& other) = default;
 
 Collider::~Collider() {
@@ -183,12 +164,12 @@ int Collider::Overlap(std::vector<Collider*>& out, uint32_t layerMask) const {
     std::vector<b2CircleShape> circles(shapes.size());
     std::vector<b2PolygonShape> polys(shapes.size());
     std::vector<const b2Shape*> mine(shapes.size());
-    for (size_t i = 0; i < shapes.size(); ++i) ToB2Shape(shapes[i], circles[i], polys[i], mine[i]);
+    for (size_t i = 0; i < shapes.size(); ++i) mine[i] = &physics_detail::ToB2Shape(shapes[i], 0, circles[i], polys[i]);
     b2Transform identity;
     identity.SetIdentity();
     uint32_t mark = w.NextQueryMark();
     for (b2Fixture* f : found) {
-        Collider* other = World::FixtureCollider(f);
+        Collider* other = physics_detail::FixtureCollider(f);
         if (!other || other == this || !other->IsAlive()) continue;
         ColliderRuntime* r = *other->_rt;
         if (!r || r->queryMark == mark) continue;

@@ -13,6 +13,7 @@ namespace physics_detail {
 struct ColliderRuntime;
 struct Piece;
 class World;
+struct Runtimes;
 }  // namespace physics_detail
 
 class Collider : public Component {
@@ -63,6 +64,7 @@ protected:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::Runtimes;
 
     bool _isTrigger = false;
     Vector2 _offset;

@@ -1,6 +1,6 @@
 // Shape building and exact shape tests. Box2D aborts on polygons with collinear or coincident corners, more than 8
 // corners or no area, so every polygon is checked (and made convex) here before Box2D sees it.
-#include "platform/physics/world.h"
+#include "platform/physics/geometry.h"
 #include <algorithm>
 #include <cmath>
 
@@ -407,6 +407,26 @@ void ShapeFromFixture(const b2Fixture* f, Shape& out) {
         // Box2D's own skin is not part of the shape; a rounding the game asked for is.
         out.r = std::max(p->m_radius - b2_polygonRadius, 0.0f);
     }
+}
+
+void WriteB2Shape(const Shape& s, float skin, b2Shape& out) {
+    if (s.circle) {
+        auto& circle = static_cast<b2CircleShape&>(out);
+        circle.m_p = ToB2(s.c);
+        circle.m_radius = s.r;
+        return;
+    }
+    auto& polygon = static_cast<b2PolygonShape&>(out);
+    b2Vec2 v[b2_maxPolygonVertices];
+    for (int k = 0; k < s.count; ++k) v[k] = ToB2(s.v[k]);
+    polygon.Set(v, s.count);
+    polygon.m_radius = skin + s.r;
+}
+
+const b2Shape& ToB2Shape(const Shape& s, float skin, b2CircleShape& circle, b2PolygonShape& polygon) {
+    b2Shape& out = s.circle ? static_cast<b2Shape&>(circle) : polygon;
+    WriteB2Shape(s, skin, out);
+    return out;
 }
 
 Matrix2D RigidFrame(const Transform& t) {

@@ -13,6 +13,8 @@ namespace engine {
 
 namespace physics_detail {
 struct JointRuntime;
+struct JointBuilder;
+struct Runtimes;
 class World;
 }  // namespace physics_detail
 
@@ -82,6 +84,8 @@ protected:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::JointBuilder;
+    friend struct physics_detail::Runtimes;
     void ConfigureConnectedAnchor();
 
     Kind _kind = Kind::Hinge;
@@ -119,6 +123,7 @@ public:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::JointBuilder;
     friend class Joint;
     bool _useLimits = false;
     JointLimits _limits;
@@ -144,6 +149,7 @@ public:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::JointBuilder;
     friend class Joint;
     Vector2 _target;
     bool _autoConfigureTarget = true;
@@ -177,6 +183,7 @@ public:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::JointBuilder;
     friend class Joint;
     float _angle = 0;
     bool _autoConfigureAngle = true;
@@ -203,6 +210,7 @@ public:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::JointBuilder;
     friend class Joint;
     float _distance = 1;
     bool _autoConfigureDistance = true;
@@ -226,6 +234,7 @@ public:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::JointBuilder;
     friend class Joint;
     JointSuspension _suspension;
     bool _useMotor = false;
@@ -243,6 +252,7 @@ public:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::JointBuilder;
     friend class Joint;
     float _frequency = 0;
     float _dampingRatio = 0;

@@ -50,7 +50,7 @@ struct TreeRay {
     float RayCastCallback(const b2RayCastInput& input, int32 proxyId) {
         const auto* proxy = static_cast<const b2FixtureProxy*>(broadPhase->GetUserData(proxyId));
         b2Fixture* f = proxy->fixture;
-        if ((!triggers && f->IsSensor()) || !((mask >> World::FixtureLayer(f)) & 1u)) return -1;
+        if ((!triggers && f->IsSensor()) || !((mask >> physics_detail::FixtureLayer(f)) & 1u)) return -1;
         b2RayCastOutput out;
         if (!f->RayCast(&out, input, proxy->childIndex)) return input.maxFraction;
         b2Vec2 point = (1.0f - out.fraction) * input.p1 + out.fraction * input.p2;
@@ -83,7 +83,7 @@ bool RaySegment(Vector2 origin, Vector2 direction, float distance, b2Vec2& p1, b
 RaycastHit ToHit(const RayHitRecord& h, float rayLength) {
     RaycastHit hit;
     hit.collider = h.collider;
-    hit.rigidbody = World::ColliderBody(*h.collider);
+    hit.rigidbody = physics_detail::ColliderBody(*h.collider);
     hit.point = FromB2(h.point);
     hit.normal = FromB2(h.normal);
     hit.distance = h.fraction * rayLength;
@@ -106,9 +106,9 @@ int Collect(World& w, const b2AABB& box, uint32_t mask, std::vector<Collider*>& 
     w.QueryFixtures(box, found);
     uint32_t mark = w.NextQueryMark();
     for (b2Fixture* f : found) {
-        Collider* c = World::FixtureCollider(f);
+        Collider* c = physics_detail::FixtureCollider(f);
         if (!c || !c->IsAlive() || !InMask(*c, mask)) continue;
-        ColliderRuntime* r = World::RuntimeOf(*c);
+        ColliderRuntime* r = physics_detail::Runtimes::Of(*c);
         if (!r || r->queryMark == mark) continue;
         if (!test(f)) continue;
         r->queryMark = mark;
@@ -164,7 +164,7 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
         for (Collider* c : inside) {
             RaycastHit h;
             h.collider = c;
-            h.rigidbody = World::ColliderBody(*c);
+            h.rigidbody = physics_detail::ColliderBody(*c);
             h.point = origin;
             out.push_back(h);
         }
@@ -174,7 +174,7 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
     hits.clear();
     CastRay(w, p1, p2, layerMask, triggers == QueryTriggers::Include,
             [&](b2Fixture* f, b2Vec2 point, b2Vec2 normal, float fraction) {
-                Collider* c = World::FixtureCollider(f);
+                Collider* c = physics_detail::FixtureCollider(f);
                 if (!c || !c->IsAlive()) return -1.0f;
                 hits.push_back({c, point, normal, fraction});
                 return 1.0f;   // keep going: every hit is wanted
@@ -184,7 +184,7 @@ int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint3
     float rayLength = (p2 - p1).Length();
     uint32_t mark = w.NextQueryMark();
     for (const RayHitRecord& h : hits) {
-        ColliderRuntime* r = World::RuntimeOf(*h.collider);
+        ColliderRuntime* r = physics_detail::Runtimes::Of(*h.collider);
         if (!r || r->queryMark == mark) continue;   // nearest entry only
         r->queryMark = mark;
         if (StartsInside(*r, p1)) continue;
@@ -217,9 +217,9 @@ RaycastHit Physics::Raycast(Vector2 origin, Vector2 direction, float distance, u
     CastRay(w, p1, p2, layerMask, triggers == QueryTriggers::Include,
             [&](b2Fixture* f, b2Vec2 point, b2Vec2 normal, float fraction) {
                 if (best.collider && !(fraction < best.fraction)) return -1.0f;
-                Collider* c = World::FixtureCollider(f);
+                Collider* c = physics_detail::FixtureCollider(f);
                 if (!c || !c->IsAlive()) return -1.0f;
-                ColliderRuntime* r = World::RuntimeOf(*c);
+                ColliderRuntime* r = physics_detail::Runtimes::Of(*c);
                 if (!r || StartsInside(*r, p1)) return -1.0f;
                 best = {c, point, normal, fraction};
                 return fraction;
@@ -261,13 +261,13 @@ int ShapeCast(World& w, const b2Shape& shape, Vector2 direction, float distance,
     };
     std::vector<Hit> hits;
     for (b2Fixture* f : found) {
-        Collider* c = World::FixtureCollider(f);
+        Collider* c = physics_detail::FixtureCollider(f);
         if (!c || !c->IsAlive() || !InMask(*c, mask)) continue;
-        ColliderRuntime* r = World::RuntimeOf(*c);
+        ColliderRuntime* r = physics_detail::Runtimes::Of(*c);
         if (!r) continue;
         RaycastHit h;
         h.collider = c;
-        h.rigidbody = World::ColliderBody(*c);
+        h.rigidbody = physics_detail::ColliderBody(*c);
         const b2Transform& xf = f->GetBody()->GetTransform();
         if (b2TestOverlap(f->GetShape(), 0, &shape, 0, xf, identity)) {
             h.point = FromB2(shape.GetType() == b2Shape::e_circle ? static_cast<const b2CircleShape&>(shape).m_p
@@ -443,8 +443,8 @@ void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     if (a->gameObject().isTemplate() || b->gameObject().isTemplate()) return;
     World& w = World::Get();
     // A collider that has not run its creation yet gets its engine side now, so the pair is kept.
-    if (!World::RuntimeOf(*a)) w.AddCollider(*a);
-    if (!World::RuntimeOf(*b)) w.AddCollider(*b);
+    if (!physics_detail::Runtimes::Of(*a)) w.AddCollider(*a);
+    if (!physics_detail::Runtimes::Of(*b)) w.AddCollider(*b);
     w.SetIgnore(*a, *b, ignore);
 }
 

@@ -12,9 +12,10 @@ using physics_detail::FromB2;
 using physics_detail::ToB2;
 using physics_detail::World;
 
+using physics_detail::Deg;
+using physics_detail::Rad;
+
 namespace {
-float Deg(float radians) { return radians * kRad2Deg; }
-float Rad(float degrees) { return degrees * kDeg2Rad; }
 
 // The live Box2D body, after pending changes of this body's transform were applied.
 b2Body* LiveBody(const RigidBody& rb, BodyRuntime* b) {

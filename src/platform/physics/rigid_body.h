@@ -11,6 +11,7 @@ namespace engine {
 namespace physics_detail {
 struct BodyRuntime;
 class World;
+struct Runtimes;
 }  // namespace physics_detail
 
 class RigidBody : public Component {
@@ -100,6 +101,7 @@ protected:
 
 private:
     friend class physics_detail::World;
+    friend struct physics_detail::Runtimes;
 
     BodyType _bodyType = BodyType::Dynamic;
     bool _simulated = true;

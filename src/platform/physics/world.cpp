@@ -1,34 +1,16 @@
-// The physics world: one Box2D world for the running scene (kept across reloads), the sync between transforms and
-// bodies, the step, continuous sweeps, joint breaks and the delivery of contact callbacks.
+// The physics world: one Box2D world for the running scene (kept across reloads), the records of bodies, colliders
+// and joints, the sync between transforms and bodies, the step, joint breaks and the placements drawn between steps.
 #include "platform/physics/world.h"
+#include "platform/physics/continuous_sweep.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include <algorithm>
-#include <box2d/b2_time_of_impact.h>
 
 namespace engine::physics_detail {
 
 namespace {
-constexpr uint32_t HookBit(Hook h) { return 1u << static_cast<unsigned>(h); }
-
-bool IsEngineComponent(Component* c) {
-    return dynamic_cast<Transform*>(c) || dynamic_cast<RigidBody*>(c) || dynamic_cast<Collider*>(c) ||
-           dynamic_cast<Joint*>(c);
-}
-
-float Deg(float radians) { return radians * kRad2Deg; }
-float Rad(float degrees) { return degrees * kDeg2Rad; }
-
-// Box2D keeps its own body-pair test private: two bodies collide unless neither moves or a joint between them says not.
-bool BodiesMayCollide(const b2Body* a, const b2Body* b) {
-    if (a->GetType() != b2_dynamicBody && b->GetType() != b2_dynamicBody) return false;
-    for (const b2JointEdge* e = a->GetJointList(); e; e = e->next)
-        if (e->other == b && !e->joint->GetCollideConnected()) return false;
-    return true;
-}
-
 // Where Box2D may put a body for an object: Box2D aborts on a non-finite placement, so an object whose world map
 // overflowed (or that sits beyond the world's range) is held at the nearest placement in range.
 float InRange(float v) { return std::isfinite(v) ? std::clamp(v, -kMaxCoordinate, kMaxCoordinate) : 0.0f; }
@@ -54,12 +36,11 @@ World::World() {
     // Box2D's own time-of-impact pass runs for every body against the static ones and costs several times the
     // whole step on a pile of ragdolls; the few bodies that must not tunnel are swept by SweepContinuous instead.
     _b2->SetContinuousPhysics(false);
-    _b2->SetContactListener(this);
-    _b2->SetContactFilter(this);
+    _b2->SetContactListener(&_book);
+    _b2->SetContactFilter(&_filter);
     _b2->SetDestructionListener(this);
     b2BodyDef def;
     _ground = _b2->CreateBody(&def);
-    for (uint32_t& m : _layerMask) m = 0xffffffffu;
     // The layers the game's scene relies on by name.
     Layers::Add("Garbage");
     Layers::Add("Environment");
@@ -102,6 +83,7 @@ World::~World() {
         }
     _b2->SetDestructionListener(nullptr);
     _b2->SetContactListener(nullptr);
+    _b2->SetContactFilter(nullptr);
     delete _b2;
 }
 
@@ -131,12 +113,6 @@ int World::awakeBodyCount() const {
         n += (b && b->body && b->body->IsEnabled() && b->body->GetType() != b2_staticBody && b->body->IsAwake()) ? 1
                                                                                                                 : 0;
     return n;
-}
-
-RigidBody* World::ColliderBody(const Collider& c) {
-    ColliderRuntime* rt = *c._rt;
-    if (rt && rt->host) return rt->host->owner;
-    return c.attachedRigidbody();
 }
 
 BodyRuntime* World::FindBody(const Transform* from) const {
@@ -483,7 +459,7 @@ void World::RemoveCollider(Collider& c) {
     if (!r) return;
     Scope scope(*this);
     ActivateCollider(c, false);
-    for (uint32_t other : r->ignoredWith) _ignored.erase(PairKey(r->id, other));
+    _filter.Forget(*r);
     for (ColliderRuntime*& e : _colliders)
         if (e == r) e = nullptr;
     for (ColliderRuntime*& e : _dirtyColliders)
@@ -541,41 +517,17 @@ void World::BuildFixtures(ColliderRuntime& c) {
     for (size_t i = 0; inPlace && i < shapes.size(); ++i)
         if ((c.fixtureCircle[i] != 0) != shapes[i].circle) inPlace = false;
     if (inPlace) {
-        for (size_t i = 0; i < shapes.size(); ++i) {
-            const Shape& s = shapes[i];
-            b2Shape* shape = c.fixtures[i]->GetShape();
-            if (s.circle) {
-                auto* cs = static_cast<b2CircleShape*>(shape);
-                cs->m_p = ToB2(s.c);
-                cs->m_radius = s.r;
-            } else {
-                auto* ps = static_cast<b2PolygonShape*>(shape);
-                b2Vec2 v[b2_maxPolygonVertices];
-                for (int k = 0; k < s.count; ++k) v[k] = ToB2(s.v[k]);
-                ps->Set(v, s.count);
-                ps->m_radius = b2_polygonRadius + s.r;
-            }
-        }
+        for (size_t i = 0; i < shapes.size(); ++i) WriteB2Shape(shapes[i], b2_polygonRadius, *c.fixtures[i]->GetShape());
         // Refreshes the broad-phase boxes of the edited shapes.
         body->SetTransform(body->GetPosition(), body->GetAngle());
         body->SetAwake(true);
     } else {
         DestroyFixtures(c);
         for (const Shape& s : shapes) {
-            b2FixtureDef def;
             b2CircleShape circle;
-            b2PolygonShape poly;
-            if (s.circle) {
-                circle.m_p = ToB2(s.c);
-                circle.m_radius = s.r;
-                def.shape = &circle;
-            } else {
-                b2Vec2 v[b2_maxPolygonVertices];
-                for (int k = 0; k < s.count; ++k) v[k] = ToB2(s.v[k]);
-                poly.Set(v, s.count);
-                poly.m_radius = b2_polygonRadius + s.r;
-                def.shape = &poly;
-            }
+            b2PolygonShape polygon;
+            b2FixtureDef def;
+            def.shape = &ToB2Shape(s, b2_polygonRadius, circle, polygon);
             def.density = 0;   // the body's mass is set by ApplyMass from our own densities
             def.friction = col._friction;
             def.restitution = col._bounciness;
@@ -979,100 +931,14 @@ void World::Step() {
                 b->prevAngle = b->body->GetAngle();
             }
     _inStep = true;
-    ++_stepCount;
     _b2->Step(dt, Physics::velocityIterations(), Physics::positionIterations());
     _inStep = false;
-    SweepContinuous(dt);
+    SweepContinuous(*_b2, _filter, _continuous, dt);
+    std::erase(_continuous, nullptr);
     RestoreDrivenMoves();
     WriteBack();
     CheckBreaks(dt);
-    DeliverContacts();
-}
-
-// Bodies that must not pass through thin ones: the path of the step is checked with Box2D's time of impact
-// against everything the body may touch, and the body is put back at the first touch. The solver then meets the
-// contact at the start of the next step, with the body's velocity intact.
-void World::SweepContinuous(float dt) {
-    std::vector<b2Fixture*> candidates;
-    for (size_t i = 0; i < _continuous.size(); ++i) {
-        BodyRuntime* b = _continuous[i];
-        if (!b || !b->body) continue;
-        b2Body* body = b->body;
-        if (!body->IsEnabled() || body->GetType() != b2_dynamicBody || !body->IsAwake()) continue;
-        b2Vec2 v = body->GetLinearVelocity();
-        float w = body->GetAngularVelocity();
-        b2Sweep sweep;
-        sweep.localCenter = body->GetLocalCenter();
-        sweep.c = body->GetWorldCenter();
-        sweep.a = body->GetAngle();
-        sweep.c0 = sweep.c - dt * v;
-        sweep.a0 = sweep.a - dt * w;
-        sweep.alpha0 = 0;
-        b2Transform xf0, xf1;
-        sweep.GetTransform(&xf0, 0);
-        sweep.GetTransform(&xf1, 1);
-        b2AABB box;
-        bool any = false;
-        float minHalf = b2_maxFloat, reach = 0;
-        for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-            if (f->IsSensor()) continue;
-            b2AABB a0, a1;
-            f->GetShape()->ComputeAABB(&a0, xf0, 0);
-            f->GetShape()->ComputeAABB(&a1, xf1, 0);
-            b2Vec2 ext = a1.GetExtents();
-            minHalf = std::min(minHalf, std::min(ext.x, ext.y));
-            reach = std::max(reach, (a1.GetCenter() - sweep.c).Length() + ext.Length());
-            if (!any) {
-                box = a0;
-                any = true;
-            }
-            box.Combine(a0);
-            box.Combine(a1);
-        }
-        if (!any) continue;
-        // Motion under half the thinnest extent cannot skip over anything it would not also overlap.
-        float travel = (dt * v).Length() + std::fabs(dt * w) * reach;
-        if (travel < 0.5f * minHalf) continue;
-        candidates.clear();
-        QueryFixtures(box, candidates);
-        float tMin = 1;
-        for (b2Fixture* other : candidates) {
-            b2Body* ob = other->GetBody();
-            if (ob == body || other->IsSensor()) continue;
-            if (!BodiesMayCollide(body, ob)) continue;
-            b2Sweep otherSweep;
-            otherSweep.localCenter = ob->GetLocalCenter();
-            otherSweep.c = ob->GetWorldCenter();
-            otherSweep.a = ob->GetAngle();
-            otherSweep.c0 = otherSweep.c;
-            otherSweep.a0 = otherSweep.a;
-            if (ob->GetType() != b2_staticBody && ob->IsAwake()) {
-                otherSweep.c0 = otherSweep.c - dt * ob->GetLinearVelocity();
-                otherSweep.a0 = otherSweep.a - dt * ob->GetAngularVelocity();
-            }
-            otherSweep.alpha0 = 0;
-            for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-                if (f->IsSensor() || !ShouldCollide(f, other)) continue;
-                b2TOIInput in;
-                in.proxyA.Set(f->GetShape(), 0);
-                in.proxyB.Set(other->GetShape(), 0);
-                in.sweepA = sweep;
-                in.sweepB = otherSweep;
-                in.tMax = 1;
-                b2TOIOutput out;
-                b2TimeOfImpact(&out, &in);
-                // Touching from the start is the solver's business; only a first touch inside the step counts.
-                if (out.state == b2TOIOutput::e_touching && out.t > 0 && out.t < tMin) tMin = out.t;
-            }
-        }
-        if (tMin < 1) {
-            b2Transform xf;
-            sweep.GetTransform(&xf, tMin);
-            float angle = sweep.a0 + tMin * (sweep.a - sweep.a0);
-            body->SetTransform(xf.p, angle);
-        }
-    }
-    std::erase(_continuous, nullptr);
+    _book.Deliver();
 }
 
 void World::SetInterpolation(BodyRuntime& b, Interpolation mode) {
@@ -1084,15 +950,6 @@ void World::WriteBack() {
     ++_pass;
     const size_t n = _bodies.size();
     for (size_t i = 0; i < n; ++i) {
-        // Ask for a later body's runtime, then for its Box2D body and transform, ahead of their turn.
-        if (i + 8 < n) __builtin_prefetch(_bodies[i + 8]);
-        if (i + 4 < n)
-            if (const BodyRuntime* ahead = _bodies[i + 4]) {
-                __builtin_prefetch(ahead->body);
-                __builtin_prefetch(ahead->xf);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead->xf) + 64);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead->xf) + 128);   // the cached world map
-            }
         BodyRuntime* b = _bodies[i];
         if (!b || !b->body) continue;
         b2Body* body = b->body;
@@ -1203,36 +1060,13 @@ void World::RestoreShown() {
     }
 }
 
-// ---- filtering, ignored pairs ----
-
-bool World::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-    Collider* a = FixtureCollider(fa);
-    Collider* b = FixtureCollider(fb);
-    if (!a || !b) return true;
-    ColliderRuntime* ra = *a->_rt;
-    ColliderRuntime* rb = *b->_rt;
-    if (!ra || !rb) return false;
-    if (!LayersCollide(ra->layer, rb->layer)) return false;
-    if (!_ignored.empty() && _ignored.count(PairKey(ra->id, rb->id))) return false;
-    return true;
-}
+// ---- what may touch, and what touches ----
 
 void World::SetIgnore(Collider& a, Collider& b, bool ignore) {
     ColliderRuntime* ra = *a._rt;
     ColliderRuntime* rb = *b._rt;
     if (!ra || !rb || ra == rb) return;
-    uint64_t key = PairKey(ra->id, rb->id);
-    bool present = _ignored.count(key) != 0;
-    if (ignore == present) return;
-    if (ignore) {
-        _ignored.insert(key);
-        ra->ignoredWith.push_back(rb->id);
-        rb->ignoredWith.push_back(ra->id);
-    } else {
-        _ignored.erase(key);
-        std::erase(ra->ignoredWith, rb->id);
-        std::erase(rb->ignoredWith, ra->id);
-    }
+    if (!_filter.SetIgnored(*ra, *rb, ignore)) return;
     // Live contacts are filtered again at the next step; a pair let go finds its contact again.
     for (b2Fixture* f : ra->fixtures) f->Refilter();
     for (b2Fixture* f : rb->fixtures) f->Refilter();
@@ -1241,19 +1075,12 @@ void World::SetIgnore(Collider& a, Collider& b, bool ignore) {
 bool World::IsIgnored(const Collider& a, const Collider& b) const {
     ColliderRuntime* ra = *a._rt;
     ColliderRuntime* rb = *b._rt;
-    if (!ra || !rb) return false;
-    return _ignored.count(PairKey(ra->id, rb->id)) != 0;
+    return ra && rb && _filter.IsIgnored(*ra, *rb);
 }
 
 void World::SetLayerCollision(int a, int b, bool collide) {
     if (a < 0 || a > 31 || b < 0 || b > 31) return;
-    if (collide) {
-        _layerMask[a] |= 1u << b;
-        _layerMask[b] |= 1u << a;
-    } else {
-        _layerMask[a] &= ~(1u << b);
-        _layerMask[b] &= ~(1u << a);
-    }
+    _filter.SetLayersCollide(a, b, collide);
     for (ColliderRuntime* c : _colliders)
         if (c && (c->layer == a || c->layer == b))
             for (b2Fixture* f : c->fixtures) f->Refilter();
@@ -1262,8 +1089,7 @@ void World::SetLayerCollision(int a, int b, bool collide) {
 bool World::PairTouching(const Collider& a, const Collider& b) const {
     ColliderRuntime* ra = *a._rt;
     ColliderRuntime* rb = *b._rt;
-    if (!ra || !rb) return false;
-    return FindPair(PairKey(ra->id, rb->id)) != UINT32_MAX;
+    return ra && rb && _book.Touching(*ra, *rb);
 }
 
 namespace {
@@ -1306,421 +1132,6 @@ void World::SayGoodbye(b2Fixture* fixture) {
             break;
         }
     MarkGeometryDirty(r);
-}
-
-// ---- contacts ----
-
-uint32_t World::FindPair(uint64_t key) const {
-    auto it = _pairByKey.find(key);
-    return it == _pairByKey.end() ? UINT32_MAX : it->second;
-}
-
-uint32_t World::NewPair(uint64_t key) {
-    uint32_t index;
-    if (!_freePairs.empty()) {
-        index = _freePairs.back();
-        _freePairs.pop_back();
-    } else {
-        index = static_cast<uint32_t>(_pairs.size());
-        _pairs.emplace_back();
-    }
-    Pair& p = _pairs[index];
-    p.key = key;
-    p.live = true;
-    p.serial = ++_pairSerial;
-    p.contacts.clear();
-    p.enterPending = false;
-    if (_livePairs.size() <= index / 64) _livePairs.resize(index / 64 + 1, 0);
-    _livePairs[index / 64] |= uint64_t{1} << (index % 64);
-    _pairByKey.emplace(key, index);
-    return index;
-}
-
-void World::FreePair(uint32_t index) {
-    Pair& p = _pairs[index];
-    if (!p.live) return;
-    ResolveDeferred(index);
-    if (ColliderRuntime* ra = p.a && *p.a->_rt ? *p.a->_rt : nullptr) --ra->touching;
-    if (ColliderRuntime* rb = p.b && *p.b->_rt ? *p.b->_rt : nullptr) --rb->touching;
-    p.live = false;
-    p.contacts.clear();
-    _livePairs[index / 64] &= ~(uint64_t{1} << (index % 64));
-    _pairByKey.erase(p.key);
-    _freePairs.push_back(index);
-}
-
-void World::BeginContact(b2Contact* contact) {
-    Collider* ca = FixtureCollider(contact->GetFixtureA());
-    Collider* cb = FixtureCollider(contact->GetFixtureB());
-    if (!ca || !cb || !*ca->_rt || !*cb->_rt) return;
-    ColliderRuntime* ra = *ca->_rt;
-    ColliderRuntime* rb = *cb->_rt;
-    if (ra->id > rb->id) {
-        std::swap(ca, cb);
-        std::swap(ra, rb);
-    }
-    uint64_t key = PairKey(ra->id, rb->id);
-    uint32_t index = FindPair(key);
-    if (index == UINT32_MAX) {
-        index = NewPair(key);
-        Pair& p = _pairs[index];
-        p.a = ca;
-        p.b = cb;
-        p.ra = ra;
-        p.rb = rb;
-        ++ra->touching;
-        ++rb->touching;
-    }
-    Pair& p = _pairs[index];
-    p.contacts.push_back(contact);
-    if (p.contacts.size() == 1) {
-        p.trigger = contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor();
-        p.enterPending = true;
-        p.beganStep = _stepCount;
-        // Contacts begin before the solver runs, so the velocities here are those of the first touch.
-        b2Body* ba = contact->GetFixtureA()->GetBody();
-        b2Body* bb = contact->GetFixtureB()->GetBody();
-        if (FixtureCollider(contact->GetFixtureA()) != ca) std::swap(ba, bb);
-        p.relVel = FromB2(bb->GetLinearVelocity() - ba->GetLinearVelocity());
-        p.b2A = ba;
-        p.b2B = bb;
-        p.bodyA = ra->host ? ra->host->owner : nullptr;
-        p.bodyB = rb->host ? rb->host->owner : nullptr;
-        _enters.push_back({index, p.serial});
-    }
-}
-
-void World::EndContact(b2Contact* contact) {
-    Collider* ca = FixtureCollider(contact->GetFixtureA());
-    Collider* cb = FixtureCollider(contact->GetFixtureB());
-    if (!ca || !cb || !*ca->_rt || !*cb->_rt) return;
-    uint32_t index = FindPair(PairKey((*ca->_rt)->id, (*cb->_rt)->id));
-    if (index == UINT32_MAX) return;
-    ResolveDeferred(index);   // a callback being delivered for this pair may still read the contact going now
-    Pair& p = _pairs[index];
-    p.contacts.erase(contact);
-    if (!p.contacts.empty()) return;
-    if (!p.enterPending) {
-        // A pair whose first touch was never reported (both ends inside one step, or removed before the
-        // callbacks ran) reports nothing at all: a removed projectile never hits anything.
-        RigidBody* bodyA = ColliderBody(*p.a);
-        RigidBody* bodyB = ColliderBody(*p.b);
-        Vector2 va = bodyA && *bodyA->_rt && (*bodyA->_rt)->body ? FromB2((*bodyA->_rt)->body->GetLinearVelocity())
-                                                                 : Vector2{};
-        Vector2 vb = bodyB && *bodyB->_rt && (*bodyB->_rt)->body ? FromB2((*bodyB->_rt)->body->GetLinearVelocity())
-                                                                 : Vector2{};
-        _exits.push_back({p.a, p.b, bodyA, bodyB, p.trigger, vb - va});
-    }
-    FreePair(index);
-}
-
-ReceiverCache& World::Receivers(ColliderRuntime& c) {
-    ReceiverCache& r = c.receivers;
-    // Checked once per delivery round: components added during a round hear from the next one on (removed ones
-    // are skipped as they go, since removal waits for the end of the frame).
-    if (r.checked == _receiverRound) return r;
-    r.checked = _receiverRound;
-    // No object with a body or collider gained or lost a component, and the collider has the same body: the list
-    // stands.
-    uint64_t any = GameObject::watchedComponentsVersion();
-    if (r.anySeen == any && r.hostSeen == c.host) return r;
-    r.anySeen = any;
-    r.hostSeen = c.host;
-    const GameObject& own = *c.go;
-    const GameObject* bodyObject = c.host ? c.host->go : nullptr;
-    if (bodyObject == &own) bodyObject = nullptr;
-    uint32_t vb = bodyObject ? bodyObject->componentsVersion() : 0;
-    if (r.versionOwn == own.componentsVersion() && r.bodyObject == bodyObject && r.versionBody == vb) return r;
-    r.versionOwn = own.componentsVersion();
-    r.bodyObject = bodyObject;
-    r.versionBody = vb;
-    r.clear();
-    r.wants = 0;
-    for (const GameObject* go : {&own, bodyObject}) {
-        if (!go) continue;
-        for (Component* comp : go->components()) {
-            if (IsEngineComponent(comp)) continue;
-            uint32_t bits = 0;
-            for (unsigned h = 0; h < static_cast<unsigned>(Hook::Count); ++h)
-                if (comp->WantsHook(static_cast<Hook>(h))) bits |= 1u << h;
-            r.push_back(comp, bits);
-            r.wants |= bits;
-        }
-    }
-    return r;
-}
-
-void World::Dispatch(Collider& receiver, Hook hook, const Collision* col, Collider* other) {
-    if (!receiver.IsAlive()) return;
-    ColliderRuntime* rt = *receiver._rt;
-    if (!rt) return;
-    Dispatch(*rt, hook, col, other);
-}
-
-void World::Dispatch(ColliderRuntime& runtime, Hook hook, const Collision* col, Collider* other) {
-    ColliderRuntime* rt = &runtime;
-    Collider& receiver = *rt->owner;
-    ReceiverCache& cache = Receivers(*rt);
-    if (!(cache.wants & HookBit(hook))) return;
-    // The receivers may add or remove components while they run: call a copy of the list of those that listen.
-    const uint32_t bit = HookBit(hook);
-    Component* local[16];
-    std::vector<Component*> more;
-    Component* const* from = cache.data();
-    const uint32_t* hooks = cache.hooks();
-    size_t n = 0;
-    for (size_t i = 0; i < cache.count; ++i) {
-        if (!(hooks[i] & bit)) continue;
-        if (n < 16) {
-            local[n++] = from[i];
-        } else {
-            if (more.empty()) more.assign(local, local + 16);
-            more.push_back(from[i]);
-            ++n;
-        }
-    }
-    Component** list = n > 16 ? more.data() : local;
-    bool anyWants = false;
-    for (size_t i = 0; i < n; ++i) {
-        Component* c = list[i];
-        if (!c->IsAlive() || !c->WantsHook(hook)) continue;
-        if (!c->isActiveAndEnabled()) {
-            anyWants = true;
-            continue;
-        }
-        switch (hook) {
-            case Hook::CollisionEnter: ComponentDispatch::CollisionEnter(*c, *col); break;
-            case Hook::CollisionStay: ComponentDispatch::CollisionStay(*c, *col); break;
-            case Hook::CollisionExit: ComponentDispatch::CollisionExit(*c, *col); break;
-            case Hook::TriggerEnter: ComponentDispatch::TriggerEnter(*c, *other); break;
-            case Hook::TriggerStay: ComponentDispatch::TriggerStay(*c, *other); break;
-            case Hook::TriggerExit: ComponentDispatch::TriggerExit(*c, *other); break;
-            default: break;
-        }
-        if (c->WantsHook(hook)) anyWants = true;
-    }
-    // Components that turned out not to listen are skipped from now on. (The runtime may have gone with its
-    // collider inside a callback: the collider's handle says, and is read only when it matters.)
-    if (!anyWants && *receiver._rt == rt && &rt->receivers == &cache) cache.wants &= ~HookBit(hook);
-}
-
-
-// Both sides of a pair at once. The contact count is known from the manifolds; the points (a world manifold per
-// contact) are worked out only for a receiver that reads them.
-void World::BuildCollisions(uint32_t pairIndex, bool atFirstTouch, Collision* forA, Collision* forB) {
-    const Pair& p = _pairs[pairIndex];
-    RigidBody* bodyA = p.bodyA;
-    RigidBody* bodyB = p.bodyB;
-    Vector2 rel = atFirstTouch ? p.relVel : FromB2(p.b2B->GetLinearVelocity() - p.b2A->GetLinearVelocity());
-    int count = 0;
-    for (size_t k = 0; k < p.contacts.size() && count < Collision::kMaxContacts; ++k) {
-        b2Contact* c = p.contacts[k];
-        if (c->IsTouching()) count += c->GetManifold()->pointCount;
-    }
-    count = std::min(count, Collision::kMaxContacts);
-    _deferredPair = pairIndex;
-    for (int side = 0; side < 2; ++side) {
-        Collision* out = side == 0 ? forA : forB;
-        _deferred[side] = out;
-        if (!out) continue;
-        out->ownCollider = side == 0 ? p.a : p.b;
-        out->otherCollider = side == 0 ? p.b : p.a;
-        out->ownBody = side == 0 ? bodyA : bodyB;
-        out->otherBody = side == 0 ? bodyB : bodyA;
-        out->otherObject = side == 0 ? p.rb->go : p.ra->go;
-        out->relativeVelocity = side == 0 ? rel : -rel;
-        out->contactCount = count;
-        out->contacts.Defer(&World::FillContacts, this, pairIndex, (p.serial << 1) | static_cast<uint32_t>(side));
-    }
-}
-
-void World::FillContacts(const void* world, uint32_t pairIndex, uint32_t tag, ContactPoint* out, bool geometry) {
-    const World& w = *static_cast<const World*>(world);
-    if (pairIndex >= w._pairs.size()) return;
-    const Pair& p = w._pairs[pairIndex];
-    if (!p.live || (p.serial << 1) != (tag & ~1u)) return;
-    const bool sideB = tag & 1u;
-    int count = 0;
-    for (size_t k = 0; k < p.contacts.size() && count < Collision::kMaxContacts; ++k) {
-        b2Contact* c = p.contacts[k];
-        if (!c->IsTouching()) continue;
-        const b2Manifold* m = c->GetManifold();
-        if (m->pointCount == 0) continue;
-        if (!geometry) {
-            for (int i = 0; i < m->pointCount && count < Collision::kMaxContacts; ++i, ++count) {
-                out[count].normalImpulse = m->points[i].normalImpulse;
-                out[count].tangentImpulse = m->points[i].tangentImpulse;
-            }
-            continue;
-        }
-        b2WorldManifold wm;
-        c->GetWorldManifold(&wm);
-        // Box2D's normal points from its fixture A to its fixture B; n points from the pair's a toward its b, and
-        // each receiver's normal points out of the other collider toward itself.
-        Vector2 n = FromB2(wm.normal);
-        if (FixtureCollider(c->GetFixtureA()) != p.a) n = -n;
-        for (int i = 0; i < m->pointCount && count < Collision::kMaxContacts; ++i, ++count) {
-            ContactPoint& cp = out[count];
-            cp.point = FromB2(wm.points[i]);
-            cp.normal = sideB ? n : -n;
-            cp.normalImpulse = m->points[i].normalImpulse;
-            cp.tangentImpulse = m->points[i].tangentImpulse;
-            cp.separation = wm.separations[i];
-        }
-    }
-}
-
-void World::ResolveDeferred(uint32_t pairIndex) {
-    if (pairIndex != _deferredPair) return;
-    for (Collision* c : _deferred)
-        if (c) c->contacts.Resolve();
-}
-
-void World::DeliverContacts() {
-    ++_receiverRound;
-    // First touches.
-    std::vector<EnterEvent> enters;
-    enters.swap(_enters);
-    for (const EnterEvent& e : enters) {
-        if (e.pair >= _pairs.size()) continue;
-        Pair& p = _pairs[e.pair];
-        if (!p.live || p.serial != e.serial || !p.enterPending) continue;
-        p.enterPending = false;
-        Collider* a = p.a;
-        Collider* b = p.b;
-        if (p.trigger) {
-            Dispatch(*a, Hook::TriggerEnter, nullptr, b);
-            if (b->IsAlive() && a->IsAlive()) Dispatch(*b, Hook::TriggerEnter, nullptr, a);
-        } else {
-            Collision ca, cb;
-            BuildCollisions(e.pair, true, &ca, &cb);
-            Dispatch(*a, Hook::CollisionEnter, &ca, b);
-            if (b->IsAlive() && a->IsAlive()) Dispatch(*b, Hook::CollisionEnter, &cb, a);
-            _deferredPair = UINT32_MAX;
-        }
-    }
-    // While touching: only pairs that touched before this step, and only for receivers that listen.
-    // The two records are filled afresh for every pair (no clearing of the unused contact slots).
-    Collision ca, cb;
-    // The live pairs in the order they lie in memory, skipping the free entries.
-    _stayRound.clear();
-    for (size_t w = 0; w < _livePairs.size(); ++w)
-        for (uint64_t bits = _livePairs[w]; bits; bits &= bits - 1)
-            _stayRound.push_back(static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits))));
-    const uint32_t* live = _stayRound.data();
-    const size_t liveCount = _stayRound.size();
-    constexpr size_t kPairAhead = 24, kContactAhead = 14, kSpillAhead = 9, kReceiverAhead = 5;
-    for (size_t k = 0; k < liveCount; ++k) {
-        const uint32_t i = live[k];
-        // The pairs are spread over memory, and so is what they point to: each stage asks for what the next
-        // stage of a later pair will read, so it is at hand when that pair's turn comes. First the pair itself,
-        // then its contact, runtimes and bodies, then the receiving components.
-        if (k + kPairAhead < liveCount) {
-            const char* pair = reinterpret_cast<const char*>(&_pairs[live[k + kPairAhead]]);
-            __builtin_prefetch(pair);
-            __builtin_prefetch(pair + 64);
-            __builtin_prefetch(pair + sizeof(Pair) - 1);
-        }
-        if (k + kContactAhead < liveCount) {
-            const Pair& ahead = _pairs[live[k + kContactAhead]];
-            if (ahead.live && !ahead.contacts.empty()) {
-                // The contact's flags and manifold; the receivers' caches; the bodies' velocities (second line).
-                const char* c = reinterpret_cast<const char*>(ahead.contacts.front());
-                __builtin_prefetch(c);
-                __builtin_prefetch(c + 128);
-                __builtin_prefetch(c + 184);
-                for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
-                    // The receivers' cache spans the runtime's first three lines.
-                    const char* line = reinterpret_cast<const char*>(r);
-                    __builtin_prefetch(line);
-                    __builtin_prefetch(line + 64);
-                    __builtin_prefetch(line + 128);
-                }
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2A) + 64);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead.b2B) + 64);
-            }
-        }
-        if (k + kSpillAhead < liveCount) {
-            // Receivers too many to sit in the runtime keep their list on the heap.
-            const Pair& ahead = _pairs[live[k + kSpillAhead]];
-            for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
-                const ReceiverCache& rc = r->receivers;
-                if (rc.count <= ReceiverCache::kInline) continue;
-                __builtin_prefetch(rc.spill.data());
-                __builtin_prefetch(rc.spillHooks.data());
-            }
-        }
-        if (k + kReceiverAhead < liveCount) {
-            const Pair& ahead = _pairs[live[k + kReceiverAhead]];
-            if (ahead.live && !ahead.contacts.empty()) {
-                const uint32_t stay = HookBit(ahead.trigger ? Hook::TriggerStay : Hook::CollisionStay);
-                for (const ColliderRuntime* r : {ahead.ra, ahead.rb}) {
-                    const ReceiverCache& rc = r->receivers;
-                    if (!(rc.wants & stay)) continue;
-                    const uint32_t* hooks = rc.hooks();
-                    Component* const* listeners = rc.data();
-                    // A listener's header (and the fields a touching callback reads first) may straddle lines.
-                    for (uint32_t n = 0; n < rc.count; ++n)
-                        if (hooks[n] & stay) {
-                            const char* l = reinterpret_cast<const char*>(listeners[n]);
-                            __builtin_prefetch(l);
-                            __builtin_prefetch(l + 64);
-                            __builtin_prefetch(l + 128);
-                        }
-                }
-            }
-        }
-        Pair& p = _pairs[i];
-        if (!p.live || p.enterPending || p.beganStep == _stepCount) continue;
-        uint32_t serial = p.serial;
-        Collider* a = p.a;
-        Collider* b = p.b;
-        Hook hook = p.trigger ? Hook::TriggerStay : Hook::CollisionStay;
-        bool wantA = Receivers(*p.ra).wants & HookBit(hook);
-        bool wantB = Receivers(*p.rb).wants & HookBit(hook);
-        if (!wantA && !wantB) continue;
-        if (p.trigger) {
-            if (wantA) Dispatch(*a, hook, nullptr, b);
-            if (wantB && _pairs[i].live && _pairs[i].serial == serial) Dispatch(*b, hook, nullptr, a);
-        } else {
-            BuildCollisions(i, false, wantA ? &ca : nullptr, wantB ? &cb : nullptr);
-            if (wantA) Dispatch(*p.ra, hook, &ca, b);
-            // The first receiver may have ended the pair (removing or switching off either side).
-            if (wantB && _pairs[i].live && _pairs[i].serial == serial) Dispatch(*p.rb, hook, &cb, a);
-            _deferredPair = UINT32_MAX;
-        }
-    }
-    FlushExits();
-}
-
-void World::FlushExits() {
-    if (_flushing || _inStep) return;
-    if (_exits.empty()) return;
-    _flushing = true;
-    ++_receiverRound;
-    for (size_t i = 0; i < _exits.size(); ++i) {
-        ExitEvent e = _exits[i];
-        for (int side = 0; side < 2; ++side) {
-            Collider* own = side == 0 ? e.a : e.b;
-            Collider* other = side == 0 ? e.b : e.a;
-            if (!own->IsAlive()) continue;
-            if (e.trigger) {
-                Dispatch(*own, Hook::TriggerExit, nullptr, other);
-            } else {
-                Collision col;
-                col.ownCollider = own;
-                col.otherCollider = other;
-                col.ownBody = side == 0 ? e.bodyA : e.bodyB;
-                col.otherBody = side == 0 ? e.bodyB : e.bodyA;
-                col.otherObject = &other->gameObject();
-                col.relativeVelocity = side == 0 ? e.relVel : -e.relVel;
-                col.contactCount = 0;
-                Dispatch(*own, Hook::CollisionExit, &col, other);
-            }
-        }
-    }
-    _exits.clear();
-    _flushing = false;
 }
 
 }  // namespace engine::physics_detail
