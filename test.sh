@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the game and runs the whole test suite.
 #   ./test.sh             release build with assertions, all tests
-#   ./test.sh --sanitize  the same, built with AddressSanitizer and UndefinedBehaviorSanitizer
+#   ./test.sh --sanitize  the same, built with AddressSanitizer and UndefinedBehaviorSanitizer, as a development
+#                         build (so the engine's internal rule checks run over the whole suite too)
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
@@ -15,7 +16,7 @@ for arg in "$@"; do
       # -O1 -g1 halves the compile time of -O2 -g and still gives line numbers in the sanitizers' reports.
       build_dir=build-asan
       cmake_args=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
-                  -DKORVANE_SANITIZE=ON -DKORVANE_BENCH=OFF) ;;
+                  -DKORVANE_SANITIZE=ON -DKORVANE_DEV_BUILD=ON -DKORVANE_BENCH=OFF) ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done

@@ -128,7 +128,7 @@ int main(int argc, char** argv) {
         thigh->AddOpenWound(&thigh->gameObject(), Vector2(thigh->transform().position()));
     }
 
-    int stepHook = FrameLoop::AddHook(Stage::PhysicsStep, [] {
+    int stepHook = FrameLoop::AddHook(Stage::AfterPhysicsStep, [] {
         Clock::time_point now = Clock::now();
         totals.worldStep += Ms(now - fixedEnd);
         totals.box2d += static_cast<double>(physics_detail::World::Get().b2()->GetProfile().step);

@@ -115,12 +115,11 @@ void Audio::Follow(Player& p, Transform& t) {
         return;
     }
     const Matrix2D& world = leader->localToWorldMatrix();
-    if (p.placed && std::memcmp(&world, &p.leaderWorld, sizeof world) == 0 && t.LatestChangeUpward() == p.placedStamp)
-        return;
+    if (p.placed && std::memcmp(&world, &p.leaderWorld, sizeof world) == 0 && t.position() == p.placedAt) return;
     t.SetPosition(world.MultiplyPoint(p.offset));
     p.placed = true;
     p.leaderWorld = world;
-    p.placedStamp = t.LatestChangeUpward();
+    p.placedAt = t.position();
 }
 
 void RandomPitch::Awake() { _audioSource = GetComponent<AudioSource>(); }

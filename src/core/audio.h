@@ -80,7 +80,7 @@ private:
         bool mayHaveStopped = true;              // to be asked whether it still plays (new, or on the stop list)
         bool placed = false;                     // put at its offset from the leader at least once
         engine::Matrix2D leaderWorld;            // the leader's world map when it was last put there
-        uint64_t placedStamp = 0;                // the sound's newest placement change (its parents' too) since
+        engine::Vector3 placedAt;                // where the sound stood once put there
     };
     void Follow(Player& player, engine::Transform& sound);
     // The live players with the list they report to. A copy of the service starts with none: the players report

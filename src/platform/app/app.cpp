@@ -118,10 +118,9 @@ private:
         SdlInput::SetWindow(_device->sdlWindow());
         SdlInput::Init();
         InputFeed::Install();
-        RenderSystem::Uninstall();  // a fresh drawing hook, ahead of the capture hook below
+        RenderSystem::Uninstall();  // a fresh drawing hook for this run's device
         RenderSystem::Install(*_device);
-        // Registered after the drawing hook, so it reads the frame just drawn, before it is shown.
-        _captureHook = FrameLoop::AddHook(Stage::Draw, [this] { CaptureNow(); });
+        _captureHook = FrameLoop::AddHook(Stage::Capture, [this] { CaptureNow(); });
 
         _scene = std::make_unique<Scene>(_sceneName);
         Scene::SetActive(_scene.get());

@@ -189,8 +189,8 @@ bool AudioSystem::Open(bool forceNull) {
         else
             Log::Warning("no audio device ({}); sounds are mixed and dropped", error);
     }
-    core.updateHook = FrameLoop::AddHook(Stage::AfterLateUpdate, [] { AudioSystem::Update(); });
-    core.mixHook = FrameLoop::AddHook(Stage::Input, [] {
+    core.updateHook = FrameLoop::AddHook(Stage::UpdateAudio, [] { AudioSystem::Update(); });
+    core.mixHook = FrameLoop::AddHook(Stage::MixAudio, [] {
         AudioCore& c = AudioCore::Get();
         if (c.device != Device::Null || !c.autoMix) return;
         c.pendingFrames += std::min(static_cast<double>(Time::unscaledDeltaTime()) * kRate, kMaxFramesPerMix);

@@ -346,7 +346,7 @@ void InputFeed::BeginFrame() {
 void InputFeed::Install() {
     FeedState& s = State();
     if (s.hookId) FrameLoop::RemoveHook(s.hookId);  // also right when someone cleared all hooks meanwhile
-    s.hookId = FrameLoop::AddHook(Stage::Input, [] { InputFeed::BeginFrame(); });
+    s.hookId = FrameLoop::AddHook(Stage::ReadInput, [] { InputFeed::BeginFrame(); });
 }
 
 void InputFeed::Uninstall() {

@@ -65,7 +65,7 @@ public:
     Client() {
         curl_global_init(CURL_GLOBAL_DEFAULT);
         _multi = curl_multi_init();
-        FrameLoop::AddHook(Stage::Input, [] { Http::Poll(); });
+        FrameLoop::AddHook(Stage::DeliverHttp, [] { Http::Poll(); });
     }
 
     void Start(const std::shared_ptr<State>& s) {

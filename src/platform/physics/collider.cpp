@@ -1,6 +1,7 @@
 // Colliders: box, circle, capsule and polygon shapes, their settings, and the exact per-collider queries (bounds,
 // closest point, containment, overlaps). The shapes themselves are built by the world from the local pieces.
 #include "platform/physics/world.h"
+#include "platform/scene/check.h"
 #include "platform/scene/log.h"
 #include <algorithm>
 
@@ -37,6 +38,22 @@ void Collider::OnRemovalRequested() {
     if (*_rt) World::Get().RemoveCollider(*this);
 }
 
+void Collider::OnTransformChanged() {
+    if (ColliderRuntime* r = *_rt) {
+        ++r->moves;
+        World::Get().Moved();
+    }
+}
+
+// Its receivers are listed anew before the next callback.
+void Collider::OnComponentsChanged() {
+    if (ColliderRuntime* r = *_rt) r->receivers.stale = true;
+}
+
+void Collider::OnLayerChanged() {
+    if (*_rt) World::Get().LayerChanged();
+}
+
 void Collider::ShapeChanged() {
     if (ColliderRuntime* r = *_rt) World::Get().MarkGeometryDirty(*r);
 }
@@ -48,26 +65,26 @@ void Collider::SetTrigger(bool on) {
 }
 
 void Collider::SetOffset(Vector2 offset) {
-    if (!offset.IsFinite() || offset == _offset) return;
+    if (KV_REFUSED(!offset.IsFinite(), "a value that is not finite") || offset == _offset) return;
     _offset = offset;
     ShapeChanged();
 }
 
 void Collider::SetDensity(float density) {
-    if (!Finite(density)) return;
+    if (KV_REFUSED(!Finite(density), "a value that is not finite")) return;
     _density = std::max(density, 0.0f);
     if (ColliderRuntime* r = *_rt)
         if (r->host) World::Get().MarkMassDirty(*r->host);
 }
 
 void Collider::SetFriction(float friction) {
-    if (!Finite(friction)) return;
+    if (KV_REFUSED(!Finite(friction), "a value that is not finite")) return;
     _friction = std::max(friction, 0.0f);
     if (ColliderRuntime* r = *_rt) World::Get().ApplyMaterial(*r);
 }
 
 void Collider::SetBounciness(float bounciness) {
-    if (!Finite(bounciness)) return;
+    if (KV_REFUSED(!Finite(bounciness), "a value that is not finite")) return;
     _bounciness = std::max(bounciness, 0.0f);
     if (ColliderRuntime* r = *_rt) World::Get().ApplyMaterial(*r);
 }
@@ -87,11 +104,27 @@ bool Collider::isInWorld() const {
 
 // ---- exact queries ----
 
+void Collider::WorldShapes(std::vector<Shape>& out) const {
+    out.clear();
+    ColliderRuntime* c = *_rt;
+    if (c && !c->fixtures.empty()) {
+        for (b2Fixture* f : c->fixtures) {
+            Shape s;
+            physics_detail::ShapeFromFixture(f, s);
+            out.push_back(s);
+        }
+        return;
+    }
+    std::vector<Piece> pieces;
+    BuildLocalPieces(pieces);
+    physics_detail::MakeShapes(pieces, transform().localToWorldMatrix(), out);
+}
+
 Bounds2 Collider::bounds() const {
     World& w = World::Get();
     w.SyncFor(*this);
     std::vector<Shape> shapes;
-    w.WorldShapes(*this, shapes);
+    WorldShapes(shapes);
     Vector2 p = Vector2(transform().position());
     if (shapes.empty()) return {p, p};
     Bounds2 b = physics_detail::ShapeBounds(shapes[0]);
@@ -100,11 +133,11 @@ Bounds2 Collider::bounds() const {
 }
 
 Vector2 Collider::ClosestPoint(Vector2 point) const {
-    if (!point.IsFinite()) return point;
+    if (KV_REFUSED(!point.IsFinite(), "a value that is not finite")) return point;
     World& w = World::Get();
     w.SyncFor(*this);
     std::vector<Shape> shapes;
-    w.WorldShapes(*this, shapes);
+    WorldShapes(shapes);
     if (shapes.empty()) return Vector2(transform().position());
     float best = std::numeric_limits<float>::max();
     Vector2 bestPoint = point;
@@ -121,22 +154,22 @@ Vector2 Collider::ClosestPoint(Vector2 point) const {
 }
 
 bool Collider::OverlapPoint(Vector2 point) const {
-    if (!point.IsFinite()) return false;
+    if (KV_REFUSED(!point.IsFinite(), "a value that is not finite")) return false;
     World& w = World::Get();
     w.SyncFor(*this);
     std::vector<Shape> shapes;
-    w.WorldShapes(*this, shapes);
+    WorldShapes(shapes);
     for (const Shape& s : shapes)
         if (physics_detail::PointInShape(s, point)) return true;
     return false;
 }
 
 float Collider::Distance(Vector2 point) const {
-    if (!point.IsFinite()) return Physics::kInfinity;
+    if (KV_REFUSED(!point.IsFinite(), "a value that is not finite")) return Physics::kInfinity;
     World& w = World::Get();
     w.SyncFor(*this);
     std::vector<Shape> shapes;
-    w.WorldShapes(*this, shapes);
+    WorldShapes(shapes);
     float best = Physics::kInfinity;
     for (const Shape& s : shapes) {
         float d;
@@ -151,7 +184,7 @@ int Collider::Overlap(std::vector<Collider*>& out, uint32_t layerMask) const {
     World& w = World::Get();
     w.Sync();
     std::vector<Shape> shapes;
-    w.WorldShapes(*this, shapes);
+    WorldShapes(shapes);
     if (shapes.empty()) return 0;
     Bounds2 box = physics_detail::ShapeBounds(shapes[0]);
     for (const Shape& s : shapes) box.Encapsulate(physics_detail::ShapeBounds(s));
@@ -193,7 +226,7 @@ bool Collider::IsTouching(const Collider& other) const {
 // ---- shapes ----
 
 void BoxCollider::SetSize(Vector2 size) {
-    if (!size.IsFinite()) return;
+    if (KV_REFUSED(!size.IsFinite(), "a value that is not finite")) return;
     size = {std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
     if (size == _size) return;
     _size = size;
@@ -201,7 +234,7 @@ void BoxCollider::SetSize(Vector2 size) {
 }
 
 void BoxCollider::SetEdgeRadius(float radius) {
-    if (!Finite(radius)) return;
+    if (KV_REFUSED(!Finite(radius), "a value that is not finite")) return;
     radius = std::max(radius, 0.0f);
     if (radius == _edgeRadius) return;
     _edgeRadius = radius;
@@ -218,7 +251,7 @@ void BoxCollider::BuildLocalPieces(std::vector<Piece>& out) const {
 }
 
 void CircleCollider::SetRadius(float radius) {
-    if (!Finite(radius)) return;
+    if (KV_REFUSED(!Finite(radius), "a value that is not finite")) return;
     radius = std::max(radius, 0.0f);
     if (radius == _radius) return;
     _radius = radius;
@@ -235,7 +268,7 @@ void CircleCollider::BuildLocalPieces(std::vector<Piece>& out) const {
 }
 
 void CapsuleCollider::SetSize(Vector2 size) {
-    if (!size.IsFinite()) return;
+    if (KV_REFUSED(!size.IsFinite(), "a value that is not finite")) return;
     size = {std::max(size.x, 0.0f), std::max(size.y, 0.0f)};
     if (size == _size) return;
     _size = size;

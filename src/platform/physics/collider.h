@@ -12,6 +12,7 @@ namespace engine {
 namespace physics_detail {
 struct ColliderRuntime;
 struct Piece;
+struct Shape;
 class World;
 struct Runtimes;
 }  // namespace physics_detail
@@ -56,6 +57,9 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnRemovalRequested() override;
+    void OnTransformChanged() override;
+    void OnComponentsChanged() override;
+    void OnLayerChanged() override;
 
     // The shape in the object's local space, offset included; called when the shape needs rebuilding.
     virtual void BuildLocalPieces(std::vector<physics_detail::Piece>& out) const = 0;
@@ -65,6 +69,9 @@ protected:
 private:
     friend class physics_detail::World;
     friend struct physics_detail::Runtimes;
+    // World-space shapes (from the fixtures when the collider is in the world, else from its transform), for the
+    // exact queries above.
+    void WorldShapes(std::vector<physics_detail::Shape>& out) const;
 
     bool _isTrigger = false;
     Vector2 _offset;

@@ -1,6 +1,7 @@
 // The contact book: collider pairs made of Box2D's contacts, the lists of components that hear each collider, and
 // the delivery of first touches, touching and ends after the step.
 #include "platform/physics/contact_book.h"
+#include "platform/scene/check.h"
 
 namespace engine::physics_detail {
 
@@ -16,8 +17,8 @@ bool IsEngineComponent(const Component* c) {
 // ---- pairs ----
 
 uint32_t ContactBook::FindPair(uint64_t key) const {
-    auto it = _pairByKey.find(key);
-    return it == _pairByKey.end() ? UINT32_MAX : it->second;
+    const uint32_t* index = _pairByKey.find(key);
+    return index ? *index : UINT32_MAX;
 }
 
 uint32_t ContactBook::NewPair(uint64_t key) {
@@ -37,7 +38,7 @@ uint32_t ContactBook::NewPair(uint64_t key) {
     p.enterPending = false;
     if (_livePairs.size() <= index / 64) _livePairs.resize(index / 64 + 1, 0);
     _livePairs[index / 64] |= uint64_t{1} << (index % 64);
-    _pairByKey.emplace(key, index);
+    _pairByKey.insert(key, index);
     return index;
 }
 
@@ -61,22 +62,17 @@ bool ContactBook::Touching(const ColliderRuntime& a, const ColliderRuntime& b) c
 // ---- Box2D's callbacks ----
 
 void ContactBook::BeginContact(b2Contact* contact) {
-    Collider* ca = FixtureCollider(contact->GetFixtureA());
-    Collider* cb = FixtureCollider(contact->GetFixtureB());
-    ColliderRuntime* ra = ca ? Runtimes::Of(*ca) : nullptr;
-    ColliderRuntime* rb = cb ? Runtimes::Of(*cb) : nullptr;
+    ColliderRuntime* ra = FixtureRecord(contact->GetFixtureA());
+    ColliderRuntime* rb = FixtureRecord(contact->GetFixtureB());
     if (!ra || !rb) return;
-    if (ra->id > rb->id) {
-        std::swap(ca, cb);
-        std::swap(ra, rb);
-    }
+    if (ra->id > rb->id) std::swap(ra, rb);
     uint64_t key = PairKey(ra->id, rb->id);
     uint32_t index = FindPair(key);
     if (index == UINT32_MAX) {
         index = NewPair(key);
         Pair& p = _pairs[index];
-        p.a = ca;
-        p.b = cb;
+        p.a = ra->owner;
+        p.b = rb->owner;
         p.ra = ra;
         p.rb = rb;
         p.objectA = ra->go;
@@ -93,7 +89,7 @@ void ContactBook::BeginContact(b2Contact* contact) {
     // Contacts begin before the solver runs, so the velocities here are those of the first touch.
     b2Body* ba = contact->GetFixtureA()->GetBody();
     b2Body* bb = contact->GetFixtureB()->GetBody();
-    if (FixtureCollider(contact->GetFixtureA()) != ca) std::swap(ba, bb);
+    if (FixtureRecord(contact->GetFixtureA()) != ra) std::swap(ba, bb);
     p.relVel = FromB2(bb->GetLinearVelocity() - ba->GetLinearVelocity());
     p.b2A = ba;
     p.b2B = bb;
@@ -103,10 +99,8 @@ void ContactBook::BeginContact(b2Contact* contact) {
 }
 
 void ContactBook::EndContact(b2Contact* contact) {
-    Collider* ca = FixtureCollider(contact->GetFixtureA());
-    Collider* cb = FixtureCollider(contact->GetFixtureB());
-    ColliderRuntime* ra = ca ? Runtimes::Of(*ca) : nullptr;
-    ColliderRuntime* rb = cb ? Runtimes::Of(*cb) : nullptr;
+    ColliderRuntime* ra = FixtureRecord(contact->GetFixtureA());
+    ColliderRuntime* rb = FixtureRecord(contact->GetFixtureB());
     if (!ra || !rb) return;
     uint32_t index = FindPair(PairKey(ra->id, rb->id));
     if (index == UINT32_MAX) return;
@@ -139,30 +133,19 @@ const Receivers& ContactBook::ReceiversOf(ColliderRuntime& c) {
     // are skipped as they go, since removal waits for the end of the frame).
     if (r.checked == _round) return r;
     r.checked = _round;
-    // No object with a body or collider gained or lost a component, and the collider has the same body: the list
-    // stands.
-    uint64_t any = GameObject::watchedComponentsVersion();
-    if (r.anySeen == any && r.hostSeen == c.host) return r;
-    r.anySeen = any;
-    r.hostSeen = c.host;
-    const GameObject& own = *c.go;
-    const GameObject* bodyObject = c.host ? c.host->go : nullptr;
-    if (bodyObject == &own) bodyObject = nullptr;
-    uint32_t vb = bodyObject ? bodyObject->componentsVersion() : 0;
-    if (r.versionOwn == own.componentsVersion() && r.bodyObject == bodyObject && r.versionBody == vb) return r;
-    r.versionOwn = own.componentsVersion();
-    r.bodyObject = bodyObject;
-    r.versionBody = vb;
-    r.list.clear();
+    if (!r.stale) return r;
+    r.stale = false;
+    r.clear();
     r.wants = 0;
-    for (const GameObject* go : {&own, bodyObject}) {
+    const GameObject* bodyObject = c.host ? c.host->go : nullptr;
+    for (const GameObject* go : {static_cast<const GameObject*>(c.go), bodyObject == c.go ? nullptr : bodyObject}) {
         if (!go) continue;
         for (Component* comp : go->components()) {
             if (IsEngineComponent(comp)) continue;
-            uint32_t bits = 0;
+            uint16_t bits = 0;
             for (unsigned h = 0; h < static_cast<unsigned>(Hook::Count); ++h)
                 if (comp->WantsHook(static_cast<Hook>(h))) bits |= 1u << h;
-            r.list.push_back({comp, bits});
+            r.push_back(comp, bits);
             r.wants |= bits;
         }
     }
@@ -209,14 +192,13 @@ void ContactBook::Dispatch(ColliderRuntime& runtime, Hook hook, const Collision*
     Component* local[16];
     std::vector<Component*> more;
     size_t n = 0;
-    for (uint32_t i = 0; i < receivers.list.size(); ++i) {
-        const Receiver& r = receivers.list[i];
-        if (!(r.hooks & bit)) continue;
+    for (uint32_t i = 0; i < receivers.size(); ++i) {
+        if (!(receivers.hooks(i) & bit)) continue;
         if (n < 16) {
-            local[n++] = r.component;
+            local[n++] = receivers.component(i);
         } else {
             if (more.empty()) more.assign(local, local + 16);
-            more.push_back(r.component);
+            more.push_back(receivers.component(i));
             ++n;
         }
     }
@@ -234,6 +216,7 @@ int ContactBook::PointCount(const Pair& p) {
 }
 
 void ContactBook::BuildCollisions(uint32_t index, Vector2 rel, int count, Collision* forA, Collision* forB) {
+    KV_CHECK(_deferredPair == UINT32_MAX, "one pair's collision records are out at a time");
     const Pair& p = _pairs[index];
     _deferredPair = index;
     for (int side = 0; side < 2; ++side) {
@@ -253,9 +236,11 @@ void ContactBook::BuildCollisions(uint32_t index, Vector2 rel, int count, Collis
 
 void ContactBook::FillContacts(const void* book, uint32_t index, uint32_t tag, ContactPoint* out, bool geometry) {
     const ContactBook& self = *static_cast<const ContactBook*>(book);
-    if (index >= self._pairs.size()) return;
+    bool current = index < self._pairs.size() && self._pairs[index].live &&
+                   (self._pairs[index].serial << 1) == (tag & ~1u);
+    KV_CHECK(current, "a collision's contact points are worked out before its pair changes");
+    if (!current) return;
     const Pair& p = self._pairs[index];
-    if (!p.live || (p.serial << 1) != (tag & ~1u)) return;
     const bool sideB = tag & 1u;
     int count = 0;
     for (uint32_t k = 0; k < p.contacts.size() && count < Collision::kMaxContacts; ++k) {
@@ -274,7 +259,7 @@ void ContactBook::FillContacts(const void* book, uint32_t index, uint32_t tag, C
         // Box2D's normal points from its fixture A to its fixture B; n points from the pair's a toward its b, and
         // each receiver's normal points out of the other collider toward itself.
         Vector2 n = FromB2(wm.normal);
-        if (FixtureCollider(c->GetFixtureA()) != p.a) n = -n;
+        if (FixtureRecord(c->GetFixtureA()) != p.ra) n = -n;
         for (int i = 0; i < m->pointCount && count < Collision::kMaxContacts; ++i, ++count) {
             ContactPoint& cp = out[count];
             cp.point = FromB2(wm.points[i]);
@@ -301,13 +286,15 @@ void ContactBook::DeliverBegin(uint32_t index) {
     Collider* b = p.b;
     if (p.trigger) {
         Dispatch(*p.ra, Hook::TriggerEnter, nullptr, b);
-        if (b->IsAlive() && a->IsAlive() && Runtimes::Of(*b)) Dispatch(*Runtimes::Of(*b), Hook::TriggerEnter, nullptr, a);
+        if (b->IsAlive() && a->IsAlive() && Runtimes::Of(*b))
+            Dispatch(*Runtimes::Of(*b), Hook::TriggerEnter, nullptr, a);
         return;
     }
     Collision ca, cb;
     BuildCollisions(index, p.relVel, PointCount(p), &ca, &cb);
     Dispatch(*p.ra, Hook::CollisionEnter, &ca, b);
-    if (b->IsAlive() && a->IsAlive() && Runtimes::Of(*b)) Dispatch(*Runtimes::Of(*b), Hook::CollisionEnter, &cb, a);
+    if (b->IsAlive() && a->IsAlive() && Runtimes::Of(*b))
+        Dispatch(*Runtimes::Of(*b), Hook::CollisionEnter, &cb, a);
     _deferredPair = UINT32_MAX;
 }
 
@@ -327,9 +314,9 @@ void ContactBook::ListStays() {
                 const Receivers& r = ReceiversOf(*side);
                 uint16_t heard = 0;
                 if (r.wants & bit)
-                    for (uint32_t k = 0; k < r.list.size(); ++k)
-                        if (r.list[k].hooks & bit) {
-                            _stayListeners.push_back(r.list[k].component);
+                    for (uint32_t k = 0; k < r.size(); ++k)
+                        if (r.hooks(k) & bit) {
+                            _stayListeners.push_back(r.component(k));
                             ++heard;
                         }
                 (side == p.ra ? stay.toA : stay.toB) = heard;

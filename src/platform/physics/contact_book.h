@@ -5,8 +5,8 @@
 // its body's object. The touching pairs are worked out in one pass right after the step (who listens, how many
 // contact points, the relative velocity) and delivered from that list. Nothing here runs game code while Box2D is
 // inside its step.
+#include "platform/physics/pair_table.h"
 #include "platform/physics/records.h"
-#include <unordered_map>
 
 namespace engine::physics_detail {
 
@@ -92,7 +92,7 @@ private:
     std::vector<Pair, detail::TableAllocator<Pair>> _pairs;   // by index; free entries are reused
     std::vector<uint32_t> _freePairs;
     std::vector<uint64_t> _livePairs;      // bit per entry of _pairs: live
-    std::unordered_map<uint64_t, uint32_t> _pairByKey;
+    PairTable<uint32_t> _pairByKey;
     uint32_t _pairSerial = 0;
     uint32_t _step = 1;                    // counts deliveries: pairs that began in this step are not yet touching
     uint32_t _round = 1;                   // counts delivery rounds, for the receivers' lists

@@ -8,14 +8,11 @@ ContactFilter::ContactFilter() {
 }
 
 bool ContactFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
-    Collider* a = FixtureCollider(fa);
-    Collider* b = FixtureCollider(fb);
-    if (!a || !b) return true;
-    ColliderRuntime* ra = Runtimes::Of(*a);
-    ColliderRuntime* rb = Runtimes::Of(*b);
-    if (!ra || !rb) return false;
+    ColliderRuntime* ra = FixtureRecord(fa);
+    ColliderRuntime* rb = FixtureRecord(fb);
+    if (!ra || !rb) return true;
     if (!LayersCollide(ra->layer, rb->layer)) return false;
-    if (!_ignored.empty() && _ignored.count(PairKey(ra->id, rb->id))) return false;
+    if (_ignored.contains(PairKey(ra->id, rb->id))) return false;
     return true;
 }
 
@@ -31,10 +28,10 @@ void ContactFilter::SetLayersCollide(int a, int b, bool collide) {
 
 bool ContactFilter::SetIgnored(ColliderRuntime& a, ColliderRuntime& b, bool ignore) {
     uint64_t key = PairKey(a.id, b.id);
-    bool present = _ignored.count(key) != 0;
+    bool present = _ignored.contains(key);
     if (ignore == present) return false;
     if (ignore) {
-        _ignored.insert(key);
+        _ignored.insert(key, true);
         a.ignoredWith.push_back(b.id);
         b.ignoredWith.push_back(a.id);
     } else {
@@ -46,7 +43,7 @@ bool ContactFilter::SetIgnored(ColliderRuntime& a, ColliderRuntime& b, bool igno
 }
 
 bool ContactFilter::IsIgnored(const ColliderRuntime& a, const ColliderRuntime& b) const {
-    return _ignored.count(PairKey(a.id, b.id)) != 0;
+    return _ignored.contains(PairKey(a.id, b.id));
 }
 
 void ContactFilter::Forget(const ColliderRuntime& c) {

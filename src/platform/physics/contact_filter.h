@@ -1,8 +1,8 @@
 #pragma once
 // Inside the physics module only: which colliders may touch. The layer collision matrix and the pairs the game set
 // to ignore each other decide it; Box2D asks before it makes a contact, and again after a fixture is refiltered.
+#include "platform/physics/pair_table.h"
 #include "platform/physics/records.h"
-#include <unordered_set>
 
 namespace engine::physics_detail {
 
@@ -20,7 +20,7 @@ public:
     void Forget(const ColliderRuntime& c);
 
 private:
-    std::unordered_set<uint64_t> _ignored;
+    PairTable<bool> _ignored;
     uint32_t _layerMask[32];
 };
 

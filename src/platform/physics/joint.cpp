@@ -1,6 +1,7 @@
 // Joints: the component side (settings, anchors, readings). The world builds the Box2D joints from them
 // (joint_build.cpp).
 #include "platform/physics/world.h"
+#include "platform/scene/check.h"
 #include "platform/scene/log.h"
 #include "platform/scene/time.h"
 #include <algorithm>
@@ -66,6 +67,13 @@ void Joint::OnRemovalRequested() {
     if (*_rt) World::Get().RemoveJoint(*this);
 }
 
+void Joint::OnTransformChanged() {
+    if (JointRuntime* r = *_rt) {
+        ++r->moves;
+        World::Get().Moved();
+    }
+}
+
 void Joint::Rebuild() {
     if (JointRuntime* r = *_rt) World::Get().MarkJointDirty(*r);
 }
@@ -104,14 +112,14 @@ void Joint::SetConnectedBody(RigidBody* body) {
 }
 
 void Joint::SetAnchor(Vector2 local) {
-    if (!Sane(local)) return;
+    if (KV_REFUSED(!Sane(local), "a value that is not finite or lies beyond the world's range")) return;
     _anchor = local;
     if (_autoConfigureConnectedAnchor) ConfigureConnectedAnchor();
     Rebuild();
 }
 
 void Joint::SetConnectedAnchor(Vector2 local) {
-    if (!Sane(local)) return;
+    if (KV_REFUSED(!Sane(local), "a value that is not finite or lies beyond the world's range")) return;
     _connectedAnchor = local;
     Rebuild();
 }
@@ -132,13 +140,13 @@ void Joint::SetEnableCollision(bool on) {
 }
 
 void Joint::SetBreakForce(float force) {
-    if (std::isnan(force)) return;
+    if (KV_REFUSED(std::isnan(force), "a value that is not a number")) return;
     _breakForce = std::max(force, 0.0f);
     if (JointRuntime* r = *_rt) World::Get().UpdateBreakable(*r);
 }
 
 void Joint::SetBreakTorque(float torque) {
-    if (std::isnan(torque)) return;
+    if (KV_REFUSED(std::isnan(torque), "a value that is not a number")) return;
     _breakTorque = std::max(torque, 0.0f);
     if (JointRuntime* r = *_rt) World::Get().UpdateBreakable(*r);
 }
@@ -169,7 +177,7 @@ void HingeJoint::SetUseLimits(bool on) {
 }
 
 void HingeJoint::SetLimits(JointLimits limits) {
-    if (!SaneLimits(limits)) return;
+    if (KV_REFUSED(!SaneLimits(limits), "limits that are not finite")) return;
     _limits = Ordered(limits);
     Refresh();
 }
@@ -181,7 +189,7 @@ void HingeJoint::SetUseMotor(bool on) {
 }
 
 void HingeJoint::SetMotor(JointMotor motor) {
-    if (!SaneMotor(motor)) return;
+    if (KV_REFUSED(!SaneMotor(motor), "a motor that is not finite")) return;
     motor.maxTorque = std::max(motor.maxTorque, 0.0f);
     _motor = motor;
     Refresh();
@@ -204,7 +212,7 @@ float HingeJoint::referenceAngle() const { return restAngle(); }
 // ---- target ----
 
 void TargetJoint::SetTarget(Vector2 world) {
-    if (!Sane(world)) return;
+    if (KV_REFUSED(!Sane(world), "a value that is not finite or lies beyond the world's range")) return;
     _target = world;
     _targetSet = true;
     Refresh();
@@ -213,19 +221,19 @@ void TargetJoint::SetTarget(Vector2 world) {
 void TargetJoint::SetAutoConfigureTarget(bool on) { _autoConfigureTarget = on; }
 
 void TargetJoint::SetFrequency(float hz) {
-    if (!Finite(hz)) return;
+    if (KV_REFUSED(!Finite(hz), "a value that is not finite")) return;
     _frequency = SpringFrequency(hz);
     Refresh();
 }
 
 void TargetJoint::SetDampingRatio(float ratio) {
-    if (!Finite(ratio)) return;
+    if (KV_REFUSED(!Finite(ratio), "a value that is not finite")) return;
     _dampingRatio = SpringDamping(ratio);
     Refresh();
 }
 
 void TargetJoint::SetMaxForce(float force) {
-    if (!Finite(force)) return;
+    if (KV_REFUSED(!Finite(force), "a value that is not finite")) return;
     _maxForce = std::max(force, 0.0f);
     Refresh();
 }
@@ -233,7 +241,7 @@ void TargetJoint::SetMaxForce(float force) {
 // ---- slider ----
 
 void SliderJoint::SetAngle(float degrees) {
-    if (!Finite(degrees)) return;
+    if (KV_REFUSED(!Finite(degrees), "a value that is not finite")) return;
     _angle = Mathf::NormalizeAngle(degrees);
     _angleConfigured = false;
     Rebuild();
@@ -253,7 +261,7 @@ void SliderJoint::SetUseLimits(bool on) {
 }
 
 void SliderJoint::SetLimits(JointLimits limits) {
-    if (!SaneLimits(limits)) return;
+    if (KV_REFUSED(!SaneLimits(limits), "limits that are not finite")) return;
     _limits = Ordered(limits);
     Refresh();
 }
@@ -265,7 +273,7 @@ void SliderJoint::SetUseMotor(bool on) {
 }
 
 void SliderJoint::SetMotor(JointMotor motor) {
-    if (!SaneMotor(motor)) return;
+    if (KV_REFUSED(!SaneMotor(motor), "a motor that is not finite")) return;
     motor.maxTorque = std::max(motor.maxTorque, 0.0f);
     _motor = motor;
     Refresh();
@@ -286,7 +294,7 @@ float SliderJoint::jointSpeed() const {
 // ---- distance ----
 
 void DistanceJoint::SetDistance(float distance) {
-    if (!Finite(distance)) return;
+    if (KV_REFUSED(!Finite(distance), "a value that is not finite")) return;
     _distance = std::max(distance, 0.005f);
     _distanceConfigured = true;
     Refresh();
@@ -319,7 +327,9 @@ float DistanceJoint::currentDistance() const {
 // ---- wheel ----
 
 void WheelJoint::SetSuspension(JointSuspension s) {
-    if (!Finite(s.frequency) || !Finite(s.dampingRatio) || !Finite(s.angle)) return;
+    if (KV_REFUSED(!Finite(s.frequency) || !Finite(s.dampingRatio) || !Finite(s.angle),
+                   "a value that is not finite"))
+        return;
     s.frequency = SpringFrequency(s.frequency);
     s.dampingRatio = SpringDamping(s.dampingRatio);
     bool axisChanged = s.angle != _suspension.angle;
@@ -337,7 +347,7 @@ void WheelJoint::SetUseMotor(bool on) {
 }
 
 void WheelJoint::SetMotor(JointMotor motor) {
-    if (!SaneMotor(motor)) return;
+    if (KV_REFUSED(!SaneMotor(motor), "a motor that is not finite")) return;
     motor.maxTorque = std::max(motor.maxTorque, 0.0f);
     _motor = motor;
     Refresh();
@@ -358,13 +368,13 @@ float WheelJoint::jointSpeed() const {
 // ---- fixed ----
 
 void FixedJoint::SetFrequency(float hz) {
-    if (!Finite(hz)) return;
+    if (KV_REFUSED(!Finite(hz), "a value that is not finite")) return;
     _frequency = SpringFrequency(hz);
     Refresh();
 }
 
 void FixedJoint::SetDampingRatio(float ratio) {
-    if (!Finite(ratio)) return;
+    if (KV_REFUSED(!Finite(ratio), "a value that is not finite")) return;
     _dampingRatio = SpringDamping(ratio);
     Refresh();
 }

@@ -73,6 +73,7 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnRemovalRequested() override;
+    void OnTransformChanged() override;
 
     // A setting that only the rebuilt joint can take changed.
     void Rebuild();

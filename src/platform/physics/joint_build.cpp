@@ -232,7 +232,7 @@ void World::AddJoint(Joint& j) {
     auto* r = new JointRuntime();
     r->owner = &j;
     r->xf = &j.transform();
-    r->xf->AddPlacementWatch();
+    j.WatchTransform(true);
     j._rt = r;
     _joints.push_back(r);
     UpdateBreakable(*r);
@@ -269,7 +269,7 @@ void World::RemoveJoint(Joint& j) {
     std::erase(_waitingJoints, r);
     _listsDirty = true;
     j._rt = nullptr;
-    r->xf->RemovePlacementWatch();
+    j.WatchTransform(false);
     delete r;
 }
 
@@ -334,10 +334,12 @@ void World::SyncJoint(JointRuntime& j, bool moved) {
         // Moving the bodies leaves the anchors where they are on them; scaling (or mirroring) an object, or
         // moving the joint's object on its body, re-derives them.
         const Joint& joint = *j.owner;
-        uint64_t latest = j.xf->LatestChangeUpward();
-        if (j.connectedXf) latest = std::max(latest, j.connectedXf->LatestChangeUpward());
-        if (latest > j.syncStamp) {
-            j.syncStamp = latest;
+        RigidBody* connected = joint._connectedBody.get();
+        BodyRuntime* other = connected ? *connected->_rt : nullptr;
+        uint32_t otherMoves = other ? other->moves : j.connectedMovesSeen;
+        if (j.moves != j.movesSeen || otherMoves != j.connectedMovesSeen) {
+            j.movesSeen = j.moves;
+            j.connectedMovesSeen = otherMoves;
             if (FindBody(&joint.transform()) != j.own) j.dirty = true;   // re-parented under another body
             Vector2 ownLocal, connectedLocal;
             bool mirrored = j.own->owner->transform().localToWorldMatrix().Determinant() < 0;
@@ -418,11 +420,9 @@ void World::BuildJoint(JointRuntime& j) {
     if (!JointFrameFor(j, own, other, frame)) return;
     j.joint = JointBuilder::Create(*_b2, frame, joint);
     JointBuilder::Apply(*j.joint, joint);
-    j.connectedXf = connected ? &connected->transform() : nullptr;
     j.builtMirrored = frame.mirrored;
-    uint64_t stamp = joint.transform().LatestChangeUpward();
-    if (connected) stamp = std::max(stamp, connected->transform().LatestChangeUpward());
-    j.syncStamp = stamp;
+    j.movesSeen = j.moves;
+    j.connectedMovesSeen = connectedRecord ? connectedRecord->moves : 0;
     frame.A->SetAwake(true);
     frame.B->SetAwake(true);
 }

@@ -2,6 +2,7 @@
 // applies pending transform changes first and checks its input before Box2D sees it (a zero-length ray, a
 // non-finite point or a degenerate box would abort the process or poison the answer).
 #include "platform/physics/world.h"
+#include "platform/scene/check.h"
 #include <algorithm>
 #include <box2d/b2_distance.h>
 
@@ -152,7 +153,9 @@ void Physics::SetGravity(Vector2 g) { World::Get().SetGravity(g); }
 int Physics::RaycastAll(Vector2 origin, Vector2 direction, float distance, uint32_t layerMask,
                         std::vector<RaycastHit>& out, QueryTriggers triggers) {
     out.clear();
-    if (!Sane(origin) || !direction.IsFinite() || std::isnan(distance)) return 0;
+    if (KV_REFUSED(!Sane(origin) || !direction.IsFinite() || std::isnan(distance),
+                   "a value that is not finite or lies beyond the world's range"))
+        return 0;
     World& w = Ready();
     b2Vec2 p1, p2;
     if (!RaySegment(origin, direction, distance, p1, p2)) {
@@ -306,7 +309,9 @@ int ShapeCast(World& w, const b2Shape& shape, Vector2 direction, float distance,
 int Physics::CircleCastAll(Vector2 origin, float radius, Vector2 direction, float distance, uint32_t layerMask,
                            std::vector<RaycastHit>& out) {
     out.clear();
-    if (!Sane(origin) || !direction.IsFinite() || std::isnan(radius) || radius < 0) return 0;
+    if (KV_REFUSED(!Sane(origin) || !direction.IsFinite() || std::isnan(radius) || radius < 0,
+                   "a value that is not finite or lies beyond the world's range"))
+        return 0;
     World& w = Ready();
     b2CircleShape circle;
     circle.m_p = ToB2(origin);
@@ -323,7 +328,9 @@ RaycastHit Physics::CircleCast(Vector2 origin, float radius, Vector2 direction, 
 int Physics::BoxCastAll(Vector2 origin, Vector2 size, float angle, Vector2 direction, float distance,
                         uint32_t layerMask, std::vector<RaycastHit>& out) {
     out.clear();
-    if (!Sane(origin) || !Sane(size) || !Finite(angle) || !direction.IsFinite()) return 0;
+    if (KV_REFUSED(!Sane(origin) || !Sane(size) || !Finite(angle) || !direction.IsFinite(),
+                   "a value that is not finite or lies beyond the world's range"))
+        return 0;
     World& w = Ready();
     b2PolygonShape box;
     Vector2 half{std::min(std::fabs(size.x) * 0.5f, physics_detail::kMaxRayLength),
@@ -344,7 +351,7 @@ RaycastHit Physics::BoxCast(Vector2 origin, Vector2 size, float angle, Vector2 d
 
 int Physics::OverlapPointAll(Vector2 point, uint32_t layerMask, std::vector<Collider*>& out) {
     out.clear();
-    if (!Sane(point)) return 0;
+    if (KV_REFUSED(!Sane(point), "a value that is not finite or lies beyond the world's range")) return 0;
     World& w = Ready();
     b2Vec2 p = ToB2(point);
     return Collect(w, BoxAround(point, point), layerMask, out, [&](b2Fixture* f) { return f->TestPoint(p); });
@@ -352,7 +359,9 @@ int Physics::OverlapPointAll(Vector2 point, uint32_t layerMask, std::vector<Coll
 
 int Physics::OverlapCircleAll(Vector2 center, float radius, uint32_t layerMask, std::vector<Collider*>& out) {
     out.clear();
-    if (!Sane(center) || std::isnan(radius) || radius < 0) return 0;
+    if (KV_REFUSED(!Sane(center) || std::isnan(radius) || radius < 0,
+                   "a value that is not finite or lies beyond the world's range"))
+        return 0;
     radius = std::min(radius, physics_detail::kMaxRayLength);
     World& w = Ready();
     b2CircleShape circle;
@@ -366,7 +375,9 @@ int Physics::OverlapCircleAll(Vector2 center, float radius, uint32_t layerMask, 
 int Physics::OverlapBoxAll(Vector2 center, Vector2 size, float angle, uint32_t layerMask,
                            std::vector<Collider*>& out) {
     out.clear();
-    if (!Sane(center) || !Sane(size) || !Finite(angle)) return 0;
+    if (KV_REFUSED(!Sane(center) || !Sane(size) || !Finite(angle),
+                   "a value that is not finite or lies beyond the world's range"))
+        return 0;
     World& w = Ready();
     Vector2 half{std::fabs(size.x) * 0.5f, std::fabs(size.y) * 0.5f};
     b2PolygonShape box;
@@ -380,7 +391,9 @@ int Physics::OverlapBoxAll(Vector2 center, Vector2 size, float angle, uint32_t l
 
 int Physics::OverlapAreaAll(Vector2 cornerA, Vector2 cornerB, uint32_t layerMask, std::vector<Collider*>& out) {
     out.clear();
-    if (!Sane(cornerA) || !Sane(cornerB)) return 0;
+    if (KV_REFUSED(!Sane(cornerA) || !Sane(cornerB),
+                   "a value that is not finite or lies beyond the world's range"))
+        return 0;
     Vector2 lo{std::min(cornerA.x, cornerB.x), std::min(cornerA.y, cornerB.y)};
     Vector2 hi{std::max(cornerA.x, cornerB.x), std::max(cornerA.y, cornerB.y)};
     return OverlapBoxAll((lo + hi) * 0.5f, hi - lo, 0, layerMask, out);

@@ -68,7 +68,8 @@ struct BodyRuntime : detail::Pooled {
     Interpolation interpolation = Interpolation::None;   // the owner's, kept here for the per-step passes
     Transform* xf = nullptr;         // the owner's transform, kept at hand for the per-step passes
     b2Body* body = nullptr;
-    uint64_t syncStamp = 0;          // transform change counter at the last sync
+    uint32_t moves = 0;              // moves by code of its transform or one above it...
+    uint32_t movesSeen = 0;          // ...and how many of them the world has taken
     int depth = 0;
     BodyRuntime* parent = nullptr;   // nearest body above the object
     uint32_t writtenPass = 0;
@@ -93,34 +94,56 @@ struct BodyRuntime : detail::Pooled {
     bool continuousListed = false;
 };
 
-// One component that hears a collider's callbacks, with the hooks it listened to when the list was made (bit per
-// Hook): a callback skips the others without touching them. A component only ever learns that it does not
-// listen, so the bits may be too many, never too few; each call still asks the component.
-struct Receiver {
-    Component* component = nullptr;
-    uint32_t hooks = 0;
+// The components that hear a collider's callbacks: those of its object and of its body's object, each with the
+// hooks it listened to when the list was made (bit per Hook), so a callback skips the others without touching them.
+// A component only ever learns that it does not listen, so the bits may be too many, never too few; each call still
+// asks the component. The first three (most colliders have one to three) sit in the record, all of them on the heap
+// past that.
+class Receivers {
+public:
+    static constexpr uint32_t kInline = 3;
+    uint32_t checked = 0;    // the delivery round that last checked the list
+    uint16_t wants = 0;      // bit per Hook: some receiver listens
+    // A component came or went on either object, or the collider moved to another body, since the list was made.
+    bool stale = true;
+
+    uint32_t size() const { return _count; }
+    Component* component(uint32_t i) const { return _count <= kInline ? _inline[i] : _spill[i].first; }
+    uint16_t hooks(uint32_t i) const { return _count <= kInline ? _inlineHooks[i] : _spill[i].second; }
+    void clear() {
+        _count = 0;
+        _spill.clear();
+    }
+    void push_back(Component* c, uint16_t hooks) {
+        if (_count < kInline) {
+            _inline[_count] = c;
+            _inlineHooks[_count++] = hooks;
+            return;
+        }
+        if (_count == kInline)
+            for (uint32_t i = 0; i < kInline; ++i) _spill.emplace_back(_inline[i], _inlineHooks[i]);
+        _spill.emplace_back(c, hooks);
+        ++_count;
+    }
+
+private:
+    uint16_t _count = 0;
+    uint16_t _inlineHooks[kInline] = {0, 0, 0};
+    Component* _inline[kInline] = {nullptr, nullptr, nullptr};
+    std::vector<std::pair<Component*, uint16_t>> _spill;
 };
 
-// The components that hear a collider's callbacks: those of its object and of its body's object. What every
-// delivery reads comes first.
-struct Receivers {
-    uint32_t checked = 0;            // the delivery round that last checked the list
-    uint32_t wants = 0;              // bit per Hook: some receiver listens
-    InlineList<Receiver, 3> list;
-    const BodyRuntime* hostSeen = nullptr;
-    uint64_t anySeen = ~0ull;        // the watched objects' component counter when last checked
-    uint32_t versionOwn = 0xffffffffu, versionBody = 0xffffffffu;
-    const GameObject* bodyObject = nullptr;
-};
-
-// Starting on a cache line of its own, which holds what the touching pass reads of it: its body and its receivers.
+// Starting on a cache line of its own, which holds what filtering a contact and the touching pass read of it: its
+// body, id and layer, and the head of its receivers.
 struct alignas(64) ColliderRuntime : detail::Pooled {
     BodyRuntime* host = nullptr;     // null: static scenery on its own static body
+    uint32_t id = 0;
+    int touching = 0;                // live pairs
+    int layer = 0;
     Receivers receivers;
     Collider* owner = nullptr;
     GameObject* go = nullptr;        // the owner's object
     const Transform* xf = nullptr;   // the owner's transform
-    uint32_t id = 0;
     bool active = false;             // enabled and on an active object
     bool needsHost = true;
     bool geometryDirty = true;
@@ -130,18 +153,21 @@ struct alignas(64) ColliderRuntime : detail::Pooled {
     std::vector<uint8_t> fixtureCircle;   // per fixture: 1 circle, 0 polygon (for in-place edits)
     Matrix2D rel;                    // host frame ← object local
     bool relValid = false;
-    uint64_t syncStamp = 0;
-    int layer = 0;
-    int touching = 0;                // live pairs
+    uint32_t moves = 0;              // moves by code of its transform or one above it...
+    uint32_t movesSeen = 0;          // ...and how many of them the world has taken
     uint32_t queryMark = 0;
     bool warnedEmpty = false;
     std::vector<uint32_t> ignoredWith;
+
+    void SetHost(BodyRuntime* body) {
+        host = body;
+        receivers.stale = true;
+    }
 };
 
 struct JointRuntime : detail::Pooled {
     Joint* owner = nullptr;
     const Transform* xf = nullptr;   // the owner's transform
-    const Transform* connectedXf = nullptr;   // the connected body's transform while the joint is built
     b2Joint* joint = nullptr;
     bool active = false;
     bool dirty = true;
@@ -153,9 +179,19 @@ struct JointRuntime : detail::Pooled {
     bool connectedIsA = true;        // which Box2D side the connected body (or the world) is
     bool builtMirrored = false;      // the joint's body was mirrored when the joint was built
     BodyRuntime* own = nullptr;
-    uint64_t syncStamp = 0;
+    uint32_t moves = 0, movesSeen = 0;  // as a body's, for the joint's own transform
+    uint32_t connectedMovesSeen = 0;    // the connected body's moves when the joint was last looked at
     Vector2 ownLocal, connectedLocal;   // anchors in their bodies' frames as built
 };
+
+// The mass a body has: the set mass or, with useAutoMass, its colliders' density × area, spread as their shapes are;
+// its centre (the shapes' unless one was set) and its turning inertia about that centre.
+struct BodyMass {
+    double mass = 1, centerX = 0, centerY = 0, inertia = 0;
+    // As Box2D takes it: the inertia about the body's origin, kept positive when Box2D takes it back in float.
+    b2MassData ToB2() const;
+};
+BodyMass MassOf(const BodyRuntime& b);
 
 // The engine side of a component (null while it is not in the world).
 struct Runtimes {
@@ -164,8 +200,14 @@ struct Runtimes {
     static JointRuntime* Of(const Joint& j) { return *j._rt; }
 };
 
+// A fixture carries its collider's record, so what Box2D reports (contacts, filtering, queries) leads to our own
+// record at once; the record outlives its fixtures.
+inline ColliderRuntime* FixtureRecord(const b2Fixture* f) {
+    return reinterpret_cast<ColliderRuntime*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+}
 inline Collider* FixtureCollider(const b2Fixture* f) {
-    return reinterpret_cast<Collider*>(const_cast<b2Fixture*>(f)->GetUserData().pointer);
+    ColliderRuntime* r = FixtureRecord(f);
+    return r ? r->owner : nullptr;
 }
 // The collider's layer, carried by the fixture itself: the world decides what collides on its own, so Box2D's
 // filter bits are free, and a query can pass over a shape on a layer it ignores without reading the collider.

@@ -1,6 +1,7 @@
 // Rigid bodies: the component side of a body. Settings are plain fields that survive copies; the Box2D body lives in
 // the world's runtime record and is rebuilt from them whenever the body joins the world.
 #include "platform/physics/world.h"
+#include "platform/scene/check.h"
 #include "platform/scene/log.h"
 #include <algorithm>
 
@@ -23,6 +24,53 @@ b2Body* LiveBody(const RigidBody& rb, BodyRuntime* b) {
     return b->body;
 }
 }  // namespace
+
+namespace physics_detail {
+
+BodyMass MassOf(const BodyRuntime& b) {
+    const RigidBody& rb = *b.owner;
+    double autoMass = 0, cx = 0, cy = 0, iOrigin = 0;
+    for (const ColliderRuntime* c : b.colliders) {
+        if (c->owner->isTrigger()) continue;
+        float density = c->owner->density();
+        for (b2Fixture* f : c->fixtures) {
+            b2MassData md;
+            f->GetShape()->ComputeMass(&md, density);
+            autoMass += md.mass;
+            cx += double(md.mass) * md.center.x;
+            cy += double(md.mass) * md.center.y;
+            iOrigin += md.I;
+        }
+    }
+    BodyMass m;
+    m.mass = rb._useAutoMass && autoMass > 0 ? autoMass : rb._mass;
+    if (!(m.mass > 0)) m.mass = 1e-4;
+    m.centerX = autoMass > 0 ? cx / autoMass : 0;
+    m.centerY = autoMass > 0 ? cy / autoMass : 0;
+    if (autoMass > 0)
+        m.inertia = (iOrigin - autoMass * (m.centerX * m.centerX + m.centerY * m.centerY)) * (m.mass / autoMass);
+    else
+        m.inertia = m.mass * 0.1;   // a body without shapes turns like a small disc
+    if (rb._customCenterOfMass) {
+        m.centerX = rb._centerOfMass.x;
+        m.centerY = rb._centerOfMass.y;
+    }
+    if (!(m.inertia > m.mass * 1e-8)) m.inertia = std::max(m.mass * 1e-4, 1e-8);
+    return m;
+}
+
+b2MassData BodyMass::ToB2() const {
+    b2MassData md;
+    md.mass = static_cast<float>(mass);
+    md.center = b2Vec2(static_cast<float>(centerX), static_cast<float>(centerY));
+    float cc = md.center.x * md.center.x + md.center.y * md.center.y;
+    md.I = static_cast<float>(inertia) + md.mass * cc;
+    // Box2D takes the inertia about the body origin back to the centre in float; make sure that stays positive.
+    if (!(md.I - md.mass * cc > 0)) md.I = md.mass * cc * 1.0001f + static_cast<float>(inertia) + 1e-6f;
+    return md;
+}
+
+}  // namespace physics_detail
 
 RigidBody::RigidBody(const RigidBody& other)
     : Component(other),
@@ -67,6 +115,17 @@ void RigidBody::OnRemovalRequested() {
     if (*_rt) World::Get().RemoveBody(*this);
 }
 
+void RigidBody::OnTransformChanged() {
+    if (BodyRuntime* b = *_rt) {
+        ++b->moves;
+        World::Get().Moved();
+    }
+}
+
+void RigidBody::OnComponentsChanged() {
+    if (BodyRuntime* b = *_rt) World::Get().ReceiversChanged(*b);
+}
+
 void RigidBody::SetBodyType(BodyType type) {
     if (type == _bodyType) return;
     _bodyType = type;
@@ -92,7 +151,7 @@ float RigidBody::mass() const {
 }
 
 void RigidBody::SetMass(float m) {
-    if (!Finite(m)) return;
+    if (KV_REFUSED(!Finite(m), "a value that is not finite")) return;
     _mass = std::max(m, 0.0001f);
     if (BodyRuntime* b = *_rt) {
         World& w = World::Get();
@@ -132,7 +191,9 @@ Vector2 RigidBody::centerOfMass() const {
 void RigidBody::SetCenterOfMass(Vector2 local) {
     // A centre far outside any body would leave Box2D an inertia about the origin it cannot take back in floats.
     constexpr float kMaxCenterOffset = 1e5f;
-    if (!local.IsFinite() || std::fabs(local.x) > kMaxCenterOffset || std::fabs(local.y) > kMaxCenterOffset) return;
+    if (KV_REFUSED(!local.IsFinite() || std::fabs(local.x) > kMaxCenterOffset || std::fabs(local.y) > kMaxCenterOffset,
+                   "a centre of mass that is not finite or far outside any body"))
+        return;
     _customCenterOfMass = true;
     _centerOfMass = local;
     if (BodyRuntime* b = *_rt) World::Get().MarkMassDirty(*b);
@@ -152,7 +213,7 @@ Vector2 RigidBody::worldCenterOfMass() const {
 // ---- simple settings ----
 
 void RigidBody::SetGravityScale(float scale) {
-    if (!Finite(scale)) return;
+    if (KV_REFUSED(!Finite(scale), "a value that is not finite")) return;
     scale = std::clamp(scale, -1e6f, 1e6f);   // beyond this, one step's fall overflows
     _gravityScale = scale;
     if (b2Body* body = LiveBody(*this, *_rt)) {
@@ -162,13 +223,13 @@ void RigidBody::SetGravityScale(float scale) {
 }
 
 void RigidBody::SetDrag(float drag) {
-    if (!Finite(drag)) return;
+    if (KV_REFUSED(!Finite(drag), "a value that is not finite")) return;
     _drag = std::max(drag, 0.0f);
     if (b2Body* body = LiveBody(*this, *_rt)) body->SetLinearDamping(_drag);
 }
 
 void RigidBody::SetAngularDrag(float drag) {
-    if (!Finite(drag)) return;
+    if (KV_REFUSED(!Finite(drag), "a value that is not finite")) return;
     _angularDrag = std::max(drag, 0.0f);
     if (b2Body* body = LiveBody(*this, *_rt)) body->SetAngularDamping(_angularDrag);
 }
@@ -181,7 +242,7 @@ Vector2 RigidBody::velocity() const {
 }
 
 void RigidBody::SetVelocity(Vector2 v) {
-    if (!v.IsFinite()) return;
+    if (KV_REFUSED(!v.IsFinite(), "a value that is not finite")) return;
     if (HasAll(_constraints, RigidbodyConstraints::FreezePositionX)) v.x = 0;
     if (HasAll(_constraints, RigidbodyConstraints::FreezePositionY)) v.y = 0;
     if (_bodyType == BodyType::Static) v = {};
@@ -199,7 +260,7 @@ float RigidBody::angularVelocity() const {
 }
 
 void RigidBody::SetAngularVelocity(float degreesPerSecond) {
-    if (!Finite(degreesPerSecond)) return;
+    if (KV_REFUSED(!Finite(degreesPerSecond), "a value that is not finite")) return;
     if (freezeRotation() || _bodyType == BodyType::Static) degreesPerSecond = 0;
     _angularVelocity = degreesPerSecond;
     if (b2Body* body = LiveBody(*this, *_rt)) {
@@ -265,7 +326,7 @@ void RigidBody::SetPosition(Vector2 p) {
 }
 
 void RigidBody::SetRotation(float degrees) {
-    if (!Finite(degrees)) return;
+    if (KV_REFUSED(!Finite(degrees), "a value that is not finite")) return;
     transform().SetRotation(degrees);
     if (BodyRuntime* b = *_rt) {
         World& w = World::Get();
@@ -288,7 +349,7 @@ void RigidBody::MovePosition(Vector2 p) {
 }
 
 void RigidBody::MoveRotation(float degrees) {
-    if (!Finite(degrees)) return;
+    if (KV_REFUSED(!Finite(degrees), "a value that is not finite")) return;
     BodyRuntime* b = *_rt;
     if (!b) {
         SetRotation(degrees);
@@ -309,7 +370,7 @@ bool SaneForce(Vector2 f) { return f.IsFinite() && std::fabs(f.x) < kMaxForce &&
 }  // namespace
 
 void RigidBody::AddForce(Vector2 force, ForceMode mode) {
-    if (!SaneForce(force)) return;
+    if (KV_REFUSED(!SaneForce(force), "a force that is not finite or far beyond any real one")) return;
     b2Body* body = LiveBody(*this, *_rt);
     if (!Pushable(body)) return;
     if (mode == ForceMode::Impulse)
@@ -319,14 +380,16 @@ void RigidBody::AddForce(Vector2 force, ForceMode mode) {
 }
 
 void RigidBody::AddRelativeForce(Vector2 localForce, ForceMode mode) {
-    if (!SaneForce(localForce)) return;
+    if (KV_REFUSED(!SaneForce(localForce), "a force that is not finite or far beyond any real one")) return;
     b2Body* body = LiveBody(*this, *_rt);
     if (!Pushable(body)) return;
     AddForce(FromB2(body->GetWorldVector(ToB2(localForce))), mode);
 }
 
 void RigidBody::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode mode) {
-    if (!SaneForce(force) || !SaneForce(worldPoint)) return;
+    if (KV_REFUSED(!SaneForce(force) || !SaneForce(worldPoint),
+                   "a force that is not finite or far beyond any real one"))
+        return;
     b2Body* body = LiveBody(*this, *_rt);
     if (!Pushable(body)) return;
     if (mode == ForceMode::Impulse)
@@ -336,7 +399,9 @@ void RigidBody::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode 
 }
 
 void RigidBody::AddTorque(float torque, ForceMode mode) {
-    if (!Finite(torque) || std::fabs(torque) > kMaxForce) return;
+    if (KV_REFUSED(!Finite(torque) || std::fabs(torque) > kMaxForce,
+                   "a force that is not finite or far beyond any real one"))
+        return;
     b2Body* body = LiveBody(*this, *_rt);
     if (!Pushable(body) || body->IsFixedRotation()) return;
     if (mode == ForceMode::Impulse)
@@ -346,13 +411,13 @@ void RigidBody::AddTorque(float torque, ForceMode mode) {
 }
 
 Vector2 RigidBody::GetPointVelocity(Vector2 worldPoint) const {
-    if (!worldPoint.IsFinite()) return {};
+    if (KV_REFUSED(!worldPoint.IsFinite(), "a value that is not finite")) return {};
     if (b2Body* body = LiveBody(*this, *_rt)) return FromB2(body->GetLinearVelocityFromWorldPoint(ToB2(worldPoint)));
     return _velocity;
 }
 
 Vector2 RigidBody::GetRelativePointVelocity(Vector2 localPoint) const {
-    if (!localPoint.IsFinite()) return {};
+    if (KV_REFUSED(!localPoint.IsFinite(), "a value that is not finite")) return {};
     if (b2Body* body = LiveBody(*this, *_rt)) return FromB2(body->GetLinearVelocityFromLocalPoint(ToB2(localPoint)));
     return _velocity;
 }

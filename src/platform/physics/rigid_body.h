@@ -10,8 +10,10 @@ namespace engine {
 
 namespace physics_detail {
 struct BodyRuntime;
+struct BodyMass;
 class World;
 struct Runtimes;
+BodyMass MassOf(const BodyRuntime& b);
 }  // namespace physics_detail
 
 class RigidBody : public Component {
@@ -98,10 +100,13 @@ protected:
     void OnEnable() override;
     void OnDisable() override;
     void OnRemovalRequested() override;
+    void OnTransformChanged() override;
+    void OnComponentsChanged() override;
 
 private:
     friend class physics_detail::World;
     friend struct physics_detail::Runtimes;
+    friend physics_detail::BodyMass physics_detail::MassOf(const physics_detail::BodyRuntime& b);
 
     BodyType _bodyType = BodyType::Dynamic;
     bool _simulated = true;

@@ -2,6 +2,8 @@
 // and joints, the sync between transforms and bodies, the step, joint breaks and the placements drawn between steps.
 #include "platform/physics/world.h"
 #include "platform/physics/continuous_sweep.h"
+#include "platform/physics/driven_moves.h"
+#include "platform/scene/check.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
@@ -44,43 +46,33 @@ World::World() {
     // The layers the game's scene relies on by name.
     Layers::Add("Garbage");
     Layers::Add("Environment");
-    _hookIds[0] = FrameLoop::AddHook(Stage::BeforePhysics, [] {
-        if (_instance) _instance->RestoreShown();
+    _hookIds[0] = FrameLoop::AddHook(Stage::RestorePlacements, [] {
+        if (_instance) _instance->_placements.RestoreShown(_instance->_bodies);
     });
     _hookIds[1] = FrameLoop::AddHook(Stage::PhysicsStep, [] {
         if (_instance) _instance->Step();
     });
-    _hookIds[2] = FrameLoop::AddHook(Stage::BeforeUpdate, [] {
-        if (_instance) _instance->ShowInBetween();
+    _hookIds[2] = FrameLoop::AddHook(Stage::ShowInBetween, [] {
+        if (_instance) _instance->_placements.ShowInBetween(_instance->_bodies);
     });
+}
+
+// Components that outlive the world (tests throw it away) are left without their records.
+template <class Record>
+void World::LetGo(std::vector<Record*>& records) {
+    for (Record* r : records)
+        if (r) {
+            r->owner->_rt = nullptr;
+            r->owner->WatchTransform(false);
+            delete r;
+        }
 }
 
 World::~World() {
     for (int id : _hookIds) FrameLoop::RemoveHook(id);
-    for (BodyRuntime* b : _bodies)
-        if (b) {
-            if (b->owner) {
-                b->owner->_rt = nullptr;
-                b->xf->RemovePlacementWatch();
-            }
-            delete b;
-        }
-    for (ColliderRuntime* c : _colliders)
-        if (c) {
-            if (c->owner) {
-                c->owner->_rt = nullptr;
-                c->xf->RemovePlacementWatch();
-            }
-            delete c;
-        }
-    for (JointRuntime* j : _joints)
-        if (j) {
-            if (j->owner) {
-                j->owner->_rt = nullptr;
-                j->xf->RemovePlacementWatch();
-            }
-            delete j;
-        }
+    LetGo(_bodies);
+    LetGo(_colliders);
+    LetGo(_joints);
     _b2->SetDestructionListener(nullptr);
     _b2->SetContactListener(nullptr);
     _b2->SetContactFilter(nullptr);
@@ -95,7 +87,7 @@ void World::Reset() {
 Vector2 World::gravity() const { return FromB2(_b2->GetGravity()); }
 
 void World::SetGravity(Vector2 g) {
-    if (!g.IsFinite()) return;
+    if (KV_REFUSED(!g.IsFinite(), "a value that is not finite")) return;
     _b2->SetGravity(ToB2(g));
     for (BodyRuntime* b : _bodies)
         if (b && b->body) b->body->SetAwake(true);
@@ -139,10 +131,9 @@ void World::AddBody(RigidBody& rb) {
     auto* b = new BodyRuntime();
     b->owner = &rb;
     b->go = &rb.gameObject();
-    rb.gameObject().WatchComponents();
     b->xf = &rb.transform();
-    b->xf->AddPlacementWatch();
-    SetInterpolation(*b, rb._interpolation);
+    rb.WatchTransform(true);
+    _placements.SetInterpolation(*b, rb._interpolation);
     rb._rt = b;
     _bodies.push_back(b);
     _bodyByObject.emplace(&rb.gameObject(), b);
@@ -156,6 +147,7 @@ void World::AddBody(RigidBody& rb) {
 }
 
 void World::CreateBody(BodyRuntime& b) {
+    KV_CHECK(!locked(), "nothing is made in Box2D while it steps");
     RigidBody& rb = *b.owner;
     Transform& t = rb.transform();
     Vector3 p = t.position();
@@ -175,7 +167,7 @@ void World::CreateBody(BodyRuntime& b) {
     def.enabled = rb._simulated && rb.isActiveAndEnabled();
     def.userData.pointer = reinterpret_cast<uintptr_t>(&rb);
     b.body = _b2->CreateBody(&def);
-    b.syncStamp = Transform::changeCounter();
+    b.movesSeen = b.moves;
     b.depth = t.Depth();
     b.prevPosition = def.position;
     b.prevAngle = def.angle;
@@ -206,7 +198,7 @@ void World::RemoveBody(RigidBody& rb) {
     // Colliders hosted here look for another host (or become scenery) at the next sync, unless they go too.
     for (ColliderRuntime* c : b->colliders) {
         DestroyFixtures(*c);
-        c->host = nullptr;
+        c->SetHost(nullptr);
         c->needsHost = true;
         MarkGeometryDirty(*c);
     }
@@ -246,8 +238,8 @@ void World::RemoveBody(RigidBody& rb) {
     _listsDirty = true;
     ++_epoch;
     rb._rt = nullptr;
-    b->xf->RemovePlacementWatch();
-    SetInterpolation(*b, Interpolation::None);
+    rb.WatchTransform(false);
+    _placements.SetInterpolation(*b, Interpolation::None);
     delete b;
 }
 
@@ -346,43 +338,11 @@ void World::MarkMassDirty(BodyRuntime& b) {
 
 void World::ApplyMass(BodyRuntime& b) {
     b.massDirty = false;
-    RigidBody& rb = *b.owner;
-    double autoMass = 0, cx = 0, cy = 0, iOrigin = 0;
-    for (ColliderRuntime* c : b.colliders) {
-        if (c->owner->_isTrigger) continue;
-        float density = c->owner->_density;
-        for (b2Fixture* f : c->fixtures) {
-            b2MassData md;
-            f->GetShape()->ComputeMass(&md, density);
-            autoMass += md.mass;
-            cx += double(md.mass) * md.center.x;
-            cy += double(md.mass) * md.center.y;
-            iOrigin += md.I;
-        }
-    }
-    double mass = rb._useAutoMass && autoMass > 0 ? autoMass : rb._mass;
-    if (!(mass > 0)) mass = 1e-4;
-    double centerX = autoMass > 0 ? cx / autoMass : 0, centerY = autoMass > 0 ? cy / autoMass : 0;
-    double iCenter;
-    if (autoMass > 0)
-        iCenter = (iOrigin - autoMass * (centerX * centerX + centerY * centerY)) * (mass / autoMass);
-    else
-        iCenter = mass * 0.1;   // a body without shapes turns like a small disc
-    if (rb._customCenterOfMass) {
-        centerX = rb._centerOfMass.x;
-        centerY = rb._centerOfMass.y;
-    }
-    if (!(iCenter > mass * 1e-8)) iCenter = std::max(mass * 1e-4, 1e-8);
-    b.mass = static_cast<float>(mass);
-    b.inertia = static_cast<float>(iCenter);
+    BodyMass m = MassOf(b);
+    b.mass = static_cast<float>(m.mass);
+    b.inertia = static_cast<float>(m.inertia);
     if (!b.body || b.body->GetType() != b2_dynamicBody) return;
-    b2MassData md;
-    md.mass = static_cast<float>(mass);
-    md.center = b2Vec2(static_cast<float>(centerX), static_cast<float>(centerY));
-    float cc = md.center.x * md.center.x + md.center.y * md.center.y;
-    md.I = static_cast<float>(iCenter) + md.mass * cc;
-    // Box2D takes the inertia about the body origin back to the centre in float; make sure that stays positive.
-    if (!(md.I - md.mass * cc > 0)) md.I = md.mass * cc * 1.0001f + static_cast<float>(iCenter) + 1e-6f;
+    b2MassData md = m.ToB2();
     b.body->SetMassData(&md);
     // Springs are given as a frequency: their stiffness follows the masses they move.
     if (locked()) return;
@@ -420,9 +380,8 @@ void World::AddCollider(Collider& c) {
     auto* r = new ColliderRuntime();
     r->owner = &c;
     r->go = &c.gameObject();
-    c.gameObject().WatchComponents();
     r->xf = &c.transform();
-    r->xf->AddPlacementWatch();
+    c.WatchTransform(true);
     r->id = ++_nextColliderId;
     r->layer = c.gameObject().layer();
     c._rt = r;
@@ -445,7 +404,7 @@ void World::ActivateCollider(Collider& c, bool on) {
             auto& list = r->host->colliders;
             list.erase(std::remove(list.begin(), list.end(), r), list.end());
             MarkMassDirty(*r->host);
-            r->host = nullptr;
+            r->SetHost(nullptr);
         }
         if (r->staticBody) {
             _b2->DestroyBody(r->staticBody);
@@ -466,7 +425,7 @@ void World::RemoveCollider(Collider& c) {
         if (e == r) e = nullptr;
     _listsDirty = true;
     c._rt = nullptr;
-    r->xf->RemovePlacementWatch();
+    c.WatchTransform(false);
     delete r;
 }
 
@@ -480,6 +439,7 @@ void World::MarkGeometryDirty(ColliderRuntime& c) {
 
 void World::DestroyFixtures(ColliderRuntime& c) {
     if (c.fixtures.empty()) return;
+    KV_CHECK(!locked(), "nothing is destroyed in Box2D while it steps");
     b2Body* body = c.fixtures.front()->GetBody();
     for (b2Fixture* f : c.fixtures) body->DestroyFixture(f);   // touching contacts end here
     c.fixtures.clear();
@@ -517,7 +477,8 @@ void World::BuildFixtures(ColliderRuntime& c) {
     for (size_t i = 0; inPlace && i < shapes.size(); ++i)
         if ((c.fixtureCircle[i] != 0) != shapes[i].circle) inPlace = false;
     if (inPlace) {
-        for (size_t i = 0; i < shapes.size(); ++i) WriteB2Shape(shapes[i], b2_polygonRadius, *c.fixtures[i]->GetShape());
+        for (size_t i = 0; i < shapes.size(); ++i)
+            WriteB2Shape(shapes[i], b2_polygonRadius, *c.fixtures[i]->GetShape());
         // Refreshes the broad-phase boxes of the edited shapes.
         body->SetTransform(body->GetPosition(), body->GetAngle());
         body->SetAwake(true);
@@ -533,7 +494,7 @@ void World::BuildFixtures(ColliderRuntime& c) {
             def.restitution = col._bounciness;
             def.isSensor = col._isTrigger;
             def.filter.groupIndex = static_cast<int16>(c.layer);   // see FixtureLayer
-            def.userData.pointer = reinterpret_cast<uintptr_t>(&col);
+            def.userData.pointer = reinterpret_cast<uintptr_t>(&c);   // see FixtureRecord
             c.fixtures.push_back(body->CreateFixture(&def));
             c.fixtureCircle.push_back(s.circle ? 1 : 0);
         }
@@ -580,7 +541,7 @@ void World::SyncCollider(ColliderRuntime& c, bool moved) {
                 _b2->DestroyBody(c.staticBody);
                 c.staticBody = nullptr;
             }
-            c.host = host;
+            c.SetHost(host);
             if (host) {
                 host->colliders.push_back(&c);
             } else {
@@ -598,9 +559,8 @@ void World::SyncCollider(ColliderRuntime& c, bool moved) {
     if (c.host && !c.host->body) return;   // its body is created at the next sync
     if (moved || !c.relValid) {
         const Transform& t = *c.xf;
-        uint64_t latest = t.LatestChangeUpward();
-        if (latest > c.syncStamp || !c.relValid) {
-            c.syncStamp = std::max(latest, c.syncStamp);
+        if (c.moves != c.movesSeen || !c.relValid) {
+            c.movesSeen = c.moves;
             if (c.relValid) {
                 RecheckHost(c, FindBody(c.xf));
                 if (c.needsHost) {
@@ -628,22 +588,6 @@ void World::SyncCollider(ColliderRuntime& c, bool moved) {
         c.geometryDirty = false;
         BuildFixtures(c);
     }
-}
-
-void World::WorldShapes(const Collider& col, std::vector<Shape>& out) {
-    out.clear();
-    ColliderRuntime* c = *col._rt;
-    if (c && !c->fixtures.empty()) {
-        for (b2Fixture* f : c->fixtures) {
-            Shape s;
-            ShapeFromFixture(f, s);
-            out.push_back(s);
-        }
-        return;
-    }
-    std::vector<Piece> pieces;
-    col.BuildLocalPieces(pieces);
-    MakeShapes(pieces, col.transform().localToWorldMatrix(), out);
 }
 
 // ---- sync ----
@@ -727,10 +671,9 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
         return;
     }
     if (!moved) return;
+    if (b.moves == b.movesSeen) return;
+    b.movesSeen = b.moves;
     Transform& t = *b.xf;
-    uint64_t latest = t.LatestChangeUpward();
-    if (latest <= b.syncStamp) return;
-    b.syncStamp = latest;
     int depth = t.Depth();
     if (depth != b.depth) {
         b.depth = depth;
@@ -762,11 +705,9 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
 void World::Sync() {
     if (_syncing || locked()) return;
     RefreshLayers();
-    uint64_t counter = Transform::changeCounter();
-    // Something moved by code; only a move at or above a body, collider or joint needs the walks below.
-    bool moved = (counter != _lastCounter && Transform::TakeWatchedMoves()) || _watchedMovePending;
-    _lastCounter = counter;
-    _watchedMovePending = false;
+    // Code moved a body, collider or joint (or something above one): each looks whether it was one of them.
+    bool moved = _movesPending;
+    _movesPending = false;
     if (!moved && _epoch == _lastEpoch && !_listsDirty && !_bodiesPending && _dirtyColliders.empty() &&
         _massDirty.empty() && _dirtyJoints.empty())
         return;
@@ -817,14 +758,7 @@ void World::Sync() {
 }
 
 void World::SyncIfMovedByCode(BodyRuntime& b) {
-    uint64_t counter = Transform::changeCounter();
-    if (counter != _movesLookedAt) {
-        _movesLookedAt = counter;
-        if (counter != _lastCounter && Transform::TakeWatchedMoves()) _watchedMovePending = true;
-    }
-    // Nothing watched moved since the last sync walked every body: this one is where its object is.
-    if (!_watchedMovePending) return;
-    if (b.xf->LatestChangeUpward() > b.syncStamp) SyncBody(b, true);
+    if (b.moves != b.movesSeen) SyncBody(b, true);
 }
 
 void World::SyncFor(const Collider& col) {
@@ -836,7 +770,7 @@ void World::SyncFor(const Collider& col) {
         Sync();
         return;
     }
-    if (Transform::changeCounter() == _lastCounter) return;   // nothing moved since the last sync
+    if (!_movesPending) return;   // nothing moved by code since the last sync
     BodyRuntime* host = c->host;
     {
         _syncing = true;
@@ -851,10 +785,9 @@ void World::SyncFor(const Collider& col) {
 }
 
 void World::RefreshLayers() {
-    // No object anywhere changed its layer: nothing to do.
-    uint64_t any = GameObject::anyLayerVersion();
-    if (any == _layersSeen) return;
-    _layersSeen = any;
+    // No object with a collider changed its layer: nothing to do.
+    if (!_layersChanged) return;
+    _layersChanged = false;
     for (ColliderRuntime* c : _colliders) {
         if (!c) continue;
         int layer = c->go->layer();
@@ -870,114 +803,22 @@ void World::RefreshLayers() {
 
 // ---- the step ----
 
-void World::ApplyDrivenMoves(float dt) {
-    for (BodyRuntime* b : _moves) {
-        if (!b) continue;
-        b->moveQueued = false;
-        b->restoreLinear = b->restoreAngular = false;
-        b2Body* body = b->body;
-        if (!body || !body->IsEnabled() || body->GetType() == b2_staticBody) {
-            b->hasMovePosition = b->hasMoveRotation = false;
-            continue;
-        }
-        bool kinematic = body->GetType() == b2_kinematicBody;
-        RigidbodyConstraints c = b->owner->_constraints;
-        // A dynamic body's velocity is integrated with gravity and then damped before it moves; the velocity
-        // given here is the one that, after both, carries it exactly to the point (and the angle) in this step.
-        if (b->hasMovePosition && !HasAll(c, RigidbodyConstraints::FreezeAll)) {
-            b->savedLinear = body->GetLinearVelocity();
-            Vector2 d = b->movePosition - FromB2(body->GetPosition());
-            if (HasAll(c, RigidbodyConstraints::FreezePositionX)) d.x = 0;
-            if (HasAll(c, RigidbodyConstraints::FreezePositionY)) d.y = 0;
-            b2Vec2 v = ToB2(d / dt);
-            if (!kinematic) v = (1 + dt * body->GetLinearDamping()) * v - dt * body->GetGravityScale() * _b2->GetGravity();
-            body->SetLinearVelocity(v);
-            b->restoreLinear = kinematic;
-        }
-        if (b->hasMoveRotation && !HasAll(c, RigidbodyConstraints::FreezeRotation)) {
-            b->savedAngular = body->GetAngularVelocity();
-            float delta = Mathf::DeltaAngle(Deg(body->GetAngle()), b->moveRotation);
-            float w = Rad(delta) / dt;
-            if (!kinematic) w *= 1 + dt * body->GetAngularDamping();
-            body->SetAngularVelocity(w);
-            b->restoreAngular = kinematic;
-        }
-        b->hasMovePosition = b->hasMoveRotation = false;
-        body->SetAwake(true);
-    }
-}
-
-void World::RestoreDrivenMoves() {
-    for (BodyRuntime* b : _moves) {
-        if (!b || !b->body) continue;
-        // A kinematic body stops where it was moved to; a dynamic one keeps what the solver made of it.
-        if (b->restoreLinear) b->body->SetLinearVelocity(b->savedLinear);
-        if (b->restoreAngular) b->body->SetAngularVelocity(b->savedAngular);
-        b->restoreLinear = b->restoreAngular = false;
-    }
-    std::erase_if(_moves, [](BodyRuntime* b) { return !b || !b->moveQueued; });
-}
-
 void World::Step() {
     float dt = Time::fixedDeltaTime();
     if (!(dt > 0)) return;
     Scope scope(*this);
     Sync();
-    ApplyDrivenMoves(dt);
-    if (_interpolating > 0)
-        for (BodyRuntime* b : _bodies)
-            if (b && b->interpolation != Interpolation::None && b->body) {
-                b->prevPosition = b->body->GetPosition();
-                b->prevAngle = b->body->GetAngle();
-            }
+    ApplyDrivenMoves(_moves, _b2->GetGravity(), dt);
+    _placements.RememberStart(_bodies);
     _inStep = true;
     _b2->Step(dt, Physics::velocityIterations(), Physics::positionIterations());
     _inStep = false;
     SweepContinuous(*_b2, _filter, _continuous, dt);
     std::erase(_continuous, nullptr);
-    RestoreDrivenMoves();
-    WriteBack();
+    RestoreDrivenMoves(_moves);
+    _placements.WriteBack(_bodies);
     CheckBreaks(dt);
     _book.Deliver();
-}
-
-void World::SetInterpolation(BodyRuntime& b, Interpolation mode) {
-    _interpolating += (mode != Interpolation::None) - (b.interpolation != Interpolation::None);
-    b.interpolation = mode;
-}
-
-void World::WriteBack() {
-    ++_pass;
-    const size_t n = _bodies.size();
-    for (size_t i = 0; i < n; ++i) {
-        BodyRuntime* b = _bodies[i];
-        if (!b || !b->body) continue;
-        b2Body* body = b->body;
-        if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
-        bool parentWritten = b->parent && b->parent->writtenPass == _pass;
-        bool awake = body->IsAwake();
-        bool fellAsleep = !awake && b->awakeAtWrite;
-        b->awakeAtWrite = awake;
-        if (!awake && !fellAsleep && !parentWritten) continue;
-        b2Vec2 p = body->GetPosition();
-        float a = body->GetAngle();
-        b2Vec2 v = body->GetLinearVelocity();
-        Transform& t = *b->xf;
-        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(a) || !std::isfinite(v.x) ||
-            !std::isfinite(v.y) || !std::isfinite(body->GetAngularVelocity())) {
-            // Something fed the solver an impossible value: put the body back where it was drawn, at rest,
-            // rather than let the NaN spread through its contacts.
-            Vector3 tp = t.position();
-            body->SetTransform(b2Vec2(tp.x, tp.y), Rad(t.rotation()));
-            body->SetLinearVelocity(b2Vec2(0, 0));
-            body->SetAngularVelocity(0);
-            Log::Warning("body on \"{}\" left the world's range and was put back", b->owner->gameObject().name());
-            continue;
-        }
-        t.SetWorldFromPhysics({p.x, p.y}, Deg(a));
-        b->writtenPass = _pass;
-        b->displayed = false;
-    }
 }
 
 void World::CheckBreaks(float dt) {
@@ -1002,61 +843,6 @@ void World::CheckBreaks(float dt) {
             ComponentDispatch::JointBreak(*c, *joint);
         }
         Destroy(joint);
-    }
-}
-
-// ---- drawing between steps ----
-
-void World::ShowInBetween() {
-    // In-between placements are for the eye only: a frame that is not drawn (a headless run between captures)
-    // keeps the bodies where the last step left them.
-    if (!FrameLoop::drawEnabled() || _interpolating == 0) return;
-    float dt = Time::fixedDeltaTime();
-    if (!(dt > 0)) return;
-    float leftover = static_cast<float>(Time::time() - Time::fixedTime());
-    float alpha = std::clamp(leftover / dt, 0.0f, 1.0f);
-    ++_pass;
-    _anyDisplayed = false;
-    for (BodyRuntime* b : _bodies) {
-        if (!b || !b->body) continue;
-        b2Body* body = b->body;
-        if (!body->IsEnabled() || body->GetType() == b2_staticBody) continue;
-        Interpolation mode = b->interpolation;
-        bool parentShown = b->parent && b->parent->writtenPass == _pass;
-        bool own = mode != Interpolation::None && body->IsAwake();
-        if (!own && !parentShown) continue;
-        Transform& t = *b->xf;
-        if (t.LatestChangeUpward() > b->syncStamp) continue;   // moved by code: the next sync takes it
-        b2Vec2 p = body->GetPosition();
-        float a = body->GetAngle();
-        if (own && mode == Interpolation::Interpolate) {
-            p = b->prevPosition + alpha * (p - b->prevPosition);
-            a = b->prevAngle + alpha * (a - b->prevAngle);
-        } else if (own) {
-            p = p + leftover * body->GetLinearVelocity();
-            a = a + leftover * body->GetAngularVelocity();
-        }
-        t.SetWorldFromPhysics({p.x, p.y}, Deg(a));
-        b->writtenPass = _pass;
-        b->displayed = true;
-        _anyDisplayed = true;
-    }
-}
-
-void World::RestoreShown() {
-    if (!_anyDisplayed) return;
-    _anyDisplayed = false;
-    ++_pass;
-    for (BodyRuntime* b : _bodies) {
-        if (!b || !b->body) continue;
-        bool parentRestored = b->parent && b->parent->writtenPass == _pass;
-        if (!b->displayed && !parentRestored) continue;
-        b->displayed = false;
-        Transform& t = *b->xf;
-        if (t.LatestChangeUpward() > b->syncStamp) continue;
-        b2Vec2 p = b->body->GetPosition();
-        t.SetWorldFromPhysics({p.x, p.y}, Deg(b->body->GetAngle()));
-        b->writtenPass = _pass;
     }
 }
 
@@ -1122,9 +908,9 @@ void World::SayGoodbye(b2Joint* joint) {
 }
 
 void World::SayGoodbye(b2Fixture* fixture) {
-    Collider* c = FixtureCollider(fixture);
-    if (!c || !*c->_rt) return;
-    ColliderRuntime& r = **c->_rt;
+    ColliderRuntime* record = FixtureRecord(fixture);
+    if (!record) return;
+    ColliderRuntime& r = *record;
     for (size_t i = 0; i < r.fixtures.size(); ++i)
         if (r.fixtures[i] == fixture) {
             r.fixtures.erase(r.fixtures.begin() + static_cast<std::ptrdiff_t>(i));

@@ -5,6 +5,7 @@
 // what may touch is the contact filter's.
 #include "platform/physics/contact_book.h"
 #include "platform/physics/contact_filter.h"
+#include "platform/physics/placements.h"
 #include <unordered_map>
 #include <vector>
 
@@ -34,12 +35,19 @@ public:
     void MarkMassDirty(BodyRuntime& b);
     void ApplyMass(BodyRuntime& b);
     void SetContinuousListed(BodyRuntime& b);
-    void SetInterpolation(BodyRuntime& b, Interpolation mode);   // keeps the count of interpolated bodies
+    void SetInterpolation(BodyRuntime& b, Interpolation mode) { _placements.SetInterpolation(b, mode); }
     void QueueMove(BodyRuntime& b);
     void SyncBody(BodyRuntime& b, bool moved);
-    // A body read by code takes a placement its object was given by code since the last sync. Cheap while no
-    // body, collider or joint has been moved by code since then (the usual case between steps).
+    // A body read by code takes a placement its object was given by code since the last sync.
     void SyncIfMovedByCode(BodyRuntime& b);
+
+    // What the scene tells the components: code moved one (it counts its own moves), an object with a collider
+    // changed its layer, a body's object gained or lost a component (its colliders' receivers are listed anew).
+    void Moved() { _movesPending = true; }
+    void LayerChanged() { _layersChanged = true; }
+    void ReceiversChanged(BodyRuntime& b) {
+        for (ColliderRuntime* c : b.colliders) c->receivers.stale = true;
+    }
 
     // Colliders.
     void AddCollider(Collider& c);
@@ -48,8 +56,6 @@ public:
     void MarkGeometryDirty(ColliderRuntime& c);
     void RebuildFixturesNow(ColliderRuntime& c);   // trigger flag and the like: contacts end and begin again
     void ApplyMaterial(ColliderRuntime& c);
-    // World-space shapes of a collider (from its fixtures when it is in the world, else from its transform).
-    void WorldShapes(const Collider& c, std::vector<Shape>& out);
 
     // Joints (built in joint_build.cpp).
     void AddJoint(Joint& j);
@@ -96,6 +102,8 @@ private:
     void SayGoodbye(b2Joint* joint) override;
     void SayGoodbye(b2Fixture* fixture) override;
 
+    template <class Record>
+    static void LetGo(std::vector<Record*>& records);
     void CreateBody(BodyRuntime& b);
     void LockAxes(BodyRuntime& b);
     void ConvertToWorld(JointRuntime& j, b2Body* going);
@@ -116,12 +124,7 @@ private:
     bool RecheckHost(ColliderRuntime& c, BodyRuntime* host);
     void CompactLists();
     void RefreshLayers();
-    void ApplyDrivenMoves(float dt);
-    void RestoreDrivenMoves();
-    void WriteBack();
     void CheckBreaks(float dt);
-    void ShowInBetween();      // drawing: in-between placements before the frame's updates
-    void RestoreShown();       // the real placements before the steps
 
     static inline World* _instance = nullptr;
     b2World* _b2 = nullptr;
@@ -129,6 +132,7 @@ private:
     int _hookIds[3] = {0, 0, 0};
     ContactBook _book;
     ContactFilter _filter;
+    Placements _placements;
 
     std::vector<BodyRuntime*> _bodies;          // by hierarchy depth (parents before children); may hold nulls
     std::vector<ColliderRuntime*> _colliders;   // may hold nulls
@@ -143,21 +147,14 @@ private:
     std::unordered_map<const GameObject*, BodyRuntime*> _bodyByObject;
     bool _listsDirty = false;
     bool _bodiesPending = false;     // bodies waiting to be created (added while the world was locked)
-    uint64_t _lastCounter = ~0ull;
-    int _interpolating = 0;     // bodies whose drawn placement is in between steps
-    // SyncIfMovedByCode looked at the moved list at this change counter; it found a watched move there that the
-    // next sync must still walk for.
-    uint64_t _movesLookedAt = ~0ull;
-    bool _watchedMovePending = false;
+    bool _movesPending = false;      // code moved a body, collider or joint since the last sync
+    bool _layersChanged = false;     // an object with a collider changed its layer since the last sync
     uint32_t _epoch = 1, _lastEpoch = 0;
     uint32_t _nextColliderId = 0;
     uint32_t _queryMark = 0;
-    uint32_t _pass = 0;
     bool _syncing = false;
     bool _inStep = false;
-    bool _anyDisplayed = false;
     int _scopeDepth = 0;
-    uint64_t _layersSeen = ~0ull;    // the objects' layer counter at the last layer refresh
 
     friend struct Scope;
 };

@@ -34,6 +34,12 @@ RoutineId Component::StartRoutine(Routine routine) {
 void Component::StopRoutine(RoutineId id) { Routines::Stop(id); }
 void Component::StopAllRoutines() { Routines::StopAll(this); }
 
+void Component::WatchTransform(bool on) {
+    if (on == _watchesTransform || !_ownerTransform) return;
+    _watchesTransform = on;
+    _ownerTransform->CountWatchers(on ? 1 : -1);
+}
+
 void Component::MarkUnused(Hook h) {
     _unusedHooks |= 1u << static_cast<unsigned>(h);
     if (_gameObject && _gameObject->scene()) {

@@ -81,6 +81,16 @@ protected:
     // engine components can leave the physics world at once.
     virtual void OnRemovalRequested() {}
 
+    // Scene notices, for components that mirror the scene elsewhere (the physics world's bodies, colliders and
+    // joints). Code moved, turned, scaled or re-parented this object or one above it (a physics step writing a
+    // body's placement back is not a change by code); heard only while WatchTransform is on.
+    virtual void OnTransformChanged() {}
+    void WatchTransform(bool on);
+    // A component was added to this object or removed from it.
+    virtual void OnComponentsChanged() {}
+    // This object's layer changed.
+    virtual void OnLayerChanged() {}
+
 private:
     void MarkUnused(Hook h);
 
@@ -93,11 +103,13 @@ private:
     bool _startQueued = false;
     bool _removed = false;
     bool _ownerActive = false;     // the object's active-in-hierarchy flag, mirrored by the object
+    bool _watchesTransform = false;
     uint32_t _unusedHooks = 0;
     int32_t _listIndex[3] = {-1, -1, -1};  // positions in the scene's update, late-update, fixed-update lists
     Component* (*_clone)(const Component&) = nullptr;
 
     friend class GameObject;
+    friend class Transform;
     friend class Scene;
     friend class ComponentDispatch;
     friend class TreeCopier;

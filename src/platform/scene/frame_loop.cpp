@@ -1,4 +1,5 @@
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/check.h"
 #include "platform/scene/routine.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
@@ -6,31 +7,47 @@
 
 namespace engine {
 
+namespace {
+// The stages left for tests, tools and benchmarks to watch; every other stage belongs to one engine module.
+bool Shared(Stage s) {
+    return s == Stage::AfterPhysicsStep || s == Stage::AfterPhysics || s == Stage::BeforeUpdate ||
+           s == Stage::AfterLateUpdate || s == Stage::AfterDraw;
+}
+}  // namespace
+
 int FrameLoop::AddHook(Stage stage, Hook hook) {
-    _hooks.push_back({++_nextId, stage, std::move(hook)});
+    auto& hooks = _hooks[static_cast<size_t>(stage)];
+    KV_CHECK(Shared(stage) || hooks.empty(), "an engine stage of the frame has one owner");
+    hooks.push_back({++_nextId, std::move(hook)});
     return _nextId;
 }
 
 void FrameLoop::RemoveHook(int id) {
-    std::erase_if(_hooks, [id](const Entry& e) { return e.id == id; });
+    for (auto& hooks : _hooks) std::erase_if(hooks, [id](const Entry& e) { return e.id == id; });
 }
 
-void FrameLoop::ClearHooks() { _hooks.clear(); }
+void FrameLoop::ClearHooks() {
+    for (auto& hooks : _hooks) hooks.clear();
+}
 
 void FrameLoop::Call(Stage stage) {
-    for (size_t i = 0; i < _hooks.size(); ++i)
-        if (_hooks[i].stage == stage) {
-            auto hook = _hooks[i].hook;  // a hook may add or remove hooks
-            hook();
-        }
+    auto& hooks = _hooks[static_cast<size_t>(stage)];
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        auto hook = hooks[i].hook;  // a hook may add or remove hooks
+        hook();
+    }
+}
+
+void FrameLoop::Call(Stage first, Stage last) {
+    for (auto s = static_cast<size_t>(first); s <= static_cast<size_t>(last); ++s) Call(static_cast<Stage>(s));
 }
 
 void FrameLoop::RunFrame(double realSeconds) {
     Scene* scene = Scene::Active();
     Time::BeginFrame(realSeconds);
-    Call(Stage::Input);
+    Call(Stage::ReadInput, Stage::RunPosted);
     int steps = Time::TakeFixedSteps();
-    if (steps > 0) Call(Stage::BeforePhysics);
+    if (steps > 0) Call(Stage::RestorePlacements);
     for (int i = 0; i < steps; ++i) {
         Time::SetInFixedStep(true);
         Time::AdvanceFixed();
@@ -38,21 +55,21 @@ void FrameLoop::RunFrame(double realSeconds) {
             scene->RunPendingStarts();
             scene->RunFixedUpdate();
         }
-        Call(Stage::PhysicsStep);
+        Call(Stage::PhysicsStep, Stage::AfterPhysicsStep);
         Routines::ResumeFixed();
         Time::SetInFixedStep(false);
     }
     if (steps > 0) Call(Stage::AfterPhysics);
-    Call(Stage::BeforeUpdate);
+    Call(Stage::ShowInBetween, Stage::BeforeUpdate);
     if (scene) {
         scene->RunPendingStarts();
         scene->RunUpdate();
     }
     Routines::ResumeFrame();
     if (scene) scene->RunLateUpdate();
-    Call(Stage::AfterLateUpdate);
+    Call(Stage::UpdateAudio, Stage::AfterLateUpdate);
     if (scene) scene->ProcessRemovals();
-    if (_drawEnabled) Call(Stage::Draw);
+    if (_drawEnabled) Call(Stage::Draw, Stage::AfterDraw);
     Routines::ResumeEndOfFrame();
     if (scene) {
         scene->ProcessRemovals();

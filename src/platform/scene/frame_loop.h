@@ -1,18 +1,47 @@
 #pragma once
-// One frame in the engine's order: input → physics steps (each: FixedUpdate of all → the physics step hook) →
-// Update → routines → LateUpdate → removals → drawing → end-of-frame routines → a pending scene reload. Engine
-// modules plug their work into the stages.
+// One frame, in the one order written down here. The scene's own passes (FixedUpdate, Update, routines, LateUpdate,
+// removals) run between the stages below; every engine module puts its work into the stage named for it, so the
+// order of a frame never depends on which module happened to start first:
+//
+//   input:           ReadInput → MixAudio → DeliverHttp → RunPosted
+//   physics steps:   RestorePlacements, then for each step: pending Starts → FixedUpdate of all → PhysicsStep →
+//                    AfterPhysicsStep → fixed-step routines; then AfterPhysics
+//   update:          ShowInBetween → UpdateInterface → InterstitialInput → DeliverFileWrites → BeforeUpdate →
+//                    pending Starts → Update → routines → LateUpdate → UpdateAudio → AfterLateUpdate → removals
+//   drawing:         Draw → Capture → AfterDraw (only in frames that draw)
+//   end:             end-of-frame routines → removals → a pending scene reload
+#include <cstdint>
 #include <functional>
 #include <vector>
 
 namespace engine {
 
-enum class Stage { Input, BeforePhysics, PhysicsStep, AfterPhysics, BeforeUpdate, AfterLateUpdate, Draw, EndOfFrame,
-                   Count };
+enum class Stage : uint8_t {
+    ReadInput,           // input: this frame's snapshot of the pointer, the touches and the keys
+    MixAudio,            // audio: without a device, this frame's share of sound is mixed into the null one
+    DeliverHttp,         // net: finished requests reach their callbacks
+    RunPosted,           // services: work posted to the main thread by other threads
+    RestorePlacements,   // physics: bodies drawn between steps take their real placements back
+    PhysicsStep,         // physics: one step, then joint breaks and contact callbacks
+    AfterPhysicsStep,    // for whatever watches each step (tests, benchmarks)
+    AfterPhysics,        // once the frame's steps are done
+    ShowInBetween,       // physics: interpolated bodies drawn between the last two steps
+    UpdateInterface,     // ui: canvases laid out, pointer events delivered
+    InterstitialInput,   // services: the game's own full-screen ad answers its close button
+    DeliverFileWrites,   // storage: finished background writes reach their callbacks
+    BeforeUpdate,        // for whatever watches the start of the frame's updates
+    UpdateAudio,         // audio: voices follow their sources
+    AfterLateUpdate,     // for whatever watches the end of the frame's updates
+    Draw,                // render: every camera, then the overlays
+    Capture,             // app: a picture of the frame just drawn
+    AfterDraw,           // for whatever watches the frames that draw
+    Count
+};
 
 class FrameLoop {
 public:
     using Hook = std::function<void()>;
+    // Hooks of one stage run in the order they were added; an engine stage has one owner.
     static int AddHook(Stage stage, Hook hook);  // returns an id for RemoveHook
     static void RemoveHook(int id);
     static void ClearHooks();
@@ -24,8 +53,12 @@ public:
 
 private:
     static void Call(Stage stage);
-    struct Entry { int id; Stage stage; Hook hook; };
-    static inline std::vector<Entry> _hooks;
+    static void Call(Stage first, Stage last);   // the stages from first to last, in order
+    struct Entry {
+        int id;
+        Hook hook;
+    };
+    static inline std::vector<Entry> _hooks[static_cast<size_t>(Stage::Count)];
     static inline int _nextId = 0;
     static inline bool _drawEnabled = true;
 };

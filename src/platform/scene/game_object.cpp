@@ -3,7 +3,7 @@
 
 namespace engine {
 
-GameObject::GameObject(std::string name, Scene* scene) : _scene(scene), _name(std::move(name)) {
+GameObject::GameObject(std::string name, Scene* scene) : _name(std::move(name)), _scene(scene) {
     _transform = new Transform();
     _transform->_gameObject = this;
     _transform->_ownerTransform = _transform;
@@ -16,11 +16,11 @@ GameObject::GameObject(std::string name, Scene* scene) : _scene(scene), _name(st
 
 GameObject::GameObject(const GameObject& other)
     : Object(other),
+      _name(other._name),
+      _tag(other._tag),
       _layer(other._layer),
       _activeSelf(other._activeSelf),
-      _activeInHierarchy(other._activeSelf),
-      _name(other._name),
-      _tag(other._tag) {}
+      _activeInHierarchy(other._activeSelf) {}
 
 GameObject::~GameObject() {
     for (size_t i = _components.size(); i-- > 0;) delete _components[i];
@@ -41,7 +41,13 @@ void GameObject::SetLayer(int layer) {
     if (layer < 0 || layer > 31) return;
     if (layer == _layer) return;
     _layer = layer;
-    ++_anyLayerVersion;   // the physics filters follow it
+    for (Component* c : _components)
+        if (!c->_removed) c->OnLayerChanged();
+}
+
+void GameObject::ComponentsChanged() {
+    for (Component* c : _components)
+        if (!c->_removed) c->OnComponentsChanged();
 }
 
 void GameObject::SetLayerRecursively(int layer) {

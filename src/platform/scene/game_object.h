@@ -33,16 +33,6 @@ public:
     Transform& transform() const { return *_transform; }
     Scene* scene() const { return _scene; }
     bool isTemplate() const;  // part of a stored template, never run
-    // A counter that changes whenever a component is added to or removed from this object.
-    uint32_t componentsVersion() const { return _componentsVersion; }
-    // Counts changes of any object's layer.
-    static uint64_t anyLayerVersion() { return _anyLayerVersion; }
-    // From now on a change of this object's components also counts in watchedComponentsVersion. The
-    // physics watches the objects of its bodies and colliders, whose components hear the contact callbacks.
-    void WatchComponents() { _componentsWatched = true; }
-    // Changes whenever a watched object's components change: lets the physics callbacks skip looking
-    // at their objects while blood, debris and sounds come and go on others.
-    static uint64_t watchedComponentsVersion() { return _watchedComponentsVersion; }
     const std::vector<Component*>& components() const { return _components; }  // Transform first
 
     template <class T, class... A>
@@ -115,24 +105,18 @@ private:
     void UpdateActiveInHierarchy(bool parentActive, std::vector<GameObject*>& becameActive,
                                  std::vector<GameObject*>& becameInactive);
 
-    // What the physics callbacks and the update passes read comes first, in the object's first cache line.
+    // Tells the object's components that its list of components changed (OnComponentsChanged).
+    void ComponentsChanged();
+
+    std::string _name;
+    std::string _tag = "Untagged";
     int _layer = 0;
     bool _activeSelf = true;
     bool _activeInHierarchy = true;
     bool _keepOnReload = false;
-    bool _componentsWatched = false;
-    uint32_t _componentsVersion = 0;
     Transform* _transform = nullptr;
     std::vector<Component*> _components;
     Scene* _scene = nullptr;
-    std::string _name;
-    std::string _tag = "Untagged";
-    static inline uint64_t _watchedComponentsVersion = 0;
-    static inline uint64_t _anyLayerVersion = 0;
-    void ComponentsChanged() {
-        ++_componentsVersion;
-        if (_componentsWatched) ++_watchedComponentsVersion;
-    }
     size_t _sceneIndex = 0;  // position in the scene's object list
 
     friend class Scene;

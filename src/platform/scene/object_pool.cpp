@@ -1,4 +1,5 @@
 #include "platform/scene/object_pool.h"
+#include "platform/scene/check.h"
 #include <new>
 #include <sys/mman.h>
 
@@ -111,6 +112,8 @@ void ObjectPool::Free(void* p, size_t size) {
         return;
     }
     SizeClass& c = gClasses[ClassOf(size)];
+    KV_CHECK(gInUse >= RoundedUp(size, kGrain) && reinterpret_cast<uintptr_t>(p) % kGrain == 0,
+             "the pool takes back only what it handed out, with the size it was asked for");
     gInUse -= RoundedUp(size, kGrain);
     auto* n = static_cast<FreeNode*>(p);
     n->next = c.free;

@@ -1,4 +1,5 @@
 #include "platform/scene/scene.h"
+#include "platform/scene/check.h"
 #include "platform/scene/log.h"
 #include "platform/scene/time.h"
 #include <algorithm>
@@ -192,6 +193,8 @@ void Scene::Unregister(Component& c) {
 void Scene::Unregister(Component& c, int list) {
     int32_t idx = c._listIndex[list];
     if (idx < 0) return;
+    KV_CHECK(static_cast<size_t>(idx) < _lists[list].size() && _lists[list][static_cast<size_t>(idx)] == &c,
+             "a component's place in an update list is its own");
     if (static_cast<size_t>(idx) < _lists[list].size() && _lists[list][static_cast<size_t>(idx)] == &c)
         _lists[list][static_cast<size_t>(idx)] = nullptr;
     c._listIndex[list] = -1;
@@ -368,11 +371,7 @@ void Scene::DeleteTree(GameObject* root) {
     for (GameObject* go : tree)
         for (Component* c : go->_components)
             if (c->_awoken && c != go->_transform) c->OnDestroy();
-    if (Transform* parent = root->transform().parent()) {
-        auto& siblings = parent->_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &root->transform()), siblings.end());
-        root->transform()._parent = nullptr;
-    }
+    root->transform().Unlink();
     for (GameObject* go : tree) {
         for (Component* c : go->_components) {
             Unregister(*c);

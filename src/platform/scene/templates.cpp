@@ -1,4 +1,5 @@
 #include "platform/scene/templates.h"
+#include "platform/scene/check.h"
 #include "platform/scene/scene.h"
 #include <map>
 
@@ -64,6 +65,8 @@ public:
     static GameObject* Place(GameObject* root, const GameObject& original, Transform* parent, const Vector3* position,
                              const float* rotation) {
         root->SetName(original.name() + "(Clone)");
+        // Linked without counting: nothing in a copy watches its transform before its components wake.
+        KV_CHECK(root->_transform->_watchers == 0, "a copy is placed before its components wake");
         if (parent) {
             root->_transform->_parent = parent;
             parent->_children.push_back(root->_transform);

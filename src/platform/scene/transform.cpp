@@ -1,4 +1,5 @@
 #include "platform/scene/transform.h"
+#include "platform/scene/check.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include <algorithm>
@@ -7,17 +8,6 @@ namespace engine {
 
 namespace {
 bool Finite(float v) { return std::isfinite(v); }
-
-// Transforms moved by code since the physics sync last looked. Kept on the heap for good: transforms inside
-// templates that live until exit unlist themselves after static teardown.
-std::vector<Transform*>& MovedList() {
-    static auto* list = new std::vector<Transform*>();
-    return *list;
-}
-// Set when the list grew past any sensible size without being read (no physics world): everything counts as moved.
-bool gMovedOverflow = false;
-constexpr size_t kMovedListLimit = size_t{1} << 20;
-uint32_t gWalkEpoch = 0;
 
 // The local angle whose up axis, seen through the parent's linear map, points along the world angle `degrees`
 // (`parentWorld` is that map and `parentInverse` its inverse).
@@ -53,60 +43,39 @@ float Transform::RootAngleFor(float worldDegrees) const {
     return Mathf::NormalizeAngle(_localScale.y < 0 ? worldDegrees + 180 : worldDegrees);
 }
 
-Transform::~Transform() {
-    if (_movedIndex >= 0) MovedList()[static_cast<size_t>(_movedIndex)] = nullptr;
-}
+Transform::~Transform() = default;
 
 void Transform::Changed() {
-    Stamp();
     InvalidateWorld();
+    NotifyChanged();
 }
 
-void Transform::Stamp() {
-    _changeStamp = ++_changeCounter;
-    ListMoved();
+void Transform::NotifyChanged() {
+    if (_watchers == 0) return;
+    if (_watchingHere > 0)
+        for (Component* c : gameObject()._components)
+            if (c->_watchesTransform) c->OnTransformChanged();
+    for (Transform* child : _children) child->NotifyChanged();
 }
 
-void Transform::ListMoved() {
-    if (_movedIndex >= 0) return;
-    std::vector<Transform*>& list = MovedList();
-    if (list.size() >= kMovedListLimit) {
-        for (Transform* t : list)
-            if (t) t->_movedIndex = -1;
-        list.clear();
-        gMovedOverflow = true;
+void Transform::CountWatchers(int delta) {
+    _watchingHere += delta;
+    for (Transform* t = this; t; t = t->_parent) {
+        t->_watchers += delta;
+        KV_CHECK(t->_watchers >= t->_watchingHere && t->_watchingHere >= 0, "watchers are counted up the tree");
     }
-    _movedIndex = static_cast<int32_t>(list.size());
-    list.push_back(this);
 }
 
-bool Transform::TakeWatchedMoves() {
-    std::vector<Transform*>& list = MovedList();
-    bool watched = gMovedOverflow;
-    gMovedOverflow = false;
-    uint32_t mark = ++gWalkEpoch;
-    // Kept between calls (the sync asks after every change), and never destroyed, like the list.
-    static auto* walk = new std::vector<Transform*>();
-    std::vector<Transform*>& stack = *walk;
-    for (Transform* moved : list) {
-        if (!moved) continue;
-        moved->_movedIndex = -1;
-        if (watched) continue;   // the answer is known; the rest only leave the list
-        // Every subtree is looked at once: a node another moved transform's walk reached has had its whole
-        // subtree seen.
-        stack.clear();
-        stack.push_back(moved);
-        while (!stack.empty() && !watched) {
-            Transform* t = stack.back();
-            stack.pop_back();
-            if (t->_walkMark == mark) continue;
-            t->_walkMark = mark;
-            if (t->_watchers > 0) watched = true;
-            for (Transform* c : t->_children) stack.push_back(c);
-        }
+void Transform::Unlink() {
+    if (!_parent) return;
+    if (_parent->_cleanChildren > 0 && !_worldDirty) --_parent->_cleanChildren;
+    for (Transform* t = _parent; t && _watchers; t = t->_parent) {
+        t->_watchers -= _watchers;
+        KV_CHECK(t->_watchers >= t->_watchingHere, "watchers are counted up the tree");
     }
-    list.clear();
-    return watched;
+    auto& siblings = _parent->_children;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+    _parent = nullptr;
 }
 
 void Transform::InvalidateWorld() const {
@@ -125,7 +94,6 @@ const Matrix2D& Transform::localToWorldMatrix() const {
     if (_worldDirty) {
         if (_parent) ++_parent->_cleanChildren;
         _world = _parent ? _parent->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
-        _latestUpward = _parent ? std::max(_parent->_latestUpward, _changeStamp) : _changeStamp;
         _worldDirty = false;
         _inverseValid = false;
     }
@@ -148,13 +116,13 @@ Matrix2D Transform::worldToLocalMatrix() const {
 }
 
 void Transform::SetLocalPosition(Vector3 p) {
-    if (!p.IsFinite() || p == _localPosition) return;
+    if (KV_REFUSED(!p.IsFinite(), "a value that is not finite") || p == _localPosition) return;
     _localPosition = p;
     Changed();
 }
 
 void Transform::SetLocalEulerAngles(Vector3 e) {
-    if (!e.IsFinite()) return;
+    if (KV_REFUSED(!e.IsFinite(), "a value that is not finite")) return;
     e = {Mathf::NormalizeAngle(e.x), Mathf::NormalizeAngle(e.y), Mathf::NormalizeAngle(e.z)};
     if (e == _localEuler) return;
     _localEuler = e;
@@ -162,12 +130,12 @@ void Transform::SetLocalEulerAngles(Vector3 e) {
 }
 
 void Transform::SetLocalRotation(float degrees) {
-    if (!Finite(degrees)) return;
+    if (KV_REFUSED(!Finite(degrees), "a value that is not finite")) return;
     SetLocalEulerAngles({_localEuler.x, _localEuler.y, degrees});
 }
 
 void Transform::SetLocalScale(Vector3 s) {
-    if (!s.IsFinite() || s == _localScale) return;
+    if (KV_REFUSED(!s.IsFinite(), "a value that is not finite") || s == _localScale) return;
     _localScale = s;
     Changed();
 }
@@ -183,7 +151,7 @@ Vector3 Transform::position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-    if (!p.IsFinite()) return;
+    if (KV_REFUSED(!p.IsFinite(), "a value that is not finite")) return;
     if (!_parent) {
         SetLocalPosition(p);
         return;
@@ -196,7 +164,7 @@ void Transform::SetPosition(Vector3 p) {
 float Transform::rotation() const { return localToWorldMatrix().RotationDegrees(); }
 
 void Transform::SetRotation(float degrees) {
-    if (!Finite(degrees)) return;
+    if (KV_REFUSED(!Finite(degrees), "a value that is not finite")) return;
     if (!_parent) {
         SetLocalRotation(RootAngleFor(degrees));
         return;
@@ -276,19 +244,16 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         if (newParent->gameObject().scene() != go.scene()) return false;
     }
     Matrix2D world = localToWorldMatrix();   // clean from here on, and counted as such by its parent
-    if (_parent) {
-        if (_parent->_cleanChildren > 0) --_parent->_cleanChildren;
-        auto& siblings = _parent->_children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
-    }
+    Unlink();
     _parent = newParent;
     if (newParent) {
         newParent->_children.push_back(this);
         ++newParent->_cleanChildren;
+        for (Transform* t = newParent; t && _watchers; t = t->_parent) t->_watchers += _watchers;
     }
     if (worldPositionStays) SetLocalFromWorld(world);
     InvalidateWorld();   // clean until here: the whole subtree below is walked, as it hangs from a new map
-    Stamp();
+    NotifyChanged();
     if (Scene* scene = go.scene()) scene->OnParentChanged(go);
     return true;
 }
@@ -355,13 +320,6 @@ int Transform::Depth() const {
     int d = 0;
     for (const Transform* t = _parent; t; t = t->_parent) ++d;
     return d;
-}
-
-uint64_t Transform::LatestChangeUpward() const {
-    if (!_worldDirty) return _latestUpward;
-    uint64_t latest = 0;
-    for (const Transform* t = this; t; t = t->_parent) latest = std::max(latest, t->_changeStamp);
-    return latest;
 }
 
 void Transform::SetWorldFromPhysics(Vector2 position, float degrees) {

@@ -68,28 +68,18 @@ public:
     Transform* Find(std::string_view path) const;
     int Depth() const;
 
-    // Change tracking for the physics module: every placement change made by game code stamps the transform with
-    // a new value of a process-wide counter. A body knows it was moved by code when the newest stamp on it or an
-    // ancestor is newer than its last sync.
-    uint64_t changeStamp() const { return _changeStamp; }
-    uint64_t LatestChangeUpward() const;
-    static uint64_t changeCounter() { return _changeCounter; }
-    // Placement written back by the physics step: sets the world position and angle without stamping a change.
+    // Placement written back by the physics step: sets the world position and angle without telling anyone, as
+    // it is no change by code.
     void SetWorldFromPhysics(Vector2 position, float degrees);
 
-    // The physics module watches the transforms it mirrors (bodies, colliders, joints). Every transform moved by
-    // code is also listed until the next call of TakeWatchedMoves, which empties the list and says whether any of
-    // them is watched or has a watched one below it: a frame where only unwatched objects moved (an animated pose
-    // skeleton, a new stain) then costs the physics sync the size of what moved, not of the whole world.
-    void AddPlacementWatch() const { ++_watchers; }
-    void RemovePlacementWatch() const { if (_watchers > 0) --_watchers; }
-    bool placementWatched() const { return _watchers > 0; }
-    static bool TakeWatchedMoves();
-
 private:
-    void Changed();          // stamps and invalidates the cached world maps of the subtree
-    void Stamp();            // a new change stamp, and a place on the moved list
-    void ListMoved();        // puts this transform on the list of those moved since the last TakeWatchedMoves
+    void Changed();          // invalidates the cached world maps of the subtree and tells its watchers
+    // Tells every component at or below this transform that watches its transform (OnTransformChanged).
+    void NotifyChanged();
+    // `delta` more components on this object watch their transform (counted in every transform above it too).
+    void CountWatchers(int delta);
+    // Takes this transform out of its parent's children, and its watchers out of the counts above it.
+    void Unlink();
     void InvalidateWorld() const;
     void SetLocalFromWorld(const Matrix2D& world);
     float RootAngleFor(float worldDegrees) const;   // the local angle of a root with this world angle
@@ -97,8 +87,6 @@ private:
     const Matrix2D* WorldInverse() const;
     Matrix2D LocalMatrix() const { return Matrix2D::TRS(_localPosition, _localEuler.z, _localScale); }
 
-    // Grouped by what each walk reads: first what invalidating a subtree and walking the moved list read, then
-    // what a clean or freshly computed world map reads, then the local scale and the inverse.
     Transform* _parent = nullptr;
     Children _children;
     mutable bool _worldDirty = true;
@@ -108,22 +96,17 @@ private:
     // invalidating this one stops walking its children once that many were made dirty, so a ragdoll segment
     // written back after each step does not visit the sprites, masks and stains hung below it that nobody read.
     mutable uint32_t _cleanChildren = 0;
-    int32_t _movedIndex = -1;   // place in the moved list, -1 when not listed
-    mutable int32_t _watchers = 0;
-    uint32_t _walkMark = 0;     // the TakeWatchedMoves call that last looked at this subtree
-    uint64_t _changeStamp = 0;
-
+    // Components that watch their transform, on this object and below it (and on this object alone): a change
+    // tells nobody, and walks nothing, where there are none.
+    int32_t _watchers = 0;
+    int32_t _watchingHere = 0;
     mutable Matrix2D _world;
-    // The newest stamp on this transform and its ancestors, valid while the world map is clean (every stamp
-    // dirties the maps below it).
-    mutable uint64_t _latestUpward = 0;
     Vector3 _localPosition{0, 0, 0};
     Vector3 _localEuler{0, 0, 0};
-
     Vector3 _localScale{1, 1, 1};
     mutable Matrix2D _worldInverse;
-    static inline uint64_t _changeCounter = 0;
 
+    friend class Component;
     friend class GameObject;
     friend class Scene;
     friend class TreeCopier;

@@ -252,7 +252,7 @@ void HouseInterstitial::Install() {
     if (s.installed) return;
     s.installed = true;
     HouseAds::SetPresenter(Present);
-    s.inputHook = FrameLoop::AddHook(Stage::BeforeUpdate, HandleInput);
+    s.inputHook = FrameLoop::AddHook(Stage::InterstitialInput, HandleInput);
 }
 
 void HouseInterstitial::Uninstall() {

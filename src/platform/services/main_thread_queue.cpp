@@ -18,7 +18,7 @@ void HookOnce() {
     // Hooking touches the frame loop, which belongs to the main thread: done once, at the first use of the queue
     // from the main thread (the game posts from it long before any SDK thread could).
     static std::once_flag once;
-    std::call_once(once, [] { FrameLoop::AddHook(Stage::Input, [] { MainThreadQueue::RunPending(); }); });
+    std::call_once(once, [] { FrameLoop::AddHook(Stage::RunPosted, [] { MainThreadQueue::RunPending(); }); });
 }
 }  // namespace
 

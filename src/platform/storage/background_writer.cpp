@@ -110,7 +110,7 @@ void EnsureHook() {
     static bool hooked = false;
     if (hooked) return;
     hooked = true;
-    FrameLoop::AddHook(Stage::BeforeUpdate, [] { BackgroundFileWriter::DeliverResults(); });
+    FrameLoop::AddHook(Stage::DeliverFileWrites, [] { BackgroundFileWriter::DeliverResults(); });
 }
 
 }  // namespace

@@ -52,7 +52,7 @@ void UiSystem::BeforeUpdate() {
 void UiSystem::Install() {
     State& s = S();
     if (s.hook) return;
-    s.hook = FrameLoop::AddHook(Stage::BeforeUpdate, [] { BeforeUpdate(); });
+    s.hook = FrameLoop::AddHook(Stage::UpdateInterface, [] { BeforeUpdate(); });
     s.overlay = RenderSystem::AddOverlay(&s.drawer, 100);
     ScriptPlayer::SetClickResolver([](const std::string& name, Vector2& point) {
         return EventSystem::FindClickTarget(name, point);

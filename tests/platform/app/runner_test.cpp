@@ -94,7 +94,7 @@ protected:
                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
         fs::create_directories(dir);
-        drawHook = FrameLoop::AddHook(Stage::Draw, [] { ++gDraws; });
+        drawHook = FrameLoop::AddHook(Stage::AfterDraw, [] { ++gDraws; });
     }
     void TearDown() override {
         FrameLoop::RemoveHook(drawHook);

@@ -1,6 +1,9 @@
 // Bad input never aborts the process and never poisons the world: after each case a probe ball dropped beside it
 // falls exactly as it would in an empty world, and every body still has a finite placement.
 #include "physics_fixture.h"
+#include "platform/scene/check.h"
+#include "platform/scene/log.h"
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -384,4 +387,33 @@ TEST(BadInput, QueriesRefuseWhatTheyCannotAnswer) {
     EXPECT_FALSE(g.OverlapPoint({kInf, 0}));
     EXPECT_EQ(g.Distance({kNaN, 0}), Physics::kInfinity);
     ExpectWorldHealthy(f, "queries");
+}
+
+// A release build refuses bad input without a word; a development build says so once for each place that refused,
+// naming it, however often the same caller keeps feeding it.
+TEST(BadInput, ADevelopmentBuildTellsOfEachRefusalOncePerPlace) {
+    for (bool dev : {false, true}) {
+        PhysicsFixture f;
+        RigidBody* ball = f.Ball({0, 2}, 0.25f);
+        Application::SetDevelopmentBuild(dev);
+        detail::ForgetRefusalsTold();
+        Log::SetCapture(true);
+        for (int frame = 0; frame < 3; ++frame) {
+            ball->SetVelocity({kNaN, 0});
+            ball->AddForce({kInf, 0});
+            ball->transform().SetPosition({0, kNaN, 0});
+        }
+        ball->SetVelocity({1, kInf});
+        std::vector<std::string> lines = Log::Captured();
+        Log::SetCapture(false);
+        Application::SetDevelopmentBuild(KORVANE_DEV_BUILD_DEFAULT);
+        auto told = [&](const char* name) {
+            return std::count_if(lines.begin(), lines.end(),
+                                 [&](const std::string& l) { return l.find(name) != std::string::npos; });
+        };
+        EXPECT_EQ(told("SetVelocity refused"), dev ? 1 : 0) << (dev ? "development" : "release");
+        EXPECT_EQ(told("AddForce refused"), dev ? 1 : 0) << (dev ? "development" : "release");
+        EXPECT_EQ(told("SetPosition refused"), dev ? 1 : 0) << (dev ? "development" : "release");
+        EXPECT_TRUE(Pos(ball).IsFinite());
+    }
 }

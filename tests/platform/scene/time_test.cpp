@@ -12,7 +12,7 @@ TEST(Time, PhysicsStepsFollowTheScaledFrameTime) {
                                              {0.005, 1, 8, 2}}) {
         SceneFixture f;
         int counted = 0;
-        int hook = FrameLoop::AddHook(Stage::PhysicsStep, [&] {
+        int hook = FrameLoop::AddHook(Stage::AfterPhysicsStep, [&] {
             EXPECT_FLOAT_EQ(Time::deltaTime(), 0.02f);
             ++counted;
         });

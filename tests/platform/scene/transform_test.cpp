@@ -195,48 +195,6 @@ TEST(Transform, HierarchyQueries) {
     EXPECT_EQ(f.scene.Find("Root/A/Deep"), deep);
 }
 
-// The physics sync asks whether anything it mirrors was moved by code; moves of objects nothing watches, and
-// moves it has already been told about, must not count.
-TEST(Transform, WatchedMovesAreTheMovesAtOrAboveAWatchedTransform) {
-    SceneFixture f;
-    GameObject* root = GameObject::Create("Root");
-    GameObject* body = GameObject::Create("Body", &root->transform());
-    GameObject* stain = GameObject::Create("Stain", &body->transform());
-    GameObject* bone = GameObject::Create("Bone", &root->transform());
-    GameObject* gone = GameObject::Create("Gone");
-    body->transform().AddPlacementWatch();
-    Transform::TakeWatchedMoves();   // the creations above
-    EXPECT_FALSE(Transform::TakeWatchedMoves()) << "nothing moved since";
-
-    struct Case {
-        const char* name;
-        GameObject* moved;
-        bool watched;
-    };
-    for (const Case& c : {Case{"a leaf below the watched one", stain, false},
-                          Case{"a sibling branch", bone, false},
-                          Case{"the watched one itself", body, true},
-                          Case{"an ancestor", root, true}}) {
-        c.moved->transform().Translate({0.5f, 0, 0});
-        bone->transform().Rotate(10);   // an unwatched move in the same frame changes nothing
-        EXPECT_EQ(Transform::TakeWatchedMoves(), c.watched) << c.name;
-        EXPECT_FALSE(Transform::TakeWatchedMoves()) << c.name << ": the list is emptied";
-    }
-
-    stain->transform().SetParent(&bone->transform());
-    EXPECT_FALSE(Transform::TakeWatchedMoves()) << "re-parenting an unwatched leaf";
-    stain->transform().SetParent(&body->transform());
-    EXPECT_FALSE(Transform::TakeWatchedMoves()) << "a leaf hung under a watched object does not move it";
-
-    // A moved transform that goes before anyone looks leaves the list without a trace.
-    gone->transform().Translate({1, 0, 0});
-    Destroy(gone);
-    f.Frame();
-    body->transform().RemovePlacementWatch();
-    root->transform().Translate({1, 0, 0});
-    EXPECT_FALSE(Transform::TakeWatchedMoves()) << "no longer watched";
-}
-
 // World maps are cached and invalidated down the tree; reading some levels and not others between moves must never
 // leave a stale one below.
 TEST(Transform, WorldPlacementsFollowEveryMoveWhateverWasReadInBetween) {
@@ -265,31 +223,4 @@ TEST(Transform, WorldPlacementsFollowEveryMoveWhateverWasReadInBetween) {
     root->transform().SetPosition({0, 0, 0});
     EXPECT_NEAR(b->transform().position().x, std::cos(root->transform().rotation() * kDeg2Rad) -
                                                  std::sin(root->transform().rotation() * kDeg2Rad), kEps);
-}
-
-// The physics sync tells a move by code from its own write-back by the newest change stamp at or above a
-// transform; reading placements in between must not hide a move.
-TEST(Transform, TheNewestChangeAboveATransformSeesEveryMoveByCode) {
-    SceneFixture f;
-    GameObject* root = GameObject::Create("Root");
-    GameObject* a = GameObject::Create("A", &root->transform());
-    GameObject* b = GameObject::Create("B", &a->transform());
-    Transform& tb = b->transform();
-    (void)tb.position();
-    uint64_t before = tb.LatestChangeUpward();
-    EXPECT_EQ(before, std::max({root->transform().changeStamp(), a->transform().changeStamp(), tb.changeStamp()}));
-
-    root->transform().Translate({1, 0, 0});
-    EXPECT_EQ(tb.LatestChangeUpward(), root->transform().changeStamp()) << "read without a placement read";
-    (void)tb.position();
-    EXPECT_EQ(tb.LatestChangeUpward(), root->transform().changeStamp()) << "read after a placement read";
-
-    uint64_t moved = tb.LatestChangeUpward();
-    a->transform().SetWorldFromPhysics({3, 4}, 30);
-    (void)tb.position();
-    EXPECT_EQ(tb.LatestChangeUpward(), moved) << "a write-back by physics is not a move by code";
-
-    a->transform().SetLocalScale({-1, 1, 1});
-    (void)a->transform().position();   // the parent read, the child not
-    EXPECT_EQ(tb.LatestChangeUpward(), a->transform().changeStamp());
 }
