@@ -135,22 +135,8 @@ void AudioCore::PushPositions() {
     if (!mixer) return;
     AudioListener* listener = AudioListener::current();
     Vector2 at = listener ? Vector2(listener->transform().position()) : Vector2{};
-    // A pile of sounds lies all over memory: the players a few turns ahead are asked for early, first their
-    // slots, then the players, then their placements, so their lines are at hand by their turn.
     const size_t count = live.size();
     for (size_t i = 0; i < count; ++i) {
-        if (i + 24 < count) __builtin_prefetch(&slots[static_cast<size_t>(live[i + 24])]);
-        if (i + 16 < count)
-            if (const AudioSource* ahead = slots[static_cast<size_t>(live[i + 16])].owner) {
-                __builtin_prefetch(ahead);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-            }
-        if (i + 8 < count)
-            if (const AudioSource* ahead = slots[static_cast<size_t>(live[i + 8])].owner) {
-                const char* placement = reinterpret_cast<const char*>(&ahead->transform());
-                __builtin_prefetch(placement + 64);
-                __builtin_prefetch(placement + 128);
-            }
         int s = live[i];
         const MainSlot& m = slots[static_cast<size_t>(s)];
         if (!m.owner) continue;

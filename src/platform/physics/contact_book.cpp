@@ -127,7 +127,7 @@ void ContactBook::EndContact(b2Contact* contact) {
 
 // ---- receivers ----
 
-const Receivers& ContactBook::ReceiversOf(ColliderRuntime& c) {
+Receivers& ContactBook::ReceiversOf(ColliderRuntime& c) {
     Receivers& r = c.receivers;
     // Checked once per delivery round: components added during a round hear from the next one on (removed ones
     // are skipped as they go, since removal waits for the end of the frame).
@@ -308,17 +308,25 @@ void ContactBook::ListStays() {
             uint32_t i = static_cast<uint32_t>(w * 64 + static_cast<size_t>(__builtin_ctzll(bits)));
             Pair& p = _pairs[i];
             if (p.enterPending || p.beganStep == _step) continue;
-            const uint32_t bit = HookBit(p.trigger ? Hook::TriggerStay : Hook::CollisionStay);
+            const Hook hook = p.trigger ? Hook::TriggerStay : Hook::CollisionStay;
+            const uint32_t bit = HookBit(hook);
             Stay stay{i, p.serial, {}, 0, static_cast<uint32_t>(_stayListeners.size()), 0, 0};
             for (ColliderRuntime* side : {p.ra, p.rb}) {
-                const Receivers& r = ReceiversOf(*side);
+                Receivers& r = ReceiversOf(*side);
                 uint16_t heard = 0;
-                if (r.wants & bit)
-                    for (uint32_t k = 0; k < r.size(); ++k)
-                        if (r.hooks(k) & bit) {
-                            _stayListeners.push_back(r.component(k));
-                            ++heard;
+                if (r.wants & bit) {
+                    for (uint32_t n = 0; n < r.size(); ++n) {
+                        if (!(r.hooks(n) & bit)) continue;
+                        Component* c = r.component(n);
+                        if (!c->IsAlive() || !c->WantsHook(hook)) {
+                            r.DropHook(n, static_cast<uint16_t>(bit));   // for good: not asked again
+                            continue;
                         }
+                        _stayListeners.push_back(c);
+                        ++heard;
+                    }
+                    if (heard == 0) r.wants &= static_cast<uint16_t>(~bit);
+                }
                 (side == p.ra ? stay.toA : stay.toB) = heard;
             }
             if (stay.toA + stay.toB == 0) continue;

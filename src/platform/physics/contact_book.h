@@ -84,12 +84,12 @@ private:
     static void FillContacts(const void* book, uint32_t index, uint32_t tag, ContactPoint* out, bool geometry);
     // The records whose points are still owed for the pair being delivered: worked out before the pair changes.
     void ResolveDeferred(uint32_t index);
-    const Receivers& ReceiversOf(ColliderRuntime& c);
+    Receivers& ReceiversOf(ColliderRuntime& c);
     void Dispatch(ColliderRuntime& receiver, Hook hook, const Collision* col, Collider* other);
     static bool Call(Component* const* list, size_t n, Hook hook, const Collision* col, Collider* other);
     static void Forget(ColliderRuntime& runtime, Collider& receiver, Hook hook);
 
-    std::vector<Pair, detail::TableAllocator<Pair>> _pairs;   // by index; free entries are reused
+    std::vector<Pair> _pairs;              // by index; free entries are reused
     std::vector<uint32_t> _freePairs;
     std::vector<uint64_t> _livePairs;      // bit per entry of _pairs: live
     PairTable<uint32_t> _pairByKey;

@@ -96,9 +96,9 @@ struct BodyRuntime : detail::Pooled {
 
 // The components that hear a collider's callbacks: those of its object and of its body's object, each with the
 // hooks it listened to when the list was made (bit per Hook), so a callback skips the others without touching them.
-// A component only ever learns that it does not listen, so the bits may be too many, never too few; each call still
-// asks the component. The first three (most colliders have one to three) sit in the record, all of them on the heap
-// past that.
+// A component only ever learns that it does not listen (or goes), so the bits may be too many, never too few: each
+// call still asks the component, and a component found not to listen loses its bit. The first three (most colliders
+// have one to three) sit in the record, all of them on the heap past that.
 class Receivers {
 public:
     static constexpr uint32_t kInline = 3;
@@ -113,6 +113,12 @@ public:
     void clear() {
         _count = 0;
         _spill.clear();
+    }
+    void DropHook(uint32_t i, uint16_t bit) {
+        if (_count <= kInline)
+            _inlineHooks[i] &= static_cast<uint16_t>(~bit);
+        else
+            _spill[i].second &= static_cast<uint16_t>(~bit);
     }
     void push_back(Component* c, uint16_t hooks) {
         if (_count < kInline) {

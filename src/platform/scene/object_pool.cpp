@@ -139,26 +139,6 @@ void ObjectPool::Free(void* p, size_t size, std::align_val_t align) {
         ::operator delete(p, align);
 }
 
-namespace {
-constexpr size_t kTableOnLargePages = size_t{1} << 20;   // smaller tables are not worth a large page
-}  // namespace
-
-void* AllocateTable(size_t bytes) {
-    if (!kPooling || bytes < kTableOnLargePages) return ::operator new(bytes);
-    void* p = MapLargePages(RoundedUp(bytes, kHugePage));
-    if (!p) throw std::bad_alloc();
-    return p;
-}
-
-void FreeTable(void* p, size_t bytes) {
-    if (!p) return;
-    if (!kPooling || bytes < kTableOnLargePages) {
-        ::operator delete(p);
-        return;
-    }
-    munmap(p, RoundedUp(bytes, kHugePage));
-}
-
 void* AllocatePooled(size_t bytes) { return ObjectPool::Allocate(bytes); }
 void FreePooled(void* p, size_t bytes) { ObjectPool::Free(p, bytes); }
 

@@ -30,11 +30,6 @@ public:
     static Stats stats();
 };
 
-// Big tables walked every step (a world's contact pairs) lie on large pages where the system offers them, so a
-// walk over them does not miss the address cache at every few entries; small ones come from the ordinary heap.
-void* AllocateTable(size_t bytes);
-void FreeTable(void* p, size_t bytes);
-
 // A standard-library allocator over a pair of functions that take and give back bytes.
 template <class T, void* (*Take)(size_t), void (*Give)(void*, size_t)>
 struct BytesAllocator {
@@ -54,9 +49,6 @@ struct BytesAllocator {
     template <class U>
     bool operator==(const BytesAllocator<U, Take, Give>&) const { return true; }
 };
-
-template <class T>
-using TableAllocator = BytesAllocator<T, AllocateTable, FreeTable>;
 
 // Small arrays that belong to pooled objects and are read with them (a transform's children) come from the pool
 // as well, so an object's array lies among those of the objects made with it.

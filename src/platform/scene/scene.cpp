@@ -230,17 +230,11 @@ void Scene::RunPendingStarts() {
     }
 }
 
-namespace {
-constexpr size_t kListAhead = 4;
-}
-
 void Scene::RunList(int list) {
     ++_iterating[list];
     auto& v = _lists[list];
     size_t n = v.size();  // components that join during the pass wait for the next one
     for (size_t i = 0; i < n; ++i) {
-        // A pass over thousands of components spread over memory: ask for a later one ahead of its turn.
-        if (i + kListAhead < n) __builtin_prefetch(v[i + kListAhead]);
         Component* c = v[i];
         if (!c || c->_removed || !c->_started) continue;
         switch (list) {
