@@ -27,7 +27,9 @@ TEST(PairTable, AnswersAsAMapThroughGrowthAndRemovalsInAnyOrder) {
             auto it = expected.find(key);
             const uint32_t* got = table.find(key);
             ASSERT_EQ(got != nullptr, it != expected.end()) << "key " << key << " of " << keySpace;
-            if (got) EXPECT_EQ(*got, it->second) << "key " << key;
+            if (got) {
+                EXPECT_EQ(*got, it->second) << "key " << key;
+            }
         }
     }
 }
