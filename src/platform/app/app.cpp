@@ -67,7 +67,6 @@ public:
 
 private:
     int Prepare() {
-        App::RegisterDemoScene();
         Time::Reset();
         Application::ResetQuit();
         Application::SetHeadless(_opt.headless);
@@ -84,7 +83,7 @@ private:
                 return App::kExitUsage;
             }
         }
-        _sceneName = !_opt.scene.empty() ? _opt.scene : Scene::HasBuilder("Play") ? "Play" : App::kDemoScene;
+        _sceneName = !_opt.scene.empty() ? _opt.scene : App::kDefaultScene;
         if (!Scene::HasBuilder(_sceneName)) {
             Say(fmt::format("there is no scene named \"{}\"", _sceneName));
             return App::kExitUsage;

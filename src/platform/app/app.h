@@ -8,7 +8,8 @@
 // --dt fixes it. Headless: no display needed; frame time 1/60 s unless --dt says otherwise; only frames that are
 // captured are drawn.
 //
-// The game registers its scene builders (Scene::RegisterBuilder, "Play" for the play scene) before calling Run.
+// The program registers its scene builders (Scene::RegisterBuilder; "Play" is the scene run when --scene names
+// none) before calling Run.
 #include "platform/app/command_line.h"
 #include <string>
 #include <vector>
@@ -29,10 +30,7 @@ public:
     // several in one process.
     static int Run(const RunOptions& options);
 
-    // The name of the engine's own test scene, which the app module registers: a ground, falling shapes, a line,
-    // a particle burst and a masked stain.
-    static constexpr const char* kDemoScene = "Demo";
-    static void RegisterDemoScene();
+    static constexpr const char* kDefaultScene = "Play";
 };
 
 }  // namespace engine

@@ -49,7 +49,7 @@ std::string CommandLineUsage() {
            "  --script FILE       play timed input from a JSON file\n"
            "  --screenshot FILE   write the last frame as a PNG picture\n"
            "  --report FILE       write the scene's state at the end as JSON\n"
-           "  --scene NAME        the scene to load (default: Play when the game has it, else Demo)\n"
+           "  --scene NAME        the scene to load (default: Play)\n"
            "  --help              show this text\n";
 }
 

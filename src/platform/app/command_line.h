@@ -19,7 +19,7 @@ struct RunOptions {
     std::string script;                   // --script FILE: timed input
     std::string screenshot;               // --screenshot FILE: PNG of the last frame
     std::string report;                   // --report FILE: JSON state at the end
-    std::string scene;                    // --scene NAME: the scene builder; empty: "Play" if there is one, else "Demo"
+    std::string scene;                    // --scene NAME: the scene builder; empty: "Play"
 };
 
 enum class CommandLineResult { Run, Help, Error };

@@ -4,7 +4,6 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
-#include "platform/ui/ui_demo.h"
 #include <vector>
 
 namespace engine {
@@ -34,13 +33,6 @@ State& S() {
     static State s;
     return s;
 }
-
-// Every program that shows an interface links this file, so the interface's show-case scene can be asked for by
-// name ("--scene UiDemo") without the runner knowing about it.
-const bool kDemoSceneRegistered = [] {
-    RegisterUiDemoScene();
-    return true;
-}();
 
 }  // namespace
 

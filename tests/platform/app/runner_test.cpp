@@ -1,4 +1,5 @@
 // Whole runs of the runner, headless, in this process.
+#include "demo/demos.h"
 #include "platform/app/app.h"
 #include "platform/app/report.h"
 #include "platform/input/raw_input.h"
@@ -86,6 +87,7 @@ protected:
         if (!registered) {
             Scene::RegisterBuilder("Watched", BuildWatched);
             Scene::RegisterBuilder("Quitting", BuildQuitting);
+            demo::RegisterDemos();
         }
         registered = true;
         gSeen.clear();
@@ -128,7 +130,7 @@ protected:
 TEST_F(RunnerTest, HeadlessDemoRunWritesAPictureAndAReport) {
     std::string shot = File("shot.png"), report = File("report.json");
     ASSERT_EQ(App::Run({"--headless", "--frames", "12", "--size", "320x180", "--seed", "5", "--screenshot", shot,
-                        "--report", report, "--data-dir", File("data")}),
+                        "--report", report, "--scene", demo::kDemoScene, "--data-dir", File("data")}),
               App::kExitOk);
     Image picture;
     std::string error;
@@ -224,8 +226,11 @@ TEST_F(RunnerTest, BadCommandLinesAndUnknownScenesAreRefused) {
         {{"--bogus"}, App::kExitUsage, "unknown option \"--bogus\""},
         {{"--headless", "--frames", "1", "--scene", "Nowhere", "--data-dir", "/tmp"}, App::kExitUsage,
          "there is no scene named \"Nowhere\""},
-        {{"--headless", "--frames", "1", "--screenshot", "/nonexistent-folder/a.png", "--data-dir", "/tmp"},
+        {{"--headless", "--frames", "1", "--scene", "Watched", "--screenshot", "/nonexistent-folder/a.png",
+          "--data-dir", "/tmp"},
          App::kExitFailure, "cannot write the screenshot \"/nonexistent-folder/a.png\""},
+        {{"--headless", "--frames", "1", "--data-dir", "/tmp"}, App::kExitUsage,
+         "there is no scene named \"Play\""},
     };
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();

@@ -1,5 +1,6 @@
 // A run in a window (on a virtual X server) draws what the headless run draws. Each run happens in a child process
 // of its own, so the two drawing set-ups (X11 and SDL's offscreen driver) never share one process.
+#include "demo/demos.h"
 #include "platform/app/app.h"
 #include "platform/render/image.h"
 #include <gtest/gtest.h>
@@ -104,12 +105,13 @@ TEST(WindowedRun, DrawsTheDemoSceneAsTheHeadlessRunDoes) {
     const fs::path headlessShot = dir / "headless.png", windowShot = dir / "window.png", log = dir / "log.txt";
     auto args = [&](bool headless, const fs::path& shot) {
         std::vector<std::string> a = {"--frames", "30", "--dt", "0.0166666667", "--seed", "9", "--size", "640x360",
-                                      "--release", "--scene", App::kDemoScene, "--data-dir", (dir / "data").string(),
+                                      "--release", "--scene", demo::kDemoScene, "--data-dir", (dir / "data").string(),
                                       "--screenshot", shot.string()};
         if (headless) a.push_back("--headless");
         return a;
     };
 
+    demo::RegisterDemos();
     ASSERT_EQ(RunChild(args(true, headlessShot), "", log), 0) << ReadAll(log);
     VirtualDisplay x;
     ASSERT_FALSE(x.display().empty()) << "Xvfb is installed but did not start";

@@ -1,7 +1,7 @@
 // The engine's own test scene, "Demo": a ground, shapes falling onto it, a hanging line, a burst of particles that
 // bounce on the ground, and a stain on a block that shows only inside the block's outline. It exercises drawing,
-// physics, masks, lines and particles together, and is what korvane shows until the game's play scene exists.
-#include "platform/app/app.h"
+// physics, masks, lines and particles together.
+#include "demo/demos.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
@@ -16,7 +16,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
-namespace engine {
+namespace engine::demo {
 
 namespace {
 
@@ -190,8 +190,11 @@ void BuildDemo(Scene&) {
 
 }  // namespace
 
-void App::RegisterDemoScene() {
+void RegisterUiDemo();
+
+void RegisterDemos() {
     if (!Scene::HasBuilder(kDemoScene)) Scene::RegisterBuilder(kDemoScene, BuildDemo);
+    RegisterUiDemo();
 }
 
-}  // namespace engine
+}  // namespace engine::demo

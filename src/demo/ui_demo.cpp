@@ -1,4 +1,6 @@
-#include "platform/ui/ui_demo.h"
+// The interface's show-case scene, "UiDemo": a panel with one of each control in the game's look over a small world,
+// a raw image showing a second camera's picture, and a world-space canvas that rides on a moving crate.
+#include "demo/demos.h"
 #include "platform/input/raw_input.h"
 #include "platform/render/atlas.h"
 #include "platform/render/camera.h"
@@ -22,7 +24,7 @@
 #include <cmath>
 #include <fmt/format.h>
 
-namespace engine {
+namespace engine::demo {
 
 namespace {
 
@@ -227,6 +229,8 @@ void Build(Scene&) {
 
 }  // namespace
 
-void RegisterUiDemoScene() { Scene::RegisterBuilder(kUiDemoScene, Build); }
+void RegisterUiDemo() {
+    if (!Scene::HasBuilder(kUiDemoScene)) Scene::RegisterBuilder(kUiDemoScene, Build);
+}
 
-}  // namespace engine
+}  // namespace engine::demo
