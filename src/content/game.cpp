@@ -1,4 +1,5 @@
 #include "content/game.h"
+#include "content/game_texts.h"
 #include "content/play_scene.h"
 #include "content/props.h"
 #include "core/audio.h"
@@ -83,6 +84,7 @@ void ReportProps(ReportNode& n) {
 }  // namespace
 
 void RegisterGame() {
+    GameTexts::Register();
     Scene::RegisterBuilder(PlayScene::kName, [](Scene& scene) { PlayScene::Build(scene); });
     Report::AddSection("options", ReportOptions);
     Report::AddSection("input", ReportInput);

@@ -1,5 +1,6 @@
 #include "content/play_scene_ui.h"
 #include "content/audio/game_sounds.h"
+#include "content/localized_text.h"
 #include "core/button_sound_player.h"
 #include "core/frames_counter.h"
 #include "core/time_panel.h"
@@ -40,27 +41,6 @@ const Color kControl = Color::Hex(0x3a4756);
 const Color kAccent = Color::Hex(0xf0a040);
 const Color kTextColor = Color::Hex(0xf2f2ee);
 
-// A text that follows the interface language.
-class LocalizedText : public Component {
-public:
-    std::string key;
-
-protected:
-    void OnEnable() override {
-        Refresh();
-        _subscription = Localization::OnLanguageChanged.Add([self = Ref<LocalizedText>(this)] {
-            if (self) self->Refresh();
-        });
-    }
-    void OnDisable() override { Localization::OnLanguageChanged.Remove(_subscription.value); }
-
-private:
-    void Refresh() {
-        if (Text* text = GetComponent<Text>()) text->SetText(Localization::Get(key));
-    }
-    EngineState<uint64_t> _subscription;
-};
-
 // Rounded corners for panels and controls, stretched by slicing. Packed in the shared atlas with the text's glyphs,
 // so a panel, its controls and their labels draw together.
 const SpritePtr& Rounded() {
@@ -95,7 +75,7 @@ Text* Label(Transform* parent, const std::string& name, const std::string& textK
     text->fontSize = size;
     text->alignment = alignment;
     text->color = kTextColor;
-    if (!textKey.empty()) rt->gameObject().AddComponent<LocalizedText>()->key = textKey;
+    if (!textKey.empty()) rt->gameObject().AddComponent<LocalizedText>()->SetKey(textKey);
     return text;
 }
 

@@ -1,4 +1,5 @@
 #include "content/tool_bar.h"
+#include "content/localized_text.h"
 #include "content/spawn_catalogue.h"
 #include "platform/app/report.h"
 #include "platform/render/raster.h"
@@ -27,24 +28,6 @@ namespace {
 
 const TextRow kTexts[] = {
     {"Spawn/TapToPlace", "Tap the scene to place it", "Нажмите на сцену, чтобы поставить"},
-};
-
-// Keeps a label in the interface language.
-class LocalizedLabel : public Component {
-public:
-    std::string key;
-
-protected:
-    void OnEnable() override {
-        Refresh();
-        Localization::OnLanguageChanged.Add(this, &LocalizedLabel::Refresh);
-    }
-    void OnDisable() override { Localization::OnLanguageChanged.Remove(this, &LocalizedLabel::Refresh); }
-
-private:
-    void Refresh() {
-        if (Text* text = GetComponent<Text>()) text->SetText(Localization::Get(key));
-    }
 };
 
 // Sizes in canvas units, at the 1080-unit-high reference screen.
@@ -329,7 +312,7 @@ GameObject* ToolBarUi::Label(const std::string& name, Transform& parent, const s
     text->alignment = alignment;
     text->color = kTextColor;
     text->SetText(Localization::Get(textKey));
-    go->AddComponent<LocalizedLabel>()->key = textKey;
+    go->AddComponent<LocalizedText>()->SetKey(textKey);
     return go;
 }
 

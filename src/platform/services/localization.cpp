@@ -12,14 +12,11 @@ struct Tables {
     std::string current = Localization::kEnglish;
     // language → (key → text); std::less<> lets string_view keys look up without a copy.
     std::map<std::string, std::map<std::string, std::string, std::less<>>, std::less<>> tables;
+    const TextRow* baseRows = nullptr;
+    size_t baseCount = 0;
 };
-void LoadGameTexts(Tables& t);
 Tables& T() {
-    static Tables* t = [] {
-        auto* tables = new Tables;  // outlives every static that may look a text up while the program ends
-        LoadGameTexts(*tables);
-        return tables;
-    }();
+    static Tables* t = new Tables;  // outlives every static that may look a text up while the program ends
     return *t;
 }
 const std::string* Find(const std::string& language, std::string_view key) {
@@ -47,8 +44,6 @@ void AddRowsTo(Tables& t, const TextRow* rows, size_t count) {
         russian[row.key] = row.russian;
     }
 }
-
-void LoadGameTexts(Tables& t) { AddRowsTo(t, GameTexts::rows(), GameTexts::count()); }
 }  // namespace
 
 Event<> Localization::OnLanguageChanged;
@@ -65,6 +60,12 @@ bool Localization::SetCurrentLanguage(std::string_view language) {
     T().current = std::string(language);
     OnLanguageChanged.Invoke();
     return true;
+}
+
+void Localization::SetBaseTable(const TextRow* rows, size_t count) {
+    T().baseRows = rows;
+    T().baseCount = count;
+    AddRows(rows, count);
 }
 
 void Localization::AddRows(const TextRow* rows, size_t count) {
@@ -121,7 +122,7 @@ void Localization::Clear() {
 
 void Localization::Reset() {
     Clear();
-    LoadGameTexts(T());
+    AddRows(T().baseRows, T().baseCount);
 }
 
 }  // namespace engine

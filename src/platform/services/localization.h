@@ -1,9 +1,8 @@
 #pragma once
-// The interface language and the string tables of every text the player reads. Each text is one row of the game's
-// text table (game_texts.cpp): its key, its English text and its Russian text side by side, so adding a text is
-// adding one row. The tables are loaded at first use. A lookup takes the current language's text, then the English
-// one, then the key itself, so a missing translation shows English and a missing text shows its key — never
-// nothing.
+// The interface language and the string tables of every text the player reads. Each text is one row of the
+// program's text table (the game's is in content/game_texts.cpp): its key, its English text and its Russian text side
+// by side, so adding a text is adding one row. A lookup takes the current language's text, then the English one,
+// then the key itself, so a missing translation shows English and a missing text shows its key — never nothing.
 #include "platform/scene/event.h"
 #include <cstddef>
 #include <string>
@@ -20,12 +19,6 @@ struct TextRow {
     const char* russian;
 };
 
-// The game's text table (game_texts.cpp).
-struct GameTexts {
-    static const TextRow* rows();
-    static size_t count();
-};
-
 class Localization {
 public:
     static constexpr const char* kEnglish = "English";
@@ -37,6 +30,9 @@ public:
     static bool SetCurrentLanguage(std::string_view language);
     static Event<> OnLanguageChanged;
 
+    // The program's own text table (the rows must outlive the program): added now, and again whenever the tables
+    // are reset.
+    static void SetBaseTable(const TextRow* rows, size_t count);
     // Adds (or replaces) rows: each row's English and Russian texts go to those tables. A key given twice, or a
     // row with an empty key or text, is reported and the first one is kept.
     static void AddRows(const TextRow* rows, size_t count);
@@ -52,9 +48,9 @@ public:
     static std::string Get(std::string_view key, const std::string& language);
     // Keys that the English table has and `language` lacks (a check that every text is translated).
     static std::vector<std::string> MissingTexts(const std::string& language);
-    // Forgets every table, the game's included, and returns to English (tests).
+    // Forgets every table, the base table's texts included, and returns to English (tests).
     static void Clear();
-    // Forgets every table and loads the game's texts again, in English.
+    // Forgets every table and adds the base table again, in English.
     static void Reset();
 };
 

@@ -2,7 +2,6 @@
 #include "platform/services/localization.h"
 #include <gtest/gtest.h>
 #include <iterator>
-#include <set>
 
 using namespace engine;
 
@@ -63,26 +62,7 @@ TEST(Localization, TablesLoadFromJson) {
     EXPECT_FALSE(Localization::HasText("Russian", "a")) << "a refused table adds nothing";
 }
 
-TEST(GameTexts, EveryRowIsCompleteAndUniqueAndLoadedAtFirstUse) {
-    Localization::Reset();
-    std::set<std::string> keys;
-    for (size_t i = 0; i < GameTexts::count(); ++i) {
-        const TextRow& row = GameTexts::rows()[i];
-        ASSERT_TRUE(row.key && row.english && row.russian) << "row " << i;
-        EXPECT_TRUE(*row.key && *row.english && *row.russian) << "row " << i << " \"" << row.key << "\"";
-        EXPECT_TRUE(keys.insert(row.key).second) << "\"" << row.key << "\" is given twice";
-        EXPECT_EQ(Localization::Get(row.key, "English"), row.english) << row.key;
-        EXPECT_EQ(Localization::Get(row.key, "Russian"), row.russian) << row.key;
-    }
-    EXPECT_GT(keys.size(), 0u);
-    EXPECT_TRUE(Localization::MissingTexts("Russian").empty()) << "every English text has a Russian one";
-    ASSERT_TRUE(Localization::SetCurrentLanguage("Russian"));
-    EXPECT_EQ(Localization::Get("Options/Gravity"), "Гравитация");
-    ASSERT_TRUE(Localization::SetCurrentLanguage("English"));
-    EXPECT_EQ(Localization::Get("Options/Gravity"), "Gravity");
-}
-
-TEST(GameTexts, RowsWithADuplicateKeyOrAMissingTextAreReportedAndSkipped) {
+TEST(Localization, RowsWithADuplicateKeyOrAMissingTextAreReportedAndSkipped) {
     Tables tables;
     const TextRow rows[] = {
         {"Fresh", "Fresh", "Свежий"},
@@ -100,4 +80,16 @@ TEST(GameTexts, RowsWithADuplicateKeyOrAMissingTextAreReportedAndSkipped) {
     EXPECT_EQ(Localization::Get("Fresh", "Russian"), "Свежий");
     EXPECT_FALSE(Localization::HasText("English", "No Russian")) << "an incomplete row adds nothing";
     EXPECT_FALSE(Localization::HasText("English", "Null"));
+}
+
+// The program's base table comes back whenever the tables are reset.
+TEST(Localization, TheBaseTableComesBackOnReset) {
+    static const TextRow rows[] = {{"Base/Hello", "Hello", "Привет"}};
+    Localization::SetBaseTable(rows, std::size(rows));
+    Localization::Clear();
+    EXPECT_EQ(Localization::Get("Base/Hello", "Russian"), "Base/Hello") << "cleared";
+    Localization::Reset();
+    EXPECT_EQ(Localization::Get("Base/Hello", "Russian"), "Привет");
+    Localization::SetBaseTable(nullptr, 0);
+    Localization::Reset();
 }

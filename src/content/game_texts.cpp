@@ -2,13 +2,13 @@
 // (Localization::Get("Options/Gravity")), the English text, the Russian text. To add a text, add a row here, in the
 // group of the panel that shows it, and ask for its key. A row with a key given twice or a text left empty is
 // reported at start-up and skipped, and the tests check that every row is complete.
-#include "platform/services/localization.h"
+#include "content/game_texts.h"
 #include <iterator>
 
-namespace engine {
+namespace Korvane {
 
 namespace {
-const TextRow kRows[] = {
+const engine::TextRow kRows[] = {
     // ---- tool bar ----
     {"Tools/Spawn", "Spawn", "Создать"},
     {"Tools/Build", "Build", "Строить"},
@@ -135,7 +135,9 @@ const TextRow kRows[] = {
 };
 }  // namespace
 
-const TextRow* GameTexts::rows() { return kRows; }
+const engine::TextRow* GameTexts::rows() { return kRows; }
 size_t GameTexts::count() { return std::size(kRows); }
 
-}  // namespace engine
+void GameTexts::Register() { engine::Localization::SetBaseTable(kRows, std::size(kRows)); }
+
+}  // namespace Korvane
