@@ -173,7 +173,7 @@ void BloodDropLimit::OnDestroy() { --Share().live; }
 
 void BloodDropLimit::Update() {
     if (!_sharing) {
-        Component::Update();   // out of the share for good: no more turns every frame
+        StopCalling(engine::Hook::Update);   // out of the share for good: no more turns every frame
         return;
     }
     if (Share().sharedOnFrame != Time::frameCount()) ShareOut();

@@ -40,7 +40,7 @@ void Component::WatchTransform(bool on) {
     _ownerTransform->CountWatchers(on ? 1 : -1);
 }
 
-void Component::MarkUnused(Hook h) {
+void Component::StopCalling(Hook h) {
     _unusedHooks |= 1u << static_cast<unsigned>(h);
     if (_gameObject && _gameObject->scene()) {
         int list = h == Hook::Update ? 0 : h == Hook::LateUpdate ? 1 : h == Hook::FixedUpdate ? 2 : -1;

@@ -2,7 +2,8 @@
 // The base of every behaviour. A component sits on one scene object and is called by the engine at fixed moments:
 // creation (Awake), enabling (OnEnable), before its first frame (Start), every frame (Update), after all per-frame
 // updates (LateUpdate), every physics step (FixedUpdate), disabling (OnDisable) and removal (OnDestroy), and on
-// physics callbacks. Components that leave Update, LateUpdate or FixedUpdate alone cost nothing per frame.
+// physics callbacks. A component that is done with a moment says so (StopCalling), and is not called there again;
+// the base versions of the moments say it for a class that leaves them alone, so it costs nothing per frame.
 #include "platform/scene/object.h"
 #include "platform/scene/physics_events.h"
 #include "platform/scene/routine.h"
@@ -51,31 +52,38 @@ public:
     void StopRoutine(RoutineId id);
     void StopAllRoutines();
 
-    // Whether the class overrides the hook (learnt the first time the engine calls the default).
+    // Whether the engine still calls this moment: false once StopCalling(h) was said (by the component, or by the
+    // base version of the moment the first time the engine called it).
     bool WantsHook(Hook h) const { return (_unusedHooks & (1u << static_cast<unsigned>(h))) == 0; }
     // Engine components run their moments before game components of the same batch (bodies exist before the
     // game's Awake sees them; joints after bodies).
     virtual int ExecutionOrder() const { return 0; }
 
 protected:
+    // Takes this component off a moment for good: the engine does not call `moment` on it again (an Update,
+    // LateUpdate or FixedUpdate leaves its list at once; a callback is skipped from its next delivery on).
+    void StopCalling(Hook moment);
+
     virtual void Awake() {}
     virtual void OnEnable() {}
     virtual void Start() {}
-    virtual void Update() { MarkUnused(Hook::Update); }
-    virtual void LateUpdate() { MarkUnused(Hook::LateUpdate); }
-    virtual void FixedUpdate() { MarkUnused(Hook::FixedUpdate); }
+    // The per-frame moments and the callbacks: a class that does not override one is never called there after the
+    // first time.
+    virtual void Update() { StopCalling(Hook::Update); }
+    virtual void LateUpdate() { StopCalling(Hook::LateUpdate); }
+    virtual void FixedUpdate() { StopCalling(Hook::FixedUpdate); }
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    virtual void OnCollisionEnter(const Collision& collision) { MarkUnused(Hook::CollisionEnter); }
-    virtual void OnCollisionStay(const Collision& collision) { MarkUnused(Hook::CollisionStay); }
-    virtual void OnCollisionExit(const Collision& collision) { MarkUnused(Hook::CollisionExit); }
-    virtual void OnTriggerEnter(Collider& other) { MarkUnused(Hook::TriggerEnter); }
-    virtual void OnTriggerStay(Collider& other) { MarkUnused(Hook::TriggerStay); }
-    virtual void OnTriggerExit(Collider& other) { MarkUnused(Hook::TriggerExit); }
-    virtual void OnJointBreak(Joint& joint) { MarkUnused(Hook::JointBreak); }
+    virtual void OnCollisionEnter(const Collision& collision) { StopCalling(Hook::CollisionEnter); }
+    virtual void OnCollisionStay(const Collision& collision) { StopCalling(Hook::CollisionStay); }
+    virtual void OnCollisionExit(const Collision& collision) { StopCalling(Hook::CollisionExit); }
+    virtual void OnTriggerEnter(Collider& other) { StopCalling(Hook::TriggerEnter); }
+    virtual void OnTriggerStay(Collider& other) { StopCalling(Hook::TriggerStay); }
+    virtual void OnTriggerExit(Collider& other) { StopCalling(Hook::TriggerExit); }
+    virtual void OnJointBreak(Joint& joint) { StopCalling(Hook::JointBreak); }
     // A particle of an emitter on this object (or of one hitting this object) struck `other`.
-    virtual void OnParticleCollision(GameObject& other) { MarkUnused(Hook::ParticleCollision); }
+    virtual void OnParticleCollision(GameObject& other) { StopCalling(Hook::ParticleCollision); }
 
     // Engine moment: the object is being removed; called at the Destroy call, before the end-of-frame removal, so
     // engine components can leave the physics world at once.
@@ -92,7 +100,6 @@ protected:
     virtual void OnLayerChanged() {}
 
 private:
-    void MarkUnused(Hook h);
 
     GameObject* _gameObject = nullptr;
     Transform* _ownerTransform = nullptr;   // the object's transform, kept at hand (read on every hot path)

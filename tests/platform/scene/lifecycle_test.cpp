@@ -218,6 +218,26 @@ TEST(Lifecycle, ComponentsWithoutPerFrameWorkLeaveTheUpdateLists) {
     EXPECT_TRUE(busy->WantsHook(Hook::Update));
 }
 
+// A component done with a per-frame moment says so, and is not called there again, whatever the moment.
+TEST(Lifecycle, AComponentThatStopsAMomentIsNotCalledThereAgain) {
+    SceneFixture f;
+    struct Finite : Component {
+        int updates = 0, fixed = 0;
+        void Update() override {
+            if (++updates == 2) StopCalling(Hook::Update);
+        }
+        void FixedUpdate() override {
+            if (++fixed == 3) StopCalling(Hook::FixedUpdate);
+        }
+    };
+    auto* finite = GameObject::Create("G")->AddComponent<Finite>();
+    for (int i = 0; i < 12; ++i) f.Frame(0.05);
+    EXPECT_EQ(finite->updates, 2);
+    EXPECT_EQ(finite->fixed, 3);
+    EXPECT_FALSE(finite->WantsHook(Hook::Update));
+    EXPECT_FALSE(finite->WantsHook(Hook::FixedUpdate));
+}
+
 TEST(Lifecycle, RemovalInsideCreationOfTheSameBatchIsSafe) {
     SceneFixture f;
     struct SelfRemover : Component {
