@@ -104,6 +104,7 @@ private:
     bool _tapped = false;
     void FollowPose(bool follow, Handheld& item);
     void StartUsing(Handheld& item);
+    void StopUsing();
     void Aim(Handheld& item);
 };
 

@@ -27,7 +27,7 @@ struct ItemScene : HumanScene {
         Item::ThrowFromHand = nullptr;
     }
 
-    // A stick `length` long along its x axis, its grip near the left end and its point at the right end.
+    // A stick `length` long along its x axis, its grip near the left end.
     template <class T = Item>
     T* AddItem(engine::Vector2 at, float length = 0.6f, const char* name = "Stick") {
         engine::GameObject* root = engine::GameObject::Create(name);
@@ -43,8 +43,9 @@ struct ItemScene : HumanScene {
         back->transform().SetLocalPosition({-length / 2 + 0.05f, 0, 0});
         auto* front = engine::GameObject::Create("FrontHandPoint", &root->transform());
         front->transform().SetLocalPosition({0.1f, 0, 0});
+        // The aiming joint pulls the grip: the hand can reach wherever the aim wants the item held.
         auto* tip = engine::GameObject::Create("TargetJointPoint", &root->transform());
-        tip->transform().SetLocalPosition({length / 2, 0, 0});
+        tip->transform().SetLocalPosition({-length / 2 + 0.1f, 0, 0});
         auto* art = engine::GameObject::Create("Art", &root->transform());
         art->AddComponent<engine::SpriteRenderer>();
         // The item's own moments run when it is added, with its grip points already in place.
