@@ -1,10 +1,12 @@
 #include "content/play_scene.h"
 #include "content/art/art.h"
+#include "content/control/control_panel_ui.h"
 #include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
 #include "content/play_scene_ui.h"
 #include "content/props.h"
 #include "content/tool_bar.h"
+#include "content/weapons/weapons.h"
 #include "core/audio.h"
 #include "core/camera.h"
 #include "core/grabber.h"
@@ -180,6 +182,8 @@ void PlayScene::Build(Scene& scene) {
     OptionsPanel* page = PlaySceneUi::Build();
     BuildServices(page);
     BuildProps();
+    Weapons::Register();
+    ControlPanelUi::Register();
     AddToolBar(scene);
 }
 

@@ -116,8 +116,8 @@ TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
 
 TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
     Json script = {Click(5, "Spawn"), Click(10, "Human")};
-    // On the open spawn panel, below its last row of previews: over the interface, so nothing is placed.
-    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 370}, {"sy", 60}});
+    // On the open spawn panel, beside its title: over the interface, so nothing is placed.
+    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 250}, {"sy", 532}});
     script.push_back({{"frame", 22}, {"mouse", "up"}});
     Tap(script, 30, 7, 0.2f);
     Tap(script, 40, 10, 0.2f);   // the selection has ended: nothing more
@@ -239,7 +239,9 @@ TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
         order.push_back(b.at("name"));
     }
     ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[1], "Build") << "right after Spawn";
+    auto at = [&](const char* name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    EXPECT_EQ(order[0], "Spawn");
+    EXPECT_LT(at("Build"), at("Camera")) << "among the panels after Spawn, before the tool switches";
     EXPECT_FALSE(outlined.at("Build")) << "the outlines of panel buttons form a radio group";
     EXPECT_TRUE(outlined.at("Spawn"));
 }
