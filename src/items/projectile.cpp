@@ -56,7 +56,9 @@ void Projectile::FixedUpdate() {
     // A body nearly at rest no longer tells which way it flew.
     if (v.sqrMagnitude() > 0.1f) _velocity = v;
 
-    // Ahead along this step's flight, by a little more than the step carries it.
+    // Ahead along this step's flight, by a little more than the step carries it. What lies in the way is met for
+    // real: the projectile is put on its surface, so this step's contact strikes it as a hit at full speed (the
+    // struck body's skin and sound hear the blow too) instead of the projectile passing it between two steps.
     float reach = v.magnitude() * engine::Time::deltaTime();
     if (!(reach > 0)) return;
     engine::Collider* own = GetComponentInChildren<engine::Collider>();
@@ -68,7 +70,7 @@ void Projectile::FixedUpdate() {
                                 engine::QueryTriggers::Ignore);
     for (const engine::RaycastHit& hit : _hits)
         if (Meets(hit)) {
-            Hit(*hit.collider, hit.point);
+            body->SetPosition(hit.point);
             return;
         }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A bullet or a pellet: a fast light body that remembers which way it flies and, at the first thing it meets,
 // pushes and wounds a human along its flight or sets a grenade off, and is gone. It sweeps its own path every
-// physics step, so at any speed it never slips through a limb or a thin plank between two steps.
+// physics step and steps onto whatever lies in the way, so at any speed it strikes a limb or a thin plank instead
+// of slipping through between two steps.
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"

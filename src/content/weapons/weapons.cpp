@@ -289,6 +289,7 @@ void Weapons::Register() {
     if (!textsAdded) engine::Localization::AddRows(kTexts, std::size(kTexts));
     textsAdded = true;
     if (!engine::Templates::Find(kWeapons[0].name)) Build();
+    RegisterItemsReportSection();
     for (const WeaponData& w : kWeapons) SpawnCatalogue::Add(SpawnCategory::Weapons, w.name);
 }
 

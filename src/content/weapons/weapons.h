@@ -21,4 +21,7 @@ public:
     static engine::GameObject* Template(const std::string& name);
 };
 
+// Adds the report section "items" (see items_report.cpp).
+void RegisterItemsReportSection();
+
 }  // namespace Korvane
