@@ -23,7 +23,10 @@ Explosive* ExplosiveAbove(const engine::GameObject& object) {
 
 }  // namespace
 
-void Projectile::Awake() { _rigidBody = GetComponent<engine::RigidBody>(); }
+void Projectile::Awake() {
+    _rigidBody = GetComponent<engine::RigidBody>();
+    _collider = GetComponentInChildren<engine::Collider>();
+}
 
 void Projectile::Start() {
     if (engine::RigidBody* body = _rigidBody.get()) _velocity = body->velocity();
@@ -42,26 +45,29 @@ void Projectile::Update() {
 bool Projectile::Meets(const engine::RaycastHit& hit) const {
     engine::Collider* other = hit.collider;
     if (!other || other->attachedRigidbody() == _rigidBody.get()) return false;
-    for (engine::Collider* own : gameObject().GetComponentsInChildren<engine::Collider>()) {
+    for (engine::Collider* own : gameObject().GetComponentsInChildren<engine::Collider>(true)) {
         if (engine::Physics::GetIgnoreCollision(own, other)) return false;
         if (engine::Physics::GetIgnoreLayerCollision(own->gameObject().layer(), other->gameObject().layer())) return false;
     }
     return true;
 }
 
+// In flight a projectile's shape is out of the physics world (its body flies on): a bullet's shape in the world
+// would ask the world to look for contacts all along the way it may go (several units ahead at its speed), with
+// every limb of every human near its path. Each step it looks along the stretch it is about to fly; what lies in
+// the way is met for real: the shape rejoins the world on that thing's surface, so the step's contact strikes it
+// at full speed (the struck body's skin and sound hear the blow too) instead of the projectile passing it.
 void Projectile::FixedUpdate() {
     engine::RigidBody* body = _rigidBody.get();
     if (_spent || !body) return;
+    engine::Collider* own = _collider.get();
+    if (own && own->enabled()) own->SetEnabled(false);   // just shot, or it met nothing where it landed
     engine::Vector2 v = body->velocity();
     // A body nearly at rest no longer tells which way it flew.
     if (v.sqrMagnitude() > 0.1f) _velocity = v;
 
-    // Ahead along this step's flight, by a little more than the step carries it. What lies in the way is met for
-    // real: the projectile is put on its surface, so this step's contact strikes it as a hit at full speed (the
-    // struck body's skin and sound hear the blow too) instead of the projectile passing it between two steps.
     float reach = v.magnitude() * engine::Time::deltaTime();
     if (!(reach > 0)) return;
-    engine::Collider* own = GetComponentInChildren<engine::Collider>();
     if (own) {
         engine::Vector2 size = own->bounds().size();
         reach += 0.5f * std::max(size.x, size.y);
@@ -70,6 +76,7 @@ void Projectile::FixedUpdate() {
                                 engine::QueryTriggers::Ignore);
     for (const engine::RaycastHit& hit : _hits)
         if (Meets(hit)) {
+            if (own) own->SetEnabled(true);
             body->SetPosition(hit.point);
             return;
         }

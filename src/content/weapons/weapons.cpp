@@ -2,19 +2,23 @@
 #include "content/art/art.h"
 #include "content/audio/game_sounds.h"
 #include "content/blood/blood_templates.h"
+#include "content/human/human_template.h"
 #include "content/spawn_catalogue.h"
 #include "content/weapons/weapon_shapes.h"
 #include "damage/impact_listener.h"
 #include "damage/janitor.h"
+#include "damage/settle_at_rest.h"
 #include "items/item.h"
 #include "items/projectile.h"
 #include "items/weapon.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/render/sorting_group.h"
 #include "platform/render/sprite_renderer.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
 #include "platform/services/localization.h"
 #include <memory>
@@ -86,7 +90,8 @@ const WeaponData kWeapons[] = {
 };
 // clang-format on
 
-constexpr int kItemOrder = 20;   // free weapons lie over the props' faces, under the humans' hands
+constexpr int kItemOrder = 20;
+constexpr const char* kProjectileLayer = "Projectile";   // free weapons lie over the props' faces, under the humans' hands
 
 const engine::TextRow kTexts[] = {
     {"Templates/Knife", "Knife", "Нож"},
@@ -112,6 +117,7 @@ GameObject* Point(const char* name, GameObject* parent, Vector2 at) {
 // A projectile: a light, fast ball drawn as a bright streak.
 GameObject* MakeProjectile(const char* name, float mass, float radius, float push, float pushSpread) {
     GameObject* root = engine::Templates::Create(name);
+    root->SetLayer(engine::Layers::Add(kProjectileLayer));
     auto* body = root->AddComponent<engine::RigidBody>();
     body->SetMass(mass);
     body->SetFreezeRotation(true);
@@ -139,6 +145,7 @@ GameObject* MakeShell(const char* name, bool shotgun) {
     sprite->sprite = Art::Casing(shotgun);
     sprite->sortingOrder = 12;
     root->AddComponent<ShrinkAndDestroy>();
+    root->AddComponent<SettleAtRest>();
     root->AddComponent<SoundOnCollision>()->_collisionSounds =
         GameSounds::Family(shotgun ? "shell_shotgun" : "shell_tink");
     return root;
@@ -290,6 +297,14 @@ void Weapons::Register() {
     textsAdded = true;
     if (!engine::Templates::Find(kWeapons[0].name)) Build();
     RegisterItemsReportSection();
+    // Spent shells (and the other debris) lie on the scenery: they do not knock against each other or against the
+    // humans, so the heap under a machine gun is casings strewn on the floor, settled and out of the simulation,
+    // instead of hundreds of bodies jostling on a pile of humans.
+    const int garbage = BloodTemplates::GarbageLayer();
+    engine::Physics::IgnoreLayerCollision(garbage, garbage, true);
+    engine::Physics::IgnoreLayerCollision(garbage, HumanTemplate::SegmentLayer(), true);
+    // Bullets fly past the debris too: they strike what stands in their way, not a casing in the air.
+    engine::Physics::IgnoreLayerCollision(garbage, engine::Layers::Add(kProjectileLayer), true);
     for (const WeaponData& w : kWeapons) SpawnCatalogue::Add(SpawnCategory::Weapons, w.name);
 }
 
