@@ -387,7 +387,9 @@ TEST(Options, InterfaceScaleAndScrollToTheEnd) {
         OptionsPanel::UISizeMultiplier = c.stored;
         s.panel->ScaleUI();
         EXPECT_FLOAT_EQ(s.scaler->referenceResolution.x, c.width) << "stored " << c.stored;
-        if (std::isfinite(c.stored)) EXPECT_FLOAT_EQ(OptionsPanel::UISizeMultiplier, c.stored) << "left as stored";
+        if (std::isfinite(c.stored)) {
+            EXPECT_FLOAT_EQ(OptionsPanel::UISizeMultiplier, c.stored) << "left as stored";
+        }
     }
     OptionsPanel::UISizeMultiplier = 1;
 

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <mutex>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -51,10 +50,12 @@ std::vector<std::string> ReadmeScripts() {
         if (end != std::string::npos) scripts.push_back(text.substr(start, end - start));
     }
     std::string all = "[";
-    std::regex event(R"(`(\{"frame":[^`]*\})`)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), event); it != std::sregex_iterator(); ++it) {
-        scripts.push_back("[" + (*it)[1].str() + "]");
-        all += (all.size() > 1 ? "," : "") + (*it)[1].str();
+    for (size_t at = text.find("`{\"frame\":"); at != std::string::npos; at = text.find("`{\"frame\":", at + 1)) {
+        size_t end = text.find("}`", at);
+        if (end == std::string::npos) break;
+        std::string event = text.substr(at + 1, end + 1 - (at + 1));
+        scripts.push_back("[" + event + "]");
+        all += (all.size() > 1 ? "," : "") + event;
     }
     if (all.size() > 1) scripts.push_back(all + "]");
     return scripts;
