@@ -350,8 +350,10 @@ TEST(KeyValueStore, OddRowsAndTablesOfAnotherShapeLoseOnlyWhatCannotBeRead) {
         {"a key that is no text to print", std::string(kOurs) + "INSERT INTO kv VALUES (x'1b5b324aff', 1, 'abc');",
          false, {}, {}, "\"\\x1b[2J\\xff\" holds text where a float belongs"},
         {"a kv table with another column", "CREATE TABLE kv (key TEXT PRIMARY KEY, kind INTEGER, value, extra);"
-             "INSERT INTO kv VALUES ('Options Panel Violence', 0, 7, 'x'); INSERT INTO kv VALUES ('Language', 2, 'seven', 1);",
-         true, {"Options Panel Violence", "Language"}, {}, "with the 2 values that could still be read"},
+             "INSERT INTO kv VALUES ('Options Panel Violence', 0, 7, 'x'); INSERT INTO kv VALUES ('Language', 2, 'seven', 1);"
+             "INSERT INTO kv VALUES ('Options Panel Gravity', 1, 'abc', 1);",
+         true, {"Options Panel Violence", "Language"}, {"Options Panel Gravity"},
+         "with the 2 values that could still be read"},
         {"a kv table keyed by nothing", "CREATE TABLE kv (key TEXT, kind INTEGER, value);"
              "INSERT INTO kv VALUES ('Language', 2, 'seven');",
          true, {"Language"}, {}, "with the 1 value that could still be read"},
