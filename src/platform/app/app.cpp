@@ -89,7 +89,7 @@ private:
         _lastFrame = LastFrame();
         _sceneName = !_opt.scene.empty() ? _opt.scene : Scene::HasBuilder("Play") ? "Play" : App::kDemoScene;
         if (!Scene::HasBuilder(_sceneName)) {
-            Say(fmt::format("there is no scene named \"{}\"", _sceneName));
+            Say(fmt::format("there is no scene named \"{}\"", Printable(_sceneName)));
             return App::kExitUsage;
         }
 

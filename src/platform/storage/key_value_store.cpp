@@ -90,7 +90,7 @@ bool ReadRow(sqlite3_stmt* read, std::string& key, Value& value, std::string& wh
         why = fmt::format("\"{}\" holds {} where {} belongs", Printable(key), TypeName(read), kind);
         return false;
     };
-    switch (sqlite3_column_int64(read, 1)) {
+    switch (sqlite3_column_type(read, 1) == SQLITE_INTEGER ? sqlite3_column_int64(read, 1) : -1) {
         case kInt: {
             sqlite3_int64 n = sqlite3_column_int64(read, 2);
             if (type != SQLITE_INTEGER) return notOfKind("a whole number");
@@ -197,8 +197,9 @@ OpenResult TryOpen(Store& s, std::string& why) {
         return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     sqlite3_busy_timeout(s.db, 2000);
-    auto fail = [&](int code) {
-        if (why.empty()) why = sqlite3_errmsg(s.db);
+    // `reason` is SQLite's own message unless given.
+    auto fail = [&](int code, const std::string& reason = "") {
+        why = reason.empty() ? sqlite3_errmsg(s.db) : reason;
         CloseDb(s);
         return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
     };
@@ -206,21 +207,19 @@ OpenResult TryOpen(Store& s, std::string& why) {
     // halfway through a save.
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr);
+    std::string verdict = "ok";
     if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
         const unsigned char* text = sqlite3_column_text(check, 0);
-        std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
+        verdict = text ? reinterpret_cast<const char*>(text) : "";
         rc = SQLITE_OK;
-        if (verdict != "ok") {
-            why = "integrity check: " + Printable(verdict, 200);
-            rc = SQLITE_CORRUPT;
-        }
     }
     sqlite3_finalize(check);
     if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc);
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + Printable(verdict, 200));
     // A kv of another shape would fail every save for good: that file is no store of ours, like a damaged one.
-    if (!SchemaFits(s.db, why)) return fail(SQLITE_CORRUPT);
-    rc = Exec(s.db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
-              &why);
+    std::string shape;
+    if (!SchemaFits(s.db, shape)) return fail(SQLITE_CORRUPT, shape);
+    rc = Exec(s.db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
     if (rc != SQLITE_OK) return fail(rc);
     std::unordered_map<std::string, Value> loaded;
     size_t added = 0;

@@ -341,8 +341,10 @@ TEST(KeyValueStore, OddRowsAndTablesOfAnotherShapeLoseOnlyWhatCannotBeRead) {
         {"values of other kinds", std::string(kOurs) + "INSERT INTO kv VALUES ('Options Panel Gravity', 1, 1e300);"
              "INSERT INTO kv VALUES ('Language', 2, 5); INSERT INTO kv VALUES ('Consent', 0, 2.5);"
              "INSERT INTO kv VALUES ('Options Panel Odd', 1, x'00ff'); INSERT INTO kv VALUES ('Kind', 9, 1);"
+             "INSERT INTO kv VALUES ('Named kind', 'int', 7);"
              "INSERT INTO kv VALUES ('Options Panel Whole', 1, 7.5);",
-         false, {"Options Panel Whole"}, {"Options Panel Gravity", "Language", "Consent", "Options Panel Odd", "Kind"},
+         false, {"Options Panel Whole"},
+         {"Options Panel Gravity", "Language", "Consent", "Options Panel Odd", "Kind", "Named kind"},
          "\"Options Panel Gravity\" holds 1e+300, beyond a float"},
         {"a kv table with its columns in another order",
          "CREATE TABLE kv (value, kind INTEGER, key TEXT PRIMARY KEY); INSERT INTO kv VALUES ('seven', 2, 'Language');",
