@@ -15,6 +15,11 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/net/network.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/services/house_interstitial.h"
+#include "platform/services/main_thread_queue.h"
+#include "platform/services/remote_config.h"
 #include "platform/services/service_settings.h"
 #include "platform/storage/background_writer.h"
 #include "platform/storage/data_folder.h"
@@ -253,6 +258,13 @@ private:
         if (_captureHook) FrameLoop::RemoveHook(_captureHook);
         _captureHook = 0;
         KeyValueStore::Shutdown();
+        // The services' answers still on their way, and their state, belong to the game that ends here.
+        MainThreadQueue::Clear();
+        HouseInterstitial::Uninstall();
+        MediationSdk::Reset();
+        DirectAdsSdk::Reset();
+        Analytics::Reset();
+        RemoteConfig::Clear();
         Physics::ResetWorld();
         RenderSystem::Uninstall();
         InputFeed::Uninstall();
