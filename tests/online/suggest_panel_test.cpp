@@ -14,6 +14,10 @@
 #include "platform/ui/text.h"
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <chrono>
 
 using namespace online_test;
@@ -212,7 +216,20 @@ TEST(SuggestPanel, ASlowServerLeavesTheGameRunningAndClosingAbandonsTheRequest) 
     ASSERT_TRUE(server.ready()) << server.problem();
     PanelScene fx(server);
     ASSERT_TRUE(fx.Send("Slow", "answer"));
-    server.Pause();
+    // A server that takes the connection and never answers: the system accepts it, nobody reads it.
+    int silent = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    ASSERT_EQ(listen(silent, 8), 0);
+    socklen_t len = sizeof addr;
+    getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &len);
+    engine::ServiceSettings settings = engine::ServiceSettings::Get();
+    const engine::ServiceSettings real = settings;
+    settings.suggestionBoxUrl = "https://127.0.0.1:" + std::to_string(ntohs(addr.sin_port)) + "/";
+    engine::ServiceSettings::Set(settings);
+
     fx.root->SetActive(true);
     // Frames go on while the answer does not come: each one returns at once.
     const int64_t before = engine::Time::frameCount();
@@ -227,11 +244,13 @@ TEST(SuggestPanel, ASlowServerLeavesTheGameRunningAndClosingAbandonsTheRequest) 
     EXPECT_TRUE(fx.panel->isLoading());
     EXPECT_LT(longest, 0.5) << "no frame waited for the server";
 
-    // Closed while waiting: the answer, when it comes, is never applied.
+    // Closed while waiting: the request is abandoned, and reopening fetches afresh.
     fx.root->SetActive(false);
-    server.Resume();
-    fx.Frames(30);
+    close(silent);
+    fx.Frames(10);
     EXPECT_TRUE(fx.Rows().empty());
-    ASSERT_TRUE(fx.Open()) << "reopening fetches afresh";
+    EXPECT_EQ(fx.panel->lastRequest().outcome, "pending") << "the abandoned request's end is never applied";
+    engine::ServiceSettings::Set(real);
+    ASSERT_TRUE(fx.Open());
     EXPECT_EQ(fx.Rows().size(), 1u);
 }

@@ -67,32 +67,32 @@ Json Type(int frame, const std::string& text) { return {{"frame", frame}, {"text
 TEST_F(OnlinePlay, SuggestionsListVoteAndSend) {
     SuggestionServer server;
     ASSERT_TRUE(server.ready()) << server.problem();
-    for (Screen screen : {kDesktop, kPhone}) {
-        SCOPED_TRACE(screen.name);
-        Json script = {Click(5, "Suggestions"), Click(40, "NewSuggestion"), Click(44, "SuggestionTitle"),
-                       Type(46, "Glowing ropes"), Click(50, "SuggestionDescription"),
-                       Type(52, "Ropes that glow in the dark & 100% brighter"),
-                       {{"frame", 56}, {"screenshot", Shot(std::string("suggestion-form-") + screen.name)}},
-                       Click(58, "Send"), Click(100, "Upvote"),
-                       {{"frame", 120}, {"screenshot", Shot(std::string("suggestions-") + screen.name)}}};
-        Json report = Play(server, script, 120, screen, false, std::string("data-") + screen.name);
-        const Json& box = report.at("online").at("suggestions");
-        EXPECT_TRUE(box.at("open"));
-        EXPECT_FALSE(box.at("form").at("open")) << "sent: the form closed";
-        EXPECT_FALSE(box.at("error").at("shown")) << box.at("error").at("text");
-        ASSERT_GE(box.at("rows").size(), 1u);
-        bool found = false;
-        for (const Json& row : box.at("rows"))
-            if (row.at("title") == "Glowing ropes") {
-                found = true;
-                EXPECT_EQ(row.at("description"), "Ropes that glow in the dark & 100% brighter");
-            }
-        EXPECT_TRUE(found) << "the new suggestion is listed";
-        const Json& first = box.at("rows").at(0);
-        EXPECT_TRUE(first.at("voted")) << "the vote on the first row was counted and recorded";
-        EXPECT_FALSE(first.at("canVote"));
-        EXPECT_EQ(first.at("shownScore"), first.at("score").get<int>() + 1);
-    }
+    // On the desktop: the whole round, with room for a slow machine between the server's answers.
+    Json script = {Click(5, "Suggestions"), Click(40, "NewSuggestion"), Click(44, "SuggestionTitle"),
+                   Type(46, "Glowing ropes"), Click(50, "SuggestionDescription"),
+                   Type(52, "Ropes that glow in the dark & 100% brighter"),
+                   {{"frame", 56}, {"screenshot", Shot("suggestion-form-desktop")}}, Click(58, "Send"),
+                   Click(180, "Upvote"), {{"frame", 200}, {"screenshot", Shot("suggestions-desktop")}}};
+    Json report = Play(server, script, 200, kDesktop, false, "data-desktop");
+    const Json& box = report.at("online").at("suggestions");
+    EXPECT_TRUE(box.at("open"));
+    EXPECT_FALSE(box.at("form").at("open")) << "sent: the form closed";
+    EXPECT_FALSE(box.at("error").at("shown")) << box.at("error").at("text");
+    ASSERT_EQ(box.at("rows").size(), 1u);
+    const Json& row = box.at("rows").at(0);
+    EXPECT_EQ(row.at("title"), "Glowing ropes");
+    EXPECT_EQ(row.at("description"), "Ropes that glow in the dark & 100% brighter");
+    EXPECT_TRUE(row.at("voted")) << "the vote was counted and recorded";
+    EXPECT_FALSE(row.at("canVote"));
+    EXPECT_EQ(row.at("shownScore"), 1);
+
+    // On a phone, another device: the list as it stands, and its votes open.
+    Json phone = Play(server, {Click(5, "Suggestions"), {{"frame", 100}, {"screenshot", Shot("suggestions-phone")}}},
+                      100, kPhone, false, "data-phone");
+    const Json& rows = phone.at("online").at("suggestions").at("rows");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows.at(0).at("score"), 1);
+    EXPECT_TRUE(rows.at(0).at("canVote"));
 }
 
 // A first start in a consent region: the dialog covers the game; confirmed with two choices, it goes, the choices

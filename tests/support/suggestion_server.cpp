@@ -128,22 +128,12 @@ void SuggestionServer::WriteConfig(const std::string& json) const {
 
 void SuggestionServer::Stop() {
     if (_pid <= 0) return;
-    if (_paused) kill(_pid, SIGCONT);
     kill(_pid, SIGTERM);
     if (!WaitFor(_pid, 5)) {
         kill(_pid, SIGKILL);
         waitpid(_pid, nullptr, 0);
     }
     _pid = -1;
-    _paused = false;
-}
-
-void SuggestionServer::Pause() {
-    if (_pid > 0 && kill(_pid, SIGSTOP) == 0) _paused = true;
-}
-
-void SuggestionServer::Resume() {
-    if (_pid > 0 && _paused && kill(_pid, SIGCONT) == 0) _paused = false;
 }
 
 std::string SuggestionServer::OtherCertificate() const {

@@ -29,9 +29,6 @@ public:
 
     // Stops it for good (SIGTERM, and SIGKILL if it does not go within a few seconds).
     void Stop();
-    // Freezes it (SIGSTOP): connections are accepted by the system but nothing answers, as a very slow server.
-    void Pause();
-    void Resume();
 
     // A certificate no one asked the game to trust (another self-signed one), in the server's folder.
     std::string OtherCertificate() const;
@@ -44,7 +41,6 @@ private:
     int _port = 0;
     pid_t _pid = -1;
     int _output = -1;
-    bool _paused = false;
 };
 
 // Makes a self-signed certificate and key for localhost / 127.0.0.1; false when openssl fails.
