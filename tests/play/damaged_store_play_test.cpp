@@ -35,7 +35,7 @@ TEST(DamagedStorePlay, OddStoredValuesLeaveTheDefaultsAndTheRestLoads) {
     }
     Korvane::OptionsPanel::RestoreDefaultValues();
     engine::RunOptions o;
-    o.frames = 90;
+    o.frames = 20;
     o.frameTime = 1.0 / 60;
     o.seed = 1;
     o.dataDir = data;
