@@ -72,12 +72,12 @@ GameObject* ScreenButton(const std::string& name, Transform& parent, Vector2 off
     const float inset = size * 0.14f;
     if (!icon.empty()) Icon(*go, icon, inset, textKey.empty() ? inset : size * 0.3f, inset, inset * 0.7f);
     if (!textKey.empty()) {
-        GameObject* label = ToolBarUi::Label("Label", go->transform(), textKey, 24, TextAnchor::MiddleCenter);
+        GameObject* label = ToolBarUi::Label("Label", go->transform(), textKey, 20, TextAnchor::MiddleCenter);
         RectTransform* rect = label->GetComponent<RectTransform>();
         rect->SetAnchors({0, 0}, {1, 0});
         rect->pivot = {0.5f, 0};
         rect->anchoredPosition = {0, 4};
-        rect->sizeDelta = {-8, size * 0.28f};
+        rect->sizeDelta = {-4, size * 0.28f};
         label->GetComponent<Text>()->raycastTarget = false;
     }
     return go;

@@ -97,6 +97,8 @@ void MovePanel::FinishSelection() {
 
     EndRubberBand();
     if (GameObject* hint = _selectAreaMessage.get()) hint->SetActive(!_selectAreaMessageShown);
+    // The handles come in the frame the finger lifts.
+    if (!SelectedPairs.empty()) LayOut();
 }
 
 void MovePanel::AddRoot(GameObject& root) {
