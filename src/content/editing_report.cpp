@@ -1,10 +1,14 @@
 // The "editing" section of the state report: what the move tool holds (the selected objects, how many of their
 // bodies are frozen, the rectangle, the group's turn and scale, and where its handles stand on the screen), the
-// object the editing tool has picked and whether it floats, the delete tool's mode, and the bandages laid.
+// object the editing tool has picked and whether it floats, the delete tool's mode, the bandages laid and the
+// segments that still bleed.
 #include "content/editing_tools.h"
 #include "control/medkit_panel.h"
+#include "creatures/body_part.h"
+#include "damage/blood.h"
 #include "platform/app/report.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/rect_transform.h"
@@ -115,6 +119,19 @@ void ReportMedkit(ReportNode n) {
     n.Set("usingBandage", medkit->IsUsingBandage);
     n.Set("bandagesPlaced", medkit->bandagesPlaced());
     n.Set("lastStrokeHits", static_cast<int>(medkit->BandageRaycastHits.size()));
+    // Every segment that bleeds now (one of its own wounds' emitters still sprays), where a stroke would find it.
+    ReportNode bleeding = n.Array("bleeding");
+    Scene* scene = Scene::Active();
+    if (!scene) return;
+    for (Blood* blood : scene->FindObjectsOfType<Blood>()) {
+        BodyPart* part = blood->_hingeJointBreaker.get();
+        ParticleEmitter* emitter = blood->_particleSystem.get();
+        if (!part || !emitter || !emitter->isEmitting()) continue;
+        ReportNode spot = bleeding.AddObject();
+        spot.Set("part", part->gameObject().name());
+        spot.Set("x", part->transform().position().x);
+        spot.Set("y", part->transform().position().y);
+    }
 }
 
 }  // namespace
