@@ -56,8 +56,9 @@ protected:
         Korvane::MedkitPanel::_bandageMessageShown = false;
     }
 
-    Json Play(const Json& script, int frames, Screen screen = kDesktop) {
+    Json Play(const Json& script, int frames, Screen screen = kDesktop, bool development = false) {
         engine::RunOptions o;
+        o.development = development;
         o.frames = frames;
         o.seed = 1;
         o.width = screen.width;
@@ -325,4 +326,19 @@ TEST_F(EditingPlay, HandlesAndFloatingButtonsAreOnScreenAndLargeEnough) {
             }
         }
     }
+}
+
+// A restart in the middle of drawing a rectangle (Shift+R in a development build) leaves nothing of it behind: the
+// fresh scene has no rubber band and its view pans at the next drag.
+TEST_F(EditingPlay, ARestartInTheMiddleOfARectangleLeavesTheViewFree) {
+    Json script = {Click(5, "Move")};
+    script.push_back({{"frame", 20}, {"mouse", "down"}, {"x", -6}, {"y", 5}});
+    script.push_back({{"frame", 25}, {"mouse", "move"}, {"x", -4}, {"y", 3}});
+    script.push_back({{"frame", 30}, {"key", "R"}, {"mods", {"LShift"}}});
+    script.push_back({{"frame", 36}, {"mouse", "up"}});
+    Drag(script, 40, {2, 5}, {-2, 5}, 5);
+    Json report = Play(script, 50, kDesktop, true);
+    EXPECT_FALSE(report.at("editing").at("move").at("usingSelector").get<bool>());
+    EXPECT_FALSE(report.at("objects").contains("Selector(Clone)"));
+    EXPECT_GT(report.at("camera").at("x").get<float>(), 2) << "the view followed the drag to the left";
 }
