@@ -20,7 +20,17 @@
 
 namespace Korvane {
 
-using namespace engine;
+using engine::GameObject;
+using engine::ParticleEmitter;
+using engine::Rect;
+using engine::Report;
+using engine::RectTransform;
+using engine::Ref;
+using engine::ReportNode;
+using engine::RigidBody;
+using engine::Scene;
+using engine::Text;
+using engine::Transform;
 
 namespace {
 

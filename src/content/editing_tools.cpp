@@ -22,7 +22,25 @@
 
 namespace Korvane {
 
-using namespace engine;
+using engine::Application;
+using engine::BoxCollider;
+using engine::Button;
+using engine::Canvas;
+using engine::Color;
+using engine::FontStyle;
+using engine::GameObject;
+using engine::Localization;
+using engine::RectTransform;
+using engine::Ref;
+using engine::SortingLayers;
+using engine::SpriteRenderer;
+using engine::Templates;
+using engine::Text;
+using engine::TextAnchor;
+using engine::TextRow;
+using engine::Transform;
+using engine::UiImage;
+using engine::Vector2;
 
 namespace {
 
@@ -80,6 +98,7 @@ GameObject* NudgePad(Transform& root, MovePanel& panel) {
         GameObject* button = EditingUi::ScreenButton(a.name, pad->transform(), {0, 0}, a.icon);
         button->GetComponent<RectTransform>()->Place({0, 0.5f}, {0, 0.5f}, {step * i, 0}, {size, size});
         Vector2 along = a.along;
+        button->AddComponent<engine::Selectable>()->targetGraphic = button->GetComponent<UiImage>();
         button->AddComponent<UIButtonPress>()->OnPressed.Add([to, along] {
             if (!to) return;
             if (along.x != 0) to->MoveX(along.x * kNudgeSpeed);

@@ -14,7 +14,20 @@
 
 namespace Korvane::EditingUi {
 
-using namespace engine;
+using engine::Application;
+using engine::Button;
+using engine::Canvas;
+using engine::Color;
+using engine::GameObject;
+using engine::LineRenderer;
+using engine::RectTransform;
+using engine::RenderMode;
+using engine::SortingLayers;
+using engine::Text;
+using engine::TextAnchor;
+using engine::Transform;
+using engine::UiImage;
+using engine::Vector2;
 
 namespace {
 
@@ -106,6 +119,8 @@ GameObject* FloatingButton(const std::string& name, Transform& parent, const std
     Icon(*go, icon, 17, 17, 17, 17);
     if (hold) {
         go->AddComponent<UIButtonPress>()->OnPressed.Add(std::move(act));
+        // Lit while held, as a button is when pressed.
+        go->AddComponent<engine::Selectable>()->targetGraphic = plate;
     } else {
         auto* button = go->AddComponent<Button>();
         button->targetGraphic = plate;

@@ -15,7 +15,15 @@
 
 namespace Korvane {
 
-using namespace engine;
+using engine::Button;
+using engine::Color;
+using engine::Component;
+using engine::GameObject;
+using engine::Ref;
+using engine::SpriteRenderer;
+using engine::Templates;
+using engine::Transform;
+using engine::UiImage;
 
 namespace {
 

@@ -7,7 +7,11 @@
 
 namespace Korvane {
 
-using namespace engine;
+using engine::Collider;
+using engine::GameObject;
+using engine::Physics;
+using engine::Vector2;
+using engine::Vector3;
 
 GameObject* AreaSelector::Create(const GameObject& selectorTemplate, Vector3 start) {
     GameObject* band = Instantiate(selectorTemplate, Vector3(start.x, start.y, kDepth), 0);

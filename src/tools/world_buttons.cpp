@@ -9,7 +9,14 @@
 
 namespace Korvane {
 
-using namespace engine;
+using engine::Bounds2;
+using engine::Canvas;
+using engine::GameObject;
+using engine::Rect;
+using engine::RectTransform;
+using engine::Transform;
+using engine::Vector2;
+using engine::Vector3;
 
 namespace {
 

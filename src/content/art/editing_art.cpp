@@ -11,7 +11,15 @@
 
 namespace Korvane::Art {
 
-using namespace engine;
+using engine::Atlas;
+using engine::Color;
+using engine::Image;
+using engine::Paint;
+using engine::Raster;
+using engine::Shape;
+using engine::SpritePtr;
+using engine::Vector2;
+using engine::kDeg2Rad;
 
 namespace {
 
