@@ -88,17 +88,33 @@ TEST(PossessPanel, TheFirstJointOfEachBodyHoldsWhilePicked) {
     EditScene s;
     GameObject* crate = s.Crate({0, 3});
     GameObject* anchor = s.AddBox("Anchor", {0, 5}, {0.3f, 0.3f}, BodyType::Kinematic);
-    auto* first = crate->AddComponent<DistanceJoint>();
+    Ref<DistanceJoint> first = crate->AddComponent<DistanceJoint>();
     first->SetConnectedBody(anchor->GetComponent<engine::RigidBody>());
-    first->SetBreakForce(5);
-    auto* second = crate->AddComponent<HingeJoint>();
-    second->SetBreakForce(7);
+    first->SetBreakForce(50);
+    // A second joint that takes none of a pull downward: a slide up and down.
+    Ref<SliderJoint> second = crate->AddComponent<SliderJoint>();
+    second->SetAutoConfigureAngle(false);
+    second->SetAngle(90);
+    second->SetBreakForce(70000);
     s.Frames();
     s.Pick(crate);
     EXPECT_EQ(first->breakForce(), Physics::kInfinity);
-    EXPECT_FLOAT_EQ(second->breakForce(), 7);
+    EXPECT_FLOAT_EQ(second->breakForce(), 70000);
+
+    // Hauled down far harder than the joint could bear.
+    auto* body = crate->GetComponent<engine::RigidBody>();
+    auto haul = [&] {
+        for (int i = 0; i < 10; ++i) {
+            body->AddForce({0, -3000});
+            s.Frames();
+        }
+    };
+    haul();
+    EXPECT_TRUE(first) << "holds while picked";
     s.panel->gameObject().SetActive(false);
-    EXPECT_FLOAT_EQ(first->breakForce(), 5);
+    EXPECT_FLOAT_EQ(first->breakForce(), 50);
+    haul();
+    EXPECT_FALSE(first) << "breaks once let go";
 }
 
 // A copy is an independent object exactly where the picked one is: its inner joint joins its own parts, its
@@ -109,7 +125,7 @@ TEST(PossessPanel, ACopyIsAnIndependentObjectOfItsOwnParts) {
     GameObject* crate = s.Crate({0, 3});
     GameObject* lid = s.AddBox("Lid", {0, 3.5f}, {0.8f, 0.2f});
     lid->transform().SetParent(&crate->transform(), true);
-    auto* hinge = lid->AddComponent<HingeJoint>();
+    Ref<HingeJoint> hinge = lid->AddComponent<HingeJoint>();
     hinge->SetConnectedBody(crate->GetComponent<engine::RigidBody>());
     hinge->SetBreakForce(900);
     GameObject* post = s.AddBox("Post", {2, 3}, {0.2f, 0.2f}, BodyType::Kinematic);
