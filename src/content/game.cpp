@@ -1,5 +1,6 @@
 #include "content/game.h"
 #include "content/editing_tools.h"
+#include "content/online/online_content.h"
 #include "content/play_scene.h"
 #include "content/props.h"
 #include "core/audio.h"
@@ -93,6 +94,7 @@ void RegisterGame() {
     Report::AddSection("sounds", ReportSounds);
     Report::AddSection("props", ReportProps);   // the section itself is the list
     RegisterEditingTools();
+    OnlineContent::Register();
 }
 
 }  // namespace Korvane

@@ -238,10 +238,10 @@ TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
         outlined[b.at("name")] = b.at("outlined").get<bool>();
         order.push_back(b.at("name"));
     }
+    ASSERT_GE(order.size(), 2u);
     auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
-    ASSERT_LT(at("Build"), static_cast<long>(order.size()));
-    EXPECT_GT(at("Build"), at("Spawn")) << "after Spawn and the panels registered before it";
-    EXPECT_LT(at("Build"), at("Camera")) << "before the tool switches";
+    EXPECT_EQ(order[0], "Spawn");
+    EXPECT_EQ(at("Build") + 1, at("Camera")) << "after Spawn and the panels registered before it";
     EXPECT_FALSE(outlined.at("Build")) << "the outlines of panel buttons form a radio group";
     EXPECT_TRUE(outlined.at("Spawn"));
 }
