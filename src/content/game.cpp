@@ -1,4 +1,7 @@
 #include "content/game.h"
+#include "content/control/control_panel_ui.h"
+#include "content/editing_tools.h"
+#include "content/online/online_content.h"
 #include "content/play_scene.h"
 #include "content/props.h"
 #include "core/audio.h"
@@ -91,6 +94,9 @@ void RegisterGame() {
     Report::AddSection("gravity", [](ReportNode& n) { n.Set("y", Physics::gravity().y); });
     Report::AddSection("sounds", ReportSounds);
     Report::AddSection("props", ReportProps);   // the section itself is the list
+    RegisterEditingTools();
+    ControlPanelUi::Register();
+    OnlineContent::Register();
 }
 
 }  // namespace Korvane

@@ -1,8 +1,8 @@
 #include "content/play_scene.h"
 #include "content/art/art.h"
-#include "content/control/control_panel_ui.h"
 #include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
+#include "content/online/online_content.h"
 #include "content/play_scene_ui.h"
 #include "content/props.h"
 #include "content/tool_bar.h"
@@ -183,8 +183,8 @@ void PlayScene::Build(Scene& scene) {
     BuildServices(page);
     BuildProps();
     Weapons::Register();
-    ControlPanelUi::Register();
     AddToolBar(scene);
+    OnlineContent::BuildServices();
 }
 
 }  // namespace Korvane
