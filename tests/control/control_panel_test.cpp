@@ -2,6 +2,7 @@
 // (taps use blades, guns are left to the arm), the sliders, the pose buttons and closing the panel.
 #include "content/control/control_panel_ui.h"
 #include "control/control_panel.h"
+#include "core/camera.h"
 #include "items/item_scene.h"
 #include "creatures/animator_event.h"
 #include "platform/anim/animator.h"
@@ -268,6 +269,22 @@ TEST(ControlPanel, ClosingThePanelLetsTheHumanGoAndStopsEverything) {
     s.Frames();
     EXPECT_EQ(s.Controlled(), nullptr);
     EXPECT_TRUE(s.root->activeSelf());
+}
+
+TEST(ControlPanel, ARestartWhileAimingLeavesTheViewFree) {
+    ControlScene s;
+    Human* h = s.Spawn({0, 0});
+    s.Seconds(0.5);
+    s.Tap(s.ChestOf(h));
+    ItemScene::HandOf(h)->Pickup(s.AddGun({1, 1}));
+    s.panel->SwitchItemPanel();
+    s.Frames();
+    ASSERT_TRUE(ControlPanel::IsAiming);
+    ASSERT_TRUE(Korvane::Camera::AnyToolBusy());
+    Destroy(s.root);   // as the scene's end takes it
+    s.Frames();
+    EXPECT_FALSE(ControlPanel::IsAiming);
+    EXPECT_FALSE(Korvane::Camera::AnyToolBusy()) << "the next scene's view may pan and zoom";
 }
 
 TEST(ControlPanel, DevelopmentShortcutsStepPosesAndFlip) {
