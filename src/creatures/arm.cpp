@@ -56,20 +56,6 @@ engine::Vector2 PointingAxis(const engine::Transform& item) {
 
 }  // namespace
 
-// ---- Handheld ----
-
-Handheld* Handheld::Of(engine::Component* component) {
-    if (!component || !component->IsAlive()) return nullptr;
-    return dynamic_cast<Handheld*>(component);
-}
-
-Handheld* Handheld::InParents(const engine::GameObject& object) {
-    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
-        for (engine::Component* c : t->gameObject().components())
-            if (Handheld* held = Of(c)) return held;
-    return nullptr;
-}
-
 // ---- Hand ----
 
 void Hand::Awake() {
