@@ -134,10 +134,11 @@ GameObject* MakeStickyPad() {
     pad->SetSize(size);
     pad->SetDensity(0.8f);
     pad->SetFriction(0.8f);
-    // The sticky side: a thin trigger along the bottom face, reaching just past it, where the contacts lie.
+    // The sticky side: a thin trigger along the bottom face and its corners, reaching just past them, where the
+    // contacts of a landing lie.
     auto* sticky = root->AddComponent<BoxCollider>();
     sticky->SetTrigger(true);
-    sticky->SetSize({size.x - 0.02f, 0.07f});
+    sticky->SetSize({size.x + 0.02f, 0.07f});
     sticky->SetOffset({0, -size.y / 2});
     Drawing(*root, Art::StickyPad(size));
     root->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family("impact_soft");
