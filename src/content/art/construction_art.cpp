@@ -211,9 +211,9 @@ SpritePtr StickyPad(Vector2 size) {
 }
 
 SpritePtr CeilingPlate() { return Cached("ceiling plate", {0.5f, 0.16f}, {0.5f, 0.5f}, PaintCeilingPlate); }
-SpritePtr LampShade() { return Cached("lamp shade", {0.6f, 0.34f}, {0.5f, 1}, PaintLampShade); }
-SpritePtr LampBulb() { return Cached("lamp bulb", {0.15f, 0.15f}, {0.5f, 0.5f}, PaintLampBulb); }
-SpritePtr LampGlow() { return Cached("lamp glow", {1.6f, 1.6f}, {0.5f, 0.5f}, PaintLampGlow); }
+SpritePtr LampShade() { return Cached("lamp shade", {0.84f, 0.47f}, {0.5f, 1}, PaintLampShade); }
+SpritePtr LampBulb() { return Cached("lamp bulb", {0.2f, 0.2f}, {0.5f, 0.5f}, PaintLampBulb); }
+SpritePtr LampGlow() { return Cached("lamp glow", {1.4f, 1.4f}, {0.5f, 0.5f}, PaintLampGlow); }
 
 SpritePtr SignBoard(Vector2 size) {
     size = Checked(size, {1.2f, 0.55f});

@@ -128,7 +128,7 @@ GameObject* MakeGlue() {
 GameObject* MakeStickyPad() {
     GameObject* root = engine::Templates::Create("StickyPad");
     root->transform().SetPosition({0, 6, 0});
-    const Vector2 size{0.6f, 0.14f};
+    const Vector2 size{0.8f, 0.16f};
     Body(*root);
     auto* pad = root->AddComponent<BoxCollider>();
     pad->SetSize(size);

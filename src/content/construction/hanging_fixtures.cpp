@@ -70,7 +70,7 @@ engine::LineRenderer* Line(GameObject& go, float width, engine::Color color, int
 }
 
 constexpr int kChainLinks = 4;
-constexpr float kLinkLength = 0.17f;
+constexpr float kLinkLength = 0.2f;
 
 GameObject* MakeHangingLamp() {
     GameObject* root = engine::Templates::Create("HangingLamp");
@@ -99,14 +99,15 @@ GameObject* MakeHangingLamp() {
     RigidBody* lampBody = SwingingBody(*lamp);
     lampBody->SetUseAutoMass(true);
     auto* shade = lamp->AddComponent<engine::PolygonCollider>();
-    shade->SetPoints({{-0.05f, 0}, {0.05f, 0}, {0.3f, -0.3f}, {-0.3f, -0.3f}});
+    shade->SetPoints({{-0.07f, 0}, {0.07f, 0}, {0.42f, -0.42f}, {-0.42f, -0.42f}});
     shade->SetDensity(4);
     Drawing(*lamp, Art::LampShade(), 2);
     lamp->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family("impact_metal");
     Pin(*lamp, above, {0, 0.02f});
     points.emplace_back(Child("Top", *lamp, {0, 0.02f}));
-    Drawing(*Child("Bulb", *lamp, {0, -0.3f}), Art::LampBulb(), 1);
-    Drawing(*Child("Light", *lamp, {0, -0.34f}), Art::LampGlow(), -1);   // lights up what lies behind
+    // The bulb peeps out under the rim; its light shines on what lies behind.
+    Drawing(*Child("Bulb", *lamp, {0, -0.43f}), Art::LampBulb(), 1);
+    Drawing(*Child("Light", *lamp, {0, -0.48f}), Art::LampGlow(), -1);
 
     GameObject* chain = Child("Chain", *root, {0, 0});
     Line(*chain, 0.035f, engine::Color::Hex(0x2b2e33), 0);
