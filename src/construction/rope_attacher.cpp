@@ -11,6 +11,7 @@
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
+#include <algorithm>
 #include <cmath>
 
 namespace Korvane {
@@ -88,6 +89,7 @@ void RopeAttacher::MakeJoint(RigidBody& start, Vector2 anchor, RigidBody& end, V
 }
 
 void RopeAttacher::FillChain() {
+    _resting = false;
     ropeSegments.clear();
     Vector2 at = transform().position();
     for (int i = 0; i < segmentsQuantity; ++i) ropeSegments.emplace_back(at);
@@ -115,8 +117,20 @@ void RopeAttacher::Update() {
     segmentLength = length > 0 ? (1 - Vector2::Distance(start, end) / length) / LengthFix : 0;
     if (!(segmentLength > 0)) segmentLength = 0;
     if (ropeSegments.empty()) return;
+    // A chain that has settled between ends that stay put would only repeat itself: it rests until an end moves
+    // off the place where it settled (by more than the eye could see).
+    if (_resting && (start - _restingStart).sqrMagnitude() < kRestingMove * kRestingMove &&
+        (end - _restingEnd).sqrMagnitude() < kRestingMove * kRestingMove)
+        return;
     Integrate();
     Constrain(start, end);
+    // How far the chain moved this frame (the last point is never stepped: it only follows its end).
+    float moved = 0;
+    for (size_t i = 0; i + 1 < ropeSegments.size(); ++i)
+        moved = std::max(moved, (ropeSegments[i].Position - ropeSegments[i].PreviousPosition).sqrMagnitude());
+    _resting = moved < kRestingMove * kRestingMove;
+    _restingStart = start;
+    _restingEnd = end;
 }
 
 void RopeAttacher::Integrate() {
@@ -131,36 +145,39 @@ void RopeAttacher::Integrate() {
 }
 
 void RopeAttacher::Constrain(Vector2 start, Vector2 end) {
+    RopeSegment* chain = ropeSegments.data();
+    const size_t links = ropeSegments.size() - 1;
     for (int pass = 0; pass < constraints; ++pass) {
-        RopeSegment first = ropeSegments.front(), last = ropeSegments.back();
-        for (size_t i = 0; i + 1 < ropeSegments.size(); ++i) {
-            RopeSegment& a = ropeSegments[i];
-            RopeSegment& b = ropeSegments[i + 1];
-            float dist = Vector2::Distance(a.Position, b.Position);
-            float error = std::fabs(dist - segmentLength);
-            Vector2 direction = dist > segmentLength   ? (a.Position - b.Position).normalized()
-                                : dist < segmentLength ? (b.Position - a.Position).normalized()
-                                                       : Vector2{};
-            Vector2 change = direction * error;
+        RopeSegment first = chain[0], last = chain[links];
+        for (size_t i = 0; i < links; ++i) {
+            Vector2& a = chain[i].Position;
+            Vector2& b = chain[i + 1].Position;
+            // Each link is pulled to its length along the line between its points: toward each other when too
+            // long, apart when too short (no direction at all when the two points coincide).
+            Vector2 apart = a - b;
+            float dist = apart.magnitude();
+            Vector2 change = dist > 1e-5f ? apart * ((dist - segmentLength) / dist) : Vector2{};
             // The first point is held by its body; further in, both points of a link give way.
             if (i == 0) {
-                b.Position += change;
+                b += change;
             } else {
-                a.Position -= change * 0.5f;
-                b.Position += change * 0.5f;
+                a -= change * 0.5f;
+                b += change * 0.5f;
             }
         }
         first.Position = start;
         last.Position = end;
-        ropeSegments.front() = first;
-        ropeSegments.back() = last;
+        chain[0] = first;
+        chain[links] = last;
     }
 }
 
 void RopeAttacher::LateUpdate() {
     engine::LineRenderer* line = _line.get();
     if (!springJoint || !line) return;
-    line->SetWidth(lineWidth, lineWidth);
+    if (line->startWidth() != lineWidth || line->endWidth() != lineWidth) line->SetWidth(lineWidth, lineWidth);
+    // A resting chain is drawn where it was.
+    if (_resting && line->positionCount() == static_cast<int>(ropeSegments.size())) return;
     _points.clear();
     for (const RopeSegment& s : ropeSegments) _points.emplace_back(s.Position, 0);
     line->SetPositions(_points);

@@ -50,6 +50,8 @@ public:
     // Plays the snap and removes the rope, with its joint.
     void Remove();
 
+    // The chain has settled and its ends have not moved since: it is neither stepped nor drawn again.
+    bool isResting() const { return _resting; }
     // The rope's two ends in the world now (its joint's anchors), false when it has no joint.
     bool Ends(engine::Vector2& start, engine::Vector2& end) const;
 
@@ -68,8 +70,14 @@ private:
     void Integrate();
     void Constrain(engine::Vector2 start, engine::Vector2 end);
 
+    // A chain whose points all moved less than this in a frame has settled (a thousandth of a pixel at the usual
+    // zoom); ends that moved less than this from where it settled leave it resting.
+    static constexpr float kRestingMove = 1e-4f;
+
     engine::Ref<engine::LineRenderer> _line;
     std::vector<engine::Vector3> _points;   // the drawn line, reused every frame
+    bool _resting = false;                  // settled between the two ends below, which have not moved since
+    engine::Vector2 _restingStart, _restingEnd;
 };
 
 }  // namespace Korvane

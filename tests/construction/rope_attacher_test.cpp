@@ -170,3 +170,22 @@ TEST(RopeAttacher, AStoredRopeFindsTheBodiesNearItsEndsOrGoesAtOnce) {
     EXPECT_EQ(refusals, 2) << "the rope to itself and the bad length say why";
     Log::SetCapture(false);
 }
+
+TEST(RopeAttacher, ASettledChainRestsUntilAnEndMoves) {
+    RopeScene s({0, -9.81f});
+    GameObject* a = s.AddBox("A", {-0.6f, 3}, {0.2f, 0.2f}, BodyType::Kinematic);
+    GameObject* b = s.AddBox("B", {0.6f, 3}, {0.2f, 0.2f}, BodyType::Kinematic);
+    RopeAttacher* rope = s.Tie(a, b, 2);
+    EXPECT_FALSE(rope->isResting());
+    s.Frames(600);
+    ASSERT_TRUE(rope->isResting()) << "a chain between still ends settles";
+    std::vector<Vector3> settled = rope->GetComponent<LineRenderer>()->positions();
+
+    // Moving an end wakes the chain, which follows it there.
+    b->transform().SetPosition({1.2f, 3, 0});
+    s.Frames();
+    EXPECT_FALSE(rope->isResting());
+    auto* line = rope->GetComponent<LineRenderer>();
+    EXPECT_NEAR(line->GetPosition(line->positionCount() - 1).x, 1.2f, 1e-3f);
+    EXPECT_NE(line->positions(), settled);
+}

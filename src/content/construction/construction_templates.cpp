@@ -101,10 +101,8 @@ GameObject* MakeRope() {
     auto* rope = root->AddComponent<RopeAttacher>();
     rope->RopeDetachSound = GameSounds::Get("rope_snap");
     rope->lineWidth = 0.06f;
-    // Enough points and passes for a smooth sag that settles: drawn straight when taut (within a pixel or so),
-    // sagging about a fifth of a unit at two thirds of its length apart, and hanging well down when slack.
-    rope->segmentsQuantity = 12;
-    rope->constraints = 30;
+    // Links a little longer than the usual: drawn straight when taut (within a pixel or so), sagging about a
+    // seventh of a unit at two thirds of its length apart, and hanging well down when slack.
     rope->LengthFix = 2.5f;
     return root;
 }
