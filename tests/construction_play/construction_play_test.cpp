@@ -264,3 +264,33 @@ TEST_F(ConstructionPlay, GlueHoldsACrateOnTheWallAndAPadLiesFlatWhereItLanded) {
         EXPECT_EQ(report.at("objects").value("HangingSign(Clone)", 0), 1);
     }
 }
+
+TEST_F(ConstructionPlay, ARopeBetweenTwoCratesSagsWhenTheyAreBroughtTogether) {
+    _name = "slack";
+    for (Screen screen : {kDesktop, kPhone}) {
+        SCOPED_TRACE(screen.name);
+        Script s(screen);
+        // Paused: two crates placed in the air four apart and tied top to top; the second is carried over beside the
+        // first (paused, a drag carries the body along); then both drop, with four units of rope between them.
+        s.Click(5, "Pause");
+        s.Click(8, "Spawn");
+        s.Click(11, "SpawnMode");
+        s.Click(14, "Crate");
+        s.Tap(17, 6, 3);
+        s.Tap(22, 10, 3);
+        s.Click(27, "Rope");
+        s.Drag(30, 6, 3.4f, 10, 3.4f);
+        s.Click(42, "Rope");
+        s.Drag(45, 10, 3, 7.6f, 3, 10);
+        s.Click(60, "Unpause");
+        Json report = Play(s, 160);
+
+        const Json& ropes = report.at("constructions").at("ropes");
+        ASSERT_EQ(ropes.size(), 1u);
+        EXPECT_EQ(ropes[0].at("start"), "Crate(Clone)");
+        EXPECT_EQ(ropes[0].at("end"), "Crate(Clone)");
+        EXPECT_NEAR(ropes[0].at("length").get<float>(), 4, 0.05f);
+        EXPECT_LT(ropes[0].at("distance").get<float>(), 2) << "brought together";
+        EXPECT_GT(ropes[0].at("sag").get<float>(), 0.3f) << "the slack rope hangs down between them";
+    }
+}

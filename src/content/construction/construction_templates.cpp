@@ -100,7 +100,7 @@ GameObject* MakeRope() {
     line->sortingOrder = 40;   // over the bodies it ties
     auto* rope = root->AddComponent<RopeAttacher>();
     rope->RopeDetachSound = GameSounds::Get("rope_snap");
-    rope->lineWidth = 0.06f;
+    rope->lineWidth = 0.07f;
     // Links a little longer than the usual: drawn straight when taut (within a pixel or so), sagging about a
     // seventh of a unit at two thirds of its length apart, and hanging well down when slack.
     rope->LengthFix = 2.5f;
