@@ -3,6 +3,7 @@
 #include "content/audio/game_sounds.h"
 #include "content/construction/construction_templates.h"
 #include "content/human/human_template.h"
+#include "content/online/online_content.h"
 #include "content/play_scene_ui.h"
 #include "content/props.h"
 #include "content/tool_bar.h"
@@ -183,6 +184,7 @@ void PlayScene::Build(Scene& scene) {
     BuildProps();
     ConstructionTemplates::SetUpPlayScene();
     AddToolBar(scene);
+    OnlineContent::BuildServices();
 }
 
 }  // namespace Korvane

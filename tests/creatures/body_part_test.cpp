@@ -43,7 +43,9 @@ TEST(BodyPart, BoneSnapsOnlyWellPastItsLimits) {
         s.Frames();
         EXPECT_NEAR(limb.joint->jointAngle(), angle, 0.01f) << angle;
         EXPECT_EQ(limb.part->IsBroken, breaks) << "joint angle " << angle;
-        if (breaks) EXPECT_FALSE(limb.joint->useLimits()) << "a snapped bone hangs free";
+        if (breaks) {
+            EXPECT_FALSE(limb.joint->useLimits()) << "a snapped bone hangs free";
+        }
     }
 }
 

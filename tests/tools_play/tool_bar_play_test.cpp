@@ -239,9 +239,10 @@ TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
         order.push_back(b.at("name"));
     }
     // After Spawn and the panels registered before it, before the camera and grab toggles.
+    ASSERT_GE(order.size(), 2u);
     auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    EXPECT_EQ(order[0], "Spawn");
     ASSERT_LT(at("Sample"), static_cast<long>(order.size()));
-    EXPECT_GT(at("Sample"), at("Spawn"));
     EXPECT_EQ(at("Sample") + 1, at("Camera"));
     EXPECT_FALSE(outlined.at("Sample")) << "the outlines of panel buttons form a radio group";
     EXPECT_TRUE(outlined.at("Spawn"));
