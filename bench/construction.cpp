@@ -209,7 +209,10 @@ int main(int argc, char** argv) {
         totals.ropes += Ms(lateStart - ropesStart);
     });
 
+    // The second half is timed on its own too: by then the ropes' chains have unrolled and mostly settled.
+    Totals firstHalf;
     for (int frame = 0; frame < kFrames; ++frame) {
+        if (frame == kFrames / 2) firstHalf = totals;
         Clock::time_point start = Clock::now();
         FrameLoop::RunFrame(kFrame);
         totals.frames += Ms(Clock::now() - start);
@@ -245,6 +248,9 @@ int main(int argc, char** argv) {
     row("frame bookkeeping (input, removals, routines)", rest);
     std::printf("total simulation %.1f ms\n", total);
     std::printf("milliseconds per frame: %.2f\n", total / kFrames);
+    const double secondHalf = total - firstHalf.frames, secondBox2d = totals.box2d - firstHalf.box2d;
+    std::printf("second half: %.2f ms per frame, ratio %.2f\n", secondHalf / (kFrames - kFrames / 2),
+                secondBox2d > 0 ? secondHalf / secondBox2d : 0.0);
     std::printf("construction overhead ratio: %.2f\n", total / totals.box2d);
     std::fflush(stdout);
     scene.Clear();
