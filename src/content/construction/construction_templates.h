@@ -33,6 +33,13 @@ public:
     static void SetUpPlayScene();
 };
 
+// A cable, wire or chain on a template, drawn through `points` (objects of the template that move with it) as a
+// child of `parent` named `name`: a smooth curve through them (CurvedLine) or straight lines between them
+// (PointsLineConnector), `width` wide in `color`. For instance a bomb's cable to its detonator. (hanging_fixtures.cpp)
+engine::GameObject* AddCable(engine::GameObject& parent, const std::string& name,
+                             const std::vector<engine::GameObject*>& points, bool curved, float width,
+                             engine::Color color, int sortingOrder = 0);
+
 // Builds the two tool panels under the tool bar's canvas (construction_panels.cpp).
 engine::GameObject* BuildBuildPanel(engine::Transform& canvas);
 engine::GameObject* BuildRopePanel(engine::Transform& canvas);

@@ -60,15 +60,6 @@ void Pin(GameObject& go, RigidBody* to, Vector2 anchor) {
     hinge->SetAnchor(anchor);
 }
 
-engine::LineRenderer* Line(GameObject& go, float width, engine::Color color, int order) {
-    auto* line = go.AddComponent<engine::LineRenderer>();
-    line->SetWidth(width, width);
-    line->SetColors(color, color);
-    line->numCapVertices = 2;
-    line->sortingOrder = order;
-    return line;
-}
-
 constexpr int kChainLinks = 4;
 constexpr float kLinkLength = 0.2f;
 
@@ -81,7 +72,7 @@ GameObject* MakeHangingLamp() {
     GameObject* hook = Child("Hook", *root, {0, -0.11f});
 
     // The chain: light links pinned end to end, each an invisible body the curve runs through.
-    std::vector<engine::Ref<GameObject>> points{hook};
+    std::vector<GameObject*> points{hook};
     RigidBody* above = plate;
     float y = -0.11f;
     for (int i = 0; i < kChainLinks; ++i) {
@@ -90,7 +81,7 @@ GameObject* MakeHangingLamp() {
         RigidBody* body = SwingingBody(*link);
         body->SetMass(0.15f);
         Pin(*link, above, {0, kLinkLength});
-        points.emplace_back(link);
+        points.push_back(link);
         above = body;
     }
 
@@ -104,17 +95,14 @@ GameObject* MakeHangingLamp() {
     Drawing(*lamp, Art::LampShade(), 2);
     lamp->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family("impact_metal");
     Pin(*lamp, above, {0, 0.02f});
-    points.emplace_back(Child("Top", *lamp, {0, 0.02f}));
+    points.push_back(Child("Top", *lamp, {0, 0.02f}));
     // The bulb peeps out under the rim; its light shines on what lies behind.
     Drawing(*Child("Bulb", *lamp, {0, -0.43f}), Art::LampBulb(), 1);
     Drawing(*Child("Light", *lamp, {0, -0.48f}), Art::LampGlow(), -1);
 
-    GameObject* chain = Child("Chain", *root, {0, 0});
-    Line(*chain, 0.035f, engine::Color::Hex(0x2b2e33), 0);
-    auto* curve = chain->AddComponent<CurvedLine>();
-    curve->linePoints = points;
-    curve->width = engine::AnimationCurve::Linear({{0.0f, 0.04f}, {1.0f, 0.03f}});
-    curve->lineSegmentSize = 0.02f;
+    GameObject* chain = AddCable(*root, "Chain", points, true, 0.035f, engine::Color::Hex(0x2b2e33));
+    // A little heavier where it hangs from the plate.
+    chain->GetComponent<CurvedLine>()->width = engine::AnimationCurve::Linear({{0.0f, 0.04f}, {1.0f, 0.03f}});
     return root;
 }
 
@@ -140,13 +128,31 @@ GameObject* MakeHangingSign() {
     GameObject* left = Child("Eyelet", *board, {-size.x * 0.4f, eyeletY});
     GameObject* right = Child("Eyelet", *board, {size.x * 0.4f, eyeletY});
 
-    GameObject* wire = Child("Wire", *root, {0, 0});
-    Line(*wire, 0.02f, engine::Color::Hex(0x3c4046), 2);
-    wire->AddComponent<PointsLineConnector>()->Points = {left, root, right};
+    AddCable(*root, "Wire", {left, root, right}, false, 0.02f, engine::Color::Hex(0x3c4046), 2);
     return root;
 }
 
 }  // namespace
+
+GameObject* AddCable(GameObject& parent, const std::string& name, const std::vector<GameObject*>& points, bool curved,
+                     float width, engine::Color color, int sortingOrder) {
+    GameObject* cable = GameObject::Create(name, &parent.transform());
+    auto* line = cable->AddComponent<engine::LineRenderer>();
+    line->SetWidth(width, width);
+    line->SetColors(color, color);
+    line->numCapVertices = 2;
+    line->sortingOrder = sortingOrder;
+    std::vector<engine::Ref<GameObject>> refs(points.begin(), points.end());
+    if (curved) {
+        auto* curve = cable->AddComponent<CurvedLine>();
+        curve->linePoints = std::move(refs);
+        curve->width = engine::AnimationCurve::Linear({{0.0f, width}, {1.0f, width}});
+        curve->lineSegmentSize = 0.02f;   // smooth at the closest zoom, a few hundred points a cable
+    } else {
+        cable->AddComponent<PointsLineConnector>()->Points = std::move(refs);
+    }
+    return cable;
+}
 
 GameObject* ConstructionTemplates::HangingLampTemplate() {
     if (GameObject* existing = engine::Templates::Find("HangingLamp")) return existing;
