@@ -65,7 +65,7 @@ public:
     // Scrolls the spawn panel's catalogue down to its last category.
     void ScrollCatalogue(int frame) {
         float w = static_cast<float>(_screen.width), h = static_cast<float>(_screen.height);
-        if (_screen.mobile) ScreenDrag(frame, w * 0.2f, h * 0.15f, w * 0.2f, h * 0.75f);
+        if (_screen.mobile) ScreenDrag(frame, w * 0.3f, h * 0.15f, w * 0.3f, h * 0.75f);
         else _events.push_back({{"frame", frame}, {"wheel", -5}, {"sx", w * 0.3f}, {"sy", h * 0.4f}});
     }
     void Shot(int frame, const std::string& path) { _events.push_back({{"frame", frame}, {"screenshot", path}}); }
@@ -242,9 +242,9 @@ TEST_F(ConstructionPlay, GlueHoldsACrateOnTheWallAndAPadLiesFlatWhereItLanded) {
         s.Click(f + 34, "StickyPad");
         s.Tap(f + 37, 26.5f, 1.2f);
         s.Click(f + 42, "HangingLamp");
-        s.Tap(f + 45, 23, 8.5f);
+        s.Tap(f + 45, 25.5f, 9);     // both hang in the sky, clear of the open spawn panel on a phone
         s.Click(f + 50, "HangingSign");
-        s.Tap(f + 53, 25.5f, 7.5f);
+        s.Tap(f + 53, 27.8f, 8);
         s.Click(f + 58, "Spawn");
         Json report = Play(s, f + 150);
 
