@@ -216,9 +216,10 @@ public:
         // too narrow for both side by side.
         if (RectTransform* h = hint.get()) {
             const float hintLeft = left + panelWidth + 2 * kMargin;
-            const float hintWidth = 760;
-            if (hintLeft + hintWidth + kMargin <= size.x) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {hintWidth, 84});
-            else h->Place({0, 0}, {0, 0}, {left, kMargin}, {std::min(hintWidth, panelWidth), 84});
+            // As wide as it likes where there is room, narrower down to what its words need.
+            const float hintWidth = std::min(760.0f, size.x - hintLeft - kMargin);
+            if (hintWidth >= 560) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {hintWidth, 84});
+            else h->Place({0, 0}, {0, 0}, {left, kMargin}, {std::min(760.0f, panelWidth), 84});
         }
     }
 
