@@ -74,7 +74,7 @@ const WeaponData kWeapons[] = {
     {"Sword",   0.5f,  true,  "blade_hit",    false, {true, false, 0.5f, 3, 0.2f, 18}, {}},
     {"Axe",     0.55f, false, "impact_metal", false, {true, false, 0.5f, 4, 0.25f, 18}, {}},
     {"Bat",     0.4f,  false, "impact_wood",  false, {false, false, 0.5f, 4, 0.25f, 18}, {}},
-    {"Spear",   0.45f, false, "impact_wood",  false, {true, true, 0.12f, 3, 0.15f, 30}, {}},
+    {"Spear",   0.45f, false, "impact_wood",  false, {true, true, 0.04f, 3, 0.15f, 80}, {}},
     {"Pistol",   0.25f, false, "impact_metal", true, {false}, {true, false, 0.3f, 1, 1, 0.16f, 0.02f, "Bullet", "Shell",
         {0.6f, 2.0f}, "gun_pistol", "", 0.12f, 0.03f, -1, "Pistol Slide", 0.04f}},
     {"Revolver", 0.3f,  false, "impact_metal", true, {false}, {true, false, 0.5f, 1, 0.5f, 0.3f, 0.03f, "Heavy Bullet", "Shell",
