@@ -137,10 +137,11 @@ GameObject* MakeShell(const char* name, bool shotgun) {
     root->SetLayer(BloodTemplates::GarbageLayer());
     auto* body = root->AddComponent<engine::RigidBody>();
     body->SetMass(shotgun ? 0.02f : 0.01f);
+    body->SetAngularDrag(3);   // a casing's spin dies quickly once it has bounced, so it comes to rest
     auto* box = root->AddComponent<engine::BoxCollider>();
     box->SetSize(shotgun ? Vector2{0.075f, 0.03f} : Vector2{0.05f, 0.018f});
-    box->SetFriction(0.6f);
-    box->SetBounciness(0.3f);
+    box->SetFriction(0.8f);
+    box->SetBounciness(0.15f);
     auto* sprite = root->AddComponent<engine::SpriteRenderer>();
     sprite->sprite = Art::Casing(shotgun);
     sprite->sortingOrder = 12;
@@ -202,7 +203,7 @@ void SetUpGun(const WeaponData& w, const WeaponShape& shape, GameObject* root, W
     gun._projectile = engine::Templates::Find(w.gun.projectile);
     gun.Shell = engine::Templates::Find(w.gun.shell);
     gun.ShellForce = w.gun.shellForce;
-    gun.ShellRotation = 900;
+    gun.ShellRotation = 600;
     gun._useSounds = GameSounds::Family(w.gun.report);
     if (*w.gun.rack) gun.ReloadSound = GameSounds::Get(w.gun.rack);
     GameObject* muzzle = Point("Muzzle", root, shape.muzzle);
