@@ -80,7 +80,7 @@ private:
         if (!_opt.script.empty()) {
             std::string error;
             if (!InputScript::Load(_opt.script, _script, error)) {
-                Say(fmt::format("script \"{}\" refused: {}", _opt.script, error));
+                Say(fmt::format("script \"{}\" refused: {}", Printable(_opt.script, 200), error));
                 return App::kExitUsage;
             }
         }
