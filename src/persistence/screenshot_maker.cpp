@@ -75,24 +75,49 @@ bool ScreenshotMaker::Prepare() {
 }
 
 void ScreenshotMaker::Update() {
-    if (!captureScreenshot) return;
+    // A picture on its way arrives first; a new request waits for it, so neither is lost.
+    if (_renderTexture && _renderTexture->pixelsPending() && !TakeArrivedPixels(captureScreenshot)) return;
+    if (!captureScreenshot) {
+        Finish();
+        return;
+    }
     captureScreenshot = false;
     engine::GameObject* hidden = hideDuringCapture.get();
     const bool hide = hidden && hidden->activeSelf();
     if (hide) hidden->SetActive(false);
-
-    engine::Camera* camera = GetComponent<engine::Camera>();
-    if (camera && Prepare()) {
-        camera->targetTexture = _renderTexture;
-        std::string error;
-        const bool read = camera->Render() && _renderTexture->ReadPixels(0, 0, captureWidth, captureHeight,
-                                                                          _screenShot, &error);
-        camera->targetTexture = nullptr;
-        if (read) HandOver(std::move(_screenShot), uniqueFilename(captureWidth, captureHeight));
-        else engine::Log::Warning("the preview \"{}\" was not taken: {}", levelName, error.empty() ? "no drawing device" : error);
-    }
-
+    Shoot();
     if (hide) hidden->SetActive(true);
+    if (!_renderTexture || !_renderTexture->pixelsPending()) Finish();
+}
+
+// Draws the view into the target and asks for its pixels; they are taken in a later frame.
+void ScreenshotMaker::Shoot() {
+    engine::Camera* camera = GetComponent<engine::Camera>();
+    if (!camera || !Prepare()) return;
+    camera->targetTexture = _renderTexture;
+    std::string error;
+    const bool asked = camera->Render() && _renderTexture->StartReadPixels(&error);
+    camera->targetTexture = nullptr;
+    if (!asked) {
+        engine::Log::Warning("the preview \"{}\" was not taken: {}", levelName, error.empty() ? "no drawing device" : error);
+        return;
+    }
+    _pendingName = levelName + "." + FormatName(format);
+    _waitedFrames = 0;
+}
+
+bool ScreenshotMaker::TakeArrivedPixels(bool wait) {
+    if (_renderTexture->TakePixels(_screenShot, wait)) {
+        HandOver(std::move(_screenShot), _pendingName);
+        return true;
+    }
+    if (_renderTexture->pixelsPending() && ++_waitedFrames <= kMaxWaitFrames && !wait) return false;
+    engine::Log::Warning("the preview \"{}\" never arrived from the drawing device", _pendingName);
+    _renderTexture.reset();   // the request goes with it
+    return true;
+}
+
+void ScreenshotMaker::Finish() {
     if (!optimizeForManyScreenshots) {
         _renderTexture.reset();
         _screenShot = {};
@@ -102,19 +127,18 @@ void ScreenshotMaker::Update() {
 
 // The pixels leave the main thread here: the writer encodes and writes them, and the outcome comes back at a
 // frame boundary.
-void ScreenshotMaker::HandOver(engine::Image pixels, const std::string& path) {
-    const std::string name = levelName + "." + FormatName(format);
-    std::optional<std::string> safe = engine::Files::Join(BlueprintFolder::Path(), name);
-    if (!safe) {
+void ScreenshotMaker::HandOver(engine::Image pixels, const std::string& name) {
+    std::optional<std::string> path = engine::Files::Join(BlueprintFolder::Path(), name);
+    if (!path) {
         engine::Log::Warning("not writing a preview called \"{}\": not a plain file name", name);
-        _lastWrite = {path, false, false, "not a plain file name"};
+        _lastWrite = {BlueprintFolder::Path() + "/" + name, false, false, "not a plain file name"};
         return;
     }
-    _lastWrite = {*safe, true, false, {}};
+    _lastWrite = {*path, true, false, {}};
     const Format chosen = format;
     engine::Ref<ScreenshotMaker> self = this;
     engine::BackgroundFileWriter::EnqueueProduced(
-        *safe,
+        *path,
         [pixels = std::move(pixels), chosen](std::string& error) { return Encode(pixels, chosen, error); },
         [self](const engine::FileWriteResult& result) {
             ScreenshotMaker* maker = self.get();

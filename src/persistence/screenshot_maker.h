@@ -1,9 +1,9 @@
 #pragma once
-// The blueprint preview camera: on request it draws the view once into an off-screen picture, reads the pixels
-// back and hands them to the background writer, which encodes and writes the file on its own thread (the pixels
-// are its from then on), so a save never stalls a frame with encoding or the disk. The camera's object stays
-// inactive between requests, so it draws nothing the rest of the time; its camera is never part of the frame's
-// own drawing.
+// The blueprint preview camera: on request it draws the view once into an off-screen picture, asks for its pixels
+// without waiting for the drawing, takes them a frame or two later when they have arrived, and hands them to the
+// background writer, which encodes and writes the file on its own thread (the pixels are its from then on); so a
+// save never stalls a frame with the drawing's read-back, encoding or the disk. The camera's object stays inactive
+// between requests, so it draws nothing the rest of the time; its camera is never part of the frame's own drawing.
 #include "platform/render/image.h"
 #include "platform/render/render_target.h"
 #include "platform/scene/component.h"
@@ -51,10 +51,18 @@ protected:
 
 private:
     bool Prepare();
-    void HandOver(engine::Image pixels, const std::string& path);
+    void Shoot();
+    bool TakeArrivedPixels(bool wait);
+    void HandOver(engine::Image pixels, const std::string& name);
+    void Finish();
+
+    // Frames a picture may take to arrive before it is given up (the drawing device went away, say).
+    static constexpr int kMaxWaitFrames = 300;
 
     engine::RenderTargetPtr _renderTexture;
     engine::Image _screenShot;
+    std::string _pendingName;   // the file name of the picture on its way
+    int _waitedFrames = 0;
     WriteState _lastWrite;
 };
 

@@ -51,7 +51,8 @@ struct ShotScene : Korvane::testing::SceneFixture {
     void Shoot(const std::string& name) {
         maker->CaptureScreenshot(name);
         EXPECT_TRUE(cameraObject->activeSelf());
-        Frames(2);
+        // The pixels arrive from the drawing device a frame or so after the picture is drawn.
+        for (int frame = 0; frame < 200 && cameraObject->activeSelf(); ++frame) Frames(1);
         EXPECT_FALSE(cameraObject->activeSelf()) << "asleep again after its picture";
         ASSERT_TRUE(BackgroundFileWriter::WaitUntilWritten(20));
         Frames(1);   // the outcome arrives at a frame boundary
