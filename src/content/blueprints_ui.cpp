@@ -168,7 +168,7 @@ engine::GameObject* BuildEntryTemplate(engine::Transform& grid) {
 
 engine::GameObject* BuildGallery(engine::Transform& parent, BlueprintsPanel& panel) {
     engine::GameObject* gallery = ToolBarUi::Element("Gallery", &parent);
-    Background(gallery, engine::Color{0.08f, 0.09f, 0.11f, 0.97f});   // over the panel it stands in for
+    Background(gallery, engine::Color{0.08f, 0.09f, 0.11f, 1});   // over the panel it stands in for
     engine::GameObject* title = ToolBarUi::Label("Title", gallery->transform(), "Blueprints/Title", 40,
                                                  engine::TextAnchor::MiddleLeft);
     title->GetComponent<engine::RectTransform>()->Place({0, 1}, {0, 1}, {24, -14}, {600, 72});

@@ -5,6 +5,7 @@
 #include "platform/app/report.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/graphic.h"
 #include <algorithm>
 
 namespace Korvane {
@@ -19,8 +20,16 @@ void Fill(engine::ReportNode& n) {
     BlueprintsPanel* panel = scene ? scene->FindObjectOfType<BlueprintsPanel>(true) : nullptr;
     if (!panel) return;
     n.Set("selector", panel->selector() != nullptr);
-    n.Set("gallery", static_cast<int>(std::count_if(panel->BuiltPanels.begin(), panel->BuiltPanels.end(),
-                                                    [](const auto& e) { return e && e->activeInHierarchy(); })));
+    // The gallery's entries while it is open, each with whether its preview picture is shown.
+    engine::ReportNode gallery = n.Array("gallery");
+    for (const engine::Ref<engine::GameObject>& ref : panel->BuiltPanels) {
+        engine::GameObject* entry = ref.get();
+        if (!entry || !entry->activeInHierarchy()) continue;
+        engine::ReportNode e = gallery.AddObject();
+        e.Set("name", entry->name());
+        engine::RawImage* picture = entry->GetComponentInChildren<engine::RawImage>(true);
+        e.Set("preview", picture && picture->texture != nullptr);
+    }
     engine::ReportNode loaded = n.Object("loaded");
     loaded.Set("name", panel->loadedName());
     loaded.Set("waitsForPlacement", panel->isReadyToPlaceBlueprint());

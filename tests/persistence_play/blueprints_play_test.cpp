@@ -1,0 +1,117 @@
+// The blueprints tool played as a player would, in whole headless runs of the game: save what stands on the ground
+// as "bridge", start the game again, find it in the gallery with its preview, and place it twice; both copies
+// come to stand as the original did.
+#include "content/game.h"
+#include "platform/app/app.h"
+#include "platform/render/image.h"
+#include "support/play_run.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+class BlueprintsPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Korvane::RegisterGame();
+        char pattern[] = "/tmp/korvane-blueprints-play-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    // One run of the game on this test's data folder: each run is the game started afresh.
+    Json Play(const Json& script, int frames) {
+        engine::RunOptions o;
+        o.frames = frames;
+        o.seed = 1;
+        o.dataDir = _dir + "/data";
+        return play_test::RunPlayScene(_dir, script, o);
+    }
+
+    static Json Click(int frame, const std::string& name) { return {{"frame", frame}, {"click", name}}; }
+    static Json Mouse(int frame, const char* action, float x, float y) {
+        return {{"frame", frame}, {"mouse", action}, {"x", x}, {"y", y}};
+    }
+
+    std::string _dir;
+};
+
+struct Placed {
+    std::string name;
+    float x, y;
+};
+
+std::vector<Placed> Props(const Json& report, const std::string& name) {
+    std::vector<Placed> out;
+    for (const Json& p : report.at("props"))
+        if (p.at("name") == name) out.push_back({name, p.at("position")[0].get<float>(), p.at("position")[1].get<float>()});
+    std::sort(out.begin(), out.end(), [](const Placed& a, const Placed& b) { return a.x < b.x; });
+    return out;
+}
+
+}  // namespace
+
+TEST_F(BlueprintsPlay, SaveRestartFindInTheGalleryAndPlaceTwice) {
+    // The first run: the crate, the ball and the barrel (and the human among them) under one rectangle.
+    const float left = -4.5f, top = 2.2f, right = 4, bottom = -0.5f;
+    const Json save = {Click(5, "Blueprints"), Click(8, "BlueprintName"), {{"frame", 10}, {"text", "bridge"}},
+                       Click(12, "SaveBlueprint"), Mouse(30, "down", left, top), Mouse(33, "move", 0, 1),
+                       Mouse(36, "move", right, bottom), {{"frame", 40}, {"mouse", "up"}}};
+    const Json saved = Play(save, 70);
+    const Json& first = saved.at("blueprints");
+    ASSERT_EQ(first.at("last").at("action"), "save");
+    ASSERT_TRUE(first.at("last").at("ok").get<bool>()) << first.dump();
+    EXPECT_EQ(first.at("files"), Json::array({"bridge.bp"}));
+    // The preview is on its way when the run ends, or written; the game finishes writing it as it quits.
+    EXPECT_TRUE(first.at("preview").at("ok").get<bool>() || first.at("preview").at("pending").get<bool>()) << first.dump();
+    engine::Image preview;
+    std::string error;
+    ASSERT_TRUE(engine::ReadPngFile(_dir + "/data/Blueprints/bridge.png", preview, &error)) << error;
+    EXPECT_EQ(preview.width, 1280);
+    EXPECT_EQ(preview.height, 720);
+    const std::vector<Placed> crate = Props(saved, "Crate"), barrel = Props(saved, "Barrel");
+    ASSERT_EQ(crate.size(), 1u);
+    ASSERT_EQ(barrel.size(), 1u);
+
+    // The game again: the gallery shows the blueprint with its preview.
+    const Json gallery = Play({Click(5, "Blueprints"), Click(10, "LoadBlueprint")}, 20);
+    EXPECT_EQ(gallery.at("blueprints").at("gallery"), Json::parse(R"([{"name": "bridge", "preview": true}])"));
+
+    // And again: zoomed out to make room, placed twice beside the original props, and left to settle.
+    Json place;
+    for (int f = 2; f < 10; ++f) place.push_back({{"frame", f}, {"wheel", -1}});
+    const float x1 = 9, x2 = 18, y = 4;
+    for (auto [frame, x] : {std::pair{20, x1}, std::pair{60, x2}}) {
+        place.push_back(Click(frame, frame == 20 ? "Blueprints" : "LoadBlueprint"));
+        if (frame == 20) place.push_back(Click(frame + 5, "LoadBlueprint"));
+        place.push_back(Click(frame + 10, "bridge/Pick"));
+        place.push_back(Mouse(frame + 15, "down", x, y));
+        place.push_back({{"frame", frame + 17}, {"mouse", "up"}});
+    }
+    const Json placed = Play(place, 260);
+    const Json& last = placed.at("blueprints").at("last");
+    EXPECT_EQ(last.at("action"), "place");
+    EXPECT_TRUE(last.at("ok").get<bool>());
+    // The centre of the rectangle: every piece keeps its place around it, and comes to rest as the original did.
+    const float cx = (left + right) / 2;
+    for (auto [name, original] : {std::pair{std::string("Crate(Clone)"), crate[0]}, std::pair{std::string("Barrel(Clone)"), barrel[0]}}) {
+        const std::vector<Placed> copies = Props(placed, name);
+        ASSERT_EQ(copies.size(), 2u) << name;
+        for (size_t i = 0; i < 2; ++i) {
+            const float at = i == 0 ? x1 : x2;
+            EXPECT_NEAR(copies[i].x - at, original.x - cx, 0.3f) << name << " copy " << i;
+            EXPECT_NEAR(copies[i].y, original.y, 0.05f) << name << " copy " << i << " stands on the ground";
+        }
+    }
+}
