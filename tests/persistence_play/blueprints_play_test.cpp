@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ protected:
         char pattern[] = "/tmp/korvane-blueprints-play-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         _dir = pattern;
+        // A player outside the consent regions: no consent dialog over the tool bar at the first start.
+        fs::create_directories(_dir + "/data");
+        std::ofstream(_dir + "/data/settings.json") << R"({"consent_required": false})";
     }
     void TearDown() override { fs::remove_all(_dir); }
 
