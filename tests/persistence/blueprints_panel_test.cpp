@@ -3,6 +3,8 @@
 // blueprint is placed at the pointer, and bad files, names and folders are refused on the status line with nothing
 // saved lost.
 #include "content/blueprints_ui.h"
+#include "content/human/human_template.h"
+#include "content/spawn_catalogue.h"
 #include "content/props.h"
 #include "core/camera.h"
 #include "core/input.h"
@@ -16,6 +18,8 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/image.h"
 #include "platform/render/texture.h"
+#include "platform/scene/application.h"
+#include "platform/scene/log.h"
 #include "platform/scene/templates.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -361,4 +365,55 @@ TEST(BlueprintsPanel, TheSelectionHoldsTheCameraAndEndsWithThePanel) {
     s.MouseUp();
     s.Frames(1);
     EXPECT_TRUE(BlueprintFolder::List().empty());
+}
+
+// Every template the spawn panel offers loads by its name, and a copy of one saved in a blueprint names it again;
+// no other template (a stain, a particle effect, the selection rectangle) can be named into the scene.
+TEST(BlueprintsPanel, TemplatesLoadByNameFromTheSpawnCatalogueOnly) {
+    PanelScene s;
+    Korvane::HumanTemplate::Register();
+    const std::vector<Korvane::SpawnEntry> entries = Korvane::SpawnCatalogue::Entries();
+    ASSERT_FALSE(entries.empty());
+    for (const Korvane::SpawnEntry& e : entries) {
+        GameObject* loaded = Korvane::TemplateResources::Load(e.templateName);
+        ASSERT_NE(loaded, nullptr) << e.templateName;
+        EXPECT_EQ(loaded, Templates::Find(e.templateName)) << e.templateName;
+    }
+    for (const char* internal : {"Blueprint Selector", "Splat 1", "Blood", "Bruise", "", "Crate(Clone)"})
+        EXPECT_EQ(Korvane::TemplateResources::Load(internal), nullptr) << internal;
+
+    // Props carry their body on the copy's root, so a saved copy names its template: it comes back.
+    float x = -3;
+    for (const std::string& name : Korvane::Props::Names()) {
+        Instantiate(*Templates::Find(name), {x, 1, 0}, 0);
+        x += 2;
+    }
+    s.Frames(1);
+    s.SaveArea("props", {-4, 3}, {4, -1});
+    const Blueprint b = s.Saved("props.bp");
+    EXPECT_EQ(BlueprintsPanel::PlacedObjectCount(b), Korvane::Props::Names().size());
+    for (const std::string& name : Korvane::Props::Names()) EXPECT_NE(Named(b, name), nullptr) << name;
+}
+
+TEST(BlueprintsPanel, DevelopmentBuildsLogTheGalleryAndTheLeftOutParts) {
+    PanelScene s;
+    std::string error;
+    Blueprint b;
+    b.BlueprintParts.push_back({"Spaceship", {0, 0}, 0, {1, 1}, false});
+    ASSERT_TRUE(BlueprintFolder::Save("odd.bp", b, error));
+    for (bool development : {true, false}) {
+        Application::SetDevelopmentBuild(development);
+        Log::SetCapture(true);
+        s.panel->BuildGallery();
+        s.panel->Load("odd.bp");
+        s.Press({0, 0});
+        const std::vector<std::string> lines = Log::Captured();
+        Log::SetCapture(false);
+        auto logged = [&](const std::string& part) {
+            return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+        };
+        EXPECT_EQ(logged(BlueprintFolder::PathOf("odd.bp")), development) << "development " << development;
+        EXPECT_EQ(logged("\"Spaceship\""), development) << "development " << development;
+    }
+    Application::SetDevelopmentBuild(KORVANE_DEV_BUILD_DEFAULT);
 }
