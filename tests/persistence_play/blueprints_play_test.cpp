@@ -119,3 +119,62 @@ TEST_F(BlueprintsPlay, SaveRestartFindInTheGalleryAndPlaceTwice) {
         }
     }
 }
+
+#if __has_include("construction/plank.h")
+// A construction of planks, a rope and crates: built with the build and rope tools, saved as "bridge", and placed
+// twice after a restart; both copies stand as the original does, plank for plank and rope for rope.
+TEST_F(BlueprintsPlay, ABridgeOfPlanksAndARopeComesBackTwice) {
+    Json build = {Click(3, "Spawn"), Click(6, "SpawnMode"), Click(9, "Crate"), Mouse(12, "down", 5, 0.5),
+                  {{"frame", 14}, {"mouse", "up"}}, Mouse(16, "down", 9, 0.5), {{"frame", 18}, {"mouse", "up"}},
+                  Click(30, "Grab"), Click(32, "Build"),   // the grab tool off: presses on the crates build
+                  Mouse(40, "down", 4.4f, 1.12f), Mouse(43, "move", 7, 1.12f), Mouse(46, "move", 9.6f, 1.12f),
+                  {{"frame", 48}, {"mouse", "up"}},
+                  Mouse(70, "down", 6, 0.4f), Mouse(73, "move", 7, 1.1f), Mouse(76, "move", 8, 1.9f),
+                  {{"frame", 78}, {"mouse", "up"}},
+                  Click(90, "Rope"), Mouse(95, "down", 5, 0.5f), Mouse(98, "move", 7, 0.4f), Mouse(101, "move", 9, 0.5f),
+                  {{"frame", 103}, {"mouse", "up"}},
+                  Click(110, "Spawn"), Click(113, "Crate"), Mouse(116, "down", 7, 3.2f), {{"frame", 118}, {"mouse", "up"}},
+                  Click(185, "Blueprints"), Click(188, "BlueprintName"), {{"frame", 190}, {"text", "bridge"}},
+                  Click(192, "SaveBlueprint"), Mouse(200, "down", 3.8f, 3.8f), Mouse(203, "move", 7, 1.5f),
+                  Mouse(206, "move", 10.2f, -0.3f), {{"frame", 210}, {"mouse", "up"}}};
+    const Json built = Play(build, 240);
+    ASSERT_TRUE(built.at("blueprints").at("last").at("ok").get<bool>()) << built.at("blueprints").dump();
+    const Json& original = built.at("constructions");
+    ASSERT_EQ(original.at("planks").size(), 2u);
+    ASSERT_EQ(original.at("ropes").size(), 1u);
+    const float cx = (3.8f + 10.2f) / 2, cy = (3.8f - 0.3f) / 2;
+
+    Json place;
+    for (int f = 2; f < 10; ++f) place.push_back({{"frame", f}, {"wheel", -1}});
+    const float xs[2] = {12, 20};
+    for (int i = 0; i < 2; ++i) {
+        const int frame = 20 + 50 * i;
+        place.push_back(Click(frame, i == 0 ? "Blueprints" : "LoadBlueprint"));
+        if (i == 0) place.push_back(Click(frame + 5, "LoadBlueprint"));
+        place.push_back(Click(frame + 10, "bridge/Pick"));
+        place.push_back(Mouse(frame + 15, "down", xs[i], cy));
+        place.push_back({{"frame", frame + 17}, {"mouse", "up"}});
+    }
+    const Json placed = Play(place, 300);
+    const Json& copies = placed.at("constructions");
+    ASSERT_EQ(copies.at("planks").size(), 4u);
+    ASSERT_EQ(copies.at("groups").size(), 2u) << "each copy's planks form their own construction";
+    ASSERT_EQ(copies.at("ropes").size(), 2u);
+    for (const Json& rope : copies.at("ropes")) {
+        EXPECT_FALSE(rope.at("broken").get<bool>());
+        EXPECT_NEAR(rope.at("length").get<float>(), original.at("ropes")[0].at("length").get<float>(), 1e-3);
+    }
+    for (const Json& plank : original.at("planks")) {
+        const float fx = plank.at("from")[0].get<float>(), fy = plank.at("from")[1].get<float>();
+        for (float x : xs) {
+            const auto match = std::find_if(copies.at("planks").begin(), copies.at("planks").end(), [&](const Json& c) {
+                return std::abs(c.at("from")[0].get<float>() - (fx - cx + x)) < 0.1f &&
+                       std::abs(c.at("from")[1].get<float>() - fy) < 0.05f &&
+                       std::abs(c.at("length").get<float>() - plank.at("length").get<float>()) < 0.01f &&
+                       c.at("welds") == plank.at("welds");
+            });
+            EXPECT_NE(match, copies.at("planks").end()) << "a copy of " << plank.dump() << " at " << x;
+        }
+    }
+}
+#endif
