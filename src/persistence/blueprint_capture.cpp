@@ -42,6 +42,13 @@ std::string TemplateNameOf(std::string name) {
     return name;
 }
 
+// A name from a blueprint file as a log line shows it: short, on one line.
+std::string ForLog(std::string_view name) {
+    std::string out;
+    for (char c : name.substr(0, 64)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    return out;
+}
+
 BlueprintRecords::SVector3 Relative(engine::Vector2 world, engine::Vector2 centre) {
     return {world.x - centre.x, world.y - centre.y};
 }
@@ -165,7 +172,7 @@ void BlueprintsPanel::SpawnParts(engine::Vector3 at, int& skipped) {
         if (!original) {
             ++skipped;
             if (engine::Application::isDevelopmentBuild())
-                engine::Log::Info("blueprint: no template \"{}\"; that part is left out", part.TemplateName);
+                engine::Log::Info("blueprint: no template \"{}\"; that part is left out", ForLog(part.TemplateName));
             continue;
         }
         engine::GameObject* placed = engine::Instantiate(*original, at + part.Position.GetV(), part.Rotation);

@@ -33,6 +33,9 @@ void Show(const engine::Ref<engine::GameObject>& ref, bool on) {
     if (engine::GameObject* go = ref.get()) go->SetActive(on);
 }
 
+// A picture not read yet: dark grey, apart from the black of a missing one.
+constexpr engine::Color kLoadingColor{0.22f, 0.23f, 0.26f, 1};
+
 // The widest picture a gallery entry keeps: previews are halved down to it, so a gallery of many blueprints does
 // not hold full-size pictures.
 constexpr int kEntryPictureWidth = 400;
@@ -93,6 +96,7 @@ void BlueprintsPanel::OnDisable() {
 }
 
 void BlueprintsPanel::Update() {
+    ShowNextPreview();
     const bool pressedOnScene = Input::Down() && !Input::IsInputOverUI();
     if (_isReadyToPlaceBlueprint) {
         Show(TouchAnywhereToLoadMessage, true);
@@ -147,6 +151,7 @@ void BlueprintsPanel::BuildGallery() {
     for (const engine::Ref<engine::GameObject>& entry : BuiltPanels)
         if (entry) engine::Destroy(entry);
     BuiltPanels.clear();
+    _pendingPreviews.clear();
     IsUsingSelector = false;
     Show(SelectMessage, false);
 
@@ -169,7 +174,10 @@ engine::GameObject* BlueprintsPanel::BuildEntry(const std::string& fileName) {
     const std::string name = BlueprintFolder::NameOf(fileName);
     entry->SetName(name);
     std::vector<engine::Graphic*> images = Images(*entry);
-    if (images.size() >= 2) ShowPicture(*images[1], BlueprintFolder::PreviewPathOf(fileName));
+    if (images.size() >= 2) {
+        images[1]->color = kLoadingColor;
+        _pendingPreviews.push_back({images[1], BlueprintFolder::PreviewPathOf(fileName)});
+    }
     if (engine::Text* label = entry->GetComponentInChildren<engine::Text>(true)) label->SetText(name);
 
     std::vector<engine::Button*> buttons = entry->GetComponentsInChildren<engine::Button>(true);
@@ -192,6 +200,14 @@ engine::GameObject* BlueprintsPanel::BuildEntry(const std::string& fileName) {
     }
     entry->SetActive(true);
     return entry;
+}
+
+void BlueprintsPanel::ShowNextPreview() {
+    engine::GameObject* gallery = PreviewsPanel.get();
+    if (_pendingPreviews.empty() || !gallery || !gallery->activeInHierarchy()) return;
+    PendingPreview next = std::move(_pendingPreviews.front());
+    _pendingPreviews.erase(_pendingPreviews.begin());
+    if (engine::Graphic* image = next.image.get()) ShowPicture(*image, next.path);
 }
 
 void BlueprintsPanel::Load(const std::string& filename) {

@@ -15,6 +15,7 @@
 namespace engine {
 class Collider;
 class GameObject;
+class Graphic;
 struct Image;
 class InputField;
 class Text;
@@ -106,6 +107,7 @@ private:
     void SpawnPlanks(engine::Vector3 at);
     void SpawnRopes(engine::Vector3 at);
     engine::GameObject* BuildEntry(const std::string& fileName);
+    void ShowNextPreview();
     void Report(std::string action, std::string name, bool ok, std::string message);
 
     engine::Ref<engine::GameObject> _selectorInstance;
@@ -114,6 +116,13 @@ private:
     std::string _loadedName;
     bool _isReadyToPlaceBlueprint = false;
     Outcome _lastOutcome;
+    // Gallery pictures still to be read: one a frame, so a gallery of many blueprints opens at once and its
+    // previews come in over the next frames.
+    struct PendingPreview {
+        engine::Ref<engine::Graphic> image;
+        std::string path;
+    };
+    std::vector<PendingPreview> _pendingPreviews;
 };
 
 }  // namespace Korvane

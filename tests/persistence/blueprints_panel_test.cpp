@@ -255,6 +255,9 @@ TEST(BlueprintsPanel, TheGalleryShowsEachBlueprintWithItsPreviewAndDeletesToABac
     for (const Ref<GameObject>& e : s.panel->BuiltPanels) entries[e->name()] = e.get();
     ASSERT_EQ(entries.size(), 3u) << "every blueprint but the unnamed one";
     auto picture = [&](const std::string& name) { return entries.at(name)->GetComponentInChildren<RawImage>(true); };
+    EXPECT_EQ(picture("red")->texture, nullptr) << "the gallery opens at once, its pictures come in frame by frame";
+    EXPECT_GT(picture("red")->color.r, 0.1f) << "not read yet: grey, not the black of a missing picture";
+    s.Frames(3);
     ASSERT_NE(picture("red")->texture, nullptr);
     EXPECT_GT(picture("red")->texture->pixels().GetPixel(3, 3).r, 0.9f);
     ASSERT_NE(picture("bp.bp")->texture, nullptr) << "a name with bp in it finds its own preview";
