@@ -1,5 +1,6 @@
 #include "content/game.h"
 #include "content/blueprints_ui.h"
+#include "content/editing_tools.h"
 #include "content/online/online_content.h"
 #include "content/play_scene.h"
 #include "content/props.h"
@@ -97,6 +98,7 @@ void RegisterGame() {
     Report::AddSection("props", ReportProps);   // the section itself is the list
     RegisterToolPanel("Blueprints", BlueprintsUi::Build);
     BlueprintsReport::Register();
+    RegisterEditingTools();
     OnlineContent::Register();
 }
 
