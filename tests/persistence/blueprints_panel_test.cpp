@@ -420,3 +420,18 @@ TEST(BlueprintsPanel, DevelopmentBuildsLogTheGalleryAndTheLeftOutParts) {
     }
     Application::SetDevelopmentBuild(KORVANE_DEV_BUILD_DEFAULT);
 }
+
+// More than a blueprint may place is not saved (it could not be loaded again), and the panel says why.
+TEST(BlueprintsPanel, ACaptureOfMoreThanABlueprintPlacesIsNotSaved) {
+    PanelScene s;
+    const int side = 23;   // 529 crates
+    for (int i = 0; i < side * side; ++i)   // frozen, so the pile stays inside the rectangle
+        s.Crate({-5.5f + 0.5f * (i % side), -2.5f + 0.2f * (i / side)})
+            ->GetComponent<RigidBody>()
+            ->SetConstraints(RigidbodyConstraints::FreezeAll);
+    s.Frames(1);
+    s.SaveArea("pile", {-6, 3}, {6, -3});
+    EXPECT_FALSE(fs::exists(BlueprintFolder::PathOf("pile.bp")));
+    EXPECT_FALSE(s.panel->lastOutcome().ok);
+    EXPECT_NE(s.Status().find("529 objects (at most 500)"), std::string::npos) << s.Status();
+}
