@@ -2,8 +2,8 @@
 #include "core/camera.h"
 #include "core/input.h"
 #include "persistence/blueprint_folder.h"
-#include "persistence/blueprints_texts.h"
 #include "persistence/blueprints_panel.h"
+#include "persistence/blueprints_texts.h"
 #include "persistence/screenshot_maker.h"
 #include "persistence/template_resources.h"
 #include "platform/physics/collider.h"
@@ -17,10 +17,8 @@
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
-#include "platform/services/localization.h"
 #include "platform/ui/input_field.h"
 #include <algorithm>
-#include <fmt/format.h>
 #include <unordered_set>
 
 #if __has_include("construction/plank.h")
@@ -68,16 +66,14 @@ void BlueprintsPanel::Capture() {
     engine::GameObject* selector = _selectorInstance.get();
     const engine::Vector2 start = _dragStartPoint, end = Input::WorldPosition();
     std::vector<engine::Collider*> colliders = engine::Physics::OverlapAreaAll(start, end);
-    // The selector's own collider is always among them: one more is something to save.
-    if (colliders.size() < 2 || !selector) {
-        if (_selectorInstance) engine::Destroy(_selectorInstance);
-        _selectorInstance = nullptr;
-        Report("save", {}, false, BlueprintsTexts::Say("Blueprints/NothingCaught"));
-        return;
-    }
     BlueprintPlanks.clear();
     BlueprintParts.clear();
     BlueprintRopes.clear();
+    // The selector's own collider is always among them: it takes one more to have something to save.
+    if (colliders.size() < 2 || !selector) {
+        NothingCaught();
+        return;
+    }
     engine::Renderer* sprite = selector->GetComponentInChildren<engine::Renderer>(true);
     const engine::Vector2 centre = sprite ? sprite->bounds().center() : (start + end) * 0.5f;
     std::unordered_set<const engine::RigidBody*> recorded;
@@ -87,11 +83,24 @@ void BlueprintsPanel::Capture() {
         CaptureBody(*collider, centre);
         CaptureRopes(body->gameObject(), centre);
     }
+    // Scenery without a body (the ground under the rectangle) is no part of a blueprint: a rectangle over empty
+    // ground saves nothing.
+    if (BlueprintPlanks.empty() && BlueprintParts.empty() && BlueprintRopes.empty()) {
+        NothingCaught();
+        return;
+    }
     WriteCapture();
     engine::Destroy(_selectorInstance);
     _selectorInstance = nullptr;
     IsUsingSelector = false;
     _isReadyToPlaceBlueprint = false;
+}
+
+void BlueprintsPanel::NothingCaught() {
+    if (_selectorInstance) engine::Destroy(_selectorInstance);
+    _selectorInstance = nullptr;
+    IsUsingSelector = false;
+    Report("save", {}, false, BlueprintsTexts::Say("Blueprints/NothingCaught"));
 }
 
 void BlueprintsPanel::CaptureBody(engine::Collider& collider, engine::Vector2 centre) {

@@ -100,6 +100,7 @@ protected:
 private:
     void StartSelection();
     void Capture();
+    void NothingCaught();
     void CaptureBody(engine::Collider& collider, engine::Vector2 centre);
     void CaptureRopes(engine::GameObject& bodyObject, engine::Vector2 centre);
     void WriteCapture();

@@ -170,7 +170,9 @@ TEST(BlueprintsPanel, CapturesWhatTheRectangleHoldsAroundItsCentre) {
 
 TEST(BlueprintsPanel, EmptyGroundWritesNothingAndNamesStayInsideTheFolder) {
     PanelScene s;
-    s.SaveArea("nothing", {-4, 4}, {-3, 3});
+    s.AddBox("Ground", {0, -2}, {20, 1}, BodyType::Static);   // scenery under the rectangle is nothing to save
+    s.Frames(1);
+    s.SaveArea("nothing", {-4, 4}, {-3, -2});
     EXPECT_TRUE(BlueprintFolder::List().empty());
     EXPECT_FALSE(fs::exists(BlueprintFolder::PathOf("nothing.bp")));
     EXPECT_EQ(s.panel->lastOutcome().ok, false);
