@@ -8,7 +8,6 @@
 #include "persistence/template_resources.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
-#include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderer.h"
@@ -18,6 +17,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
 #include "platform/ui/input_field.h"
+#include "tools/area_selector.h"
 #include <algorithm>
 #include <unordered_set>
 
@@ -65,12 +65,13 @@ void Freeze(engine::GameObject& placed, bool frozen) {
 void BlueprintsPanel::Capture() {
     engine::GameObject* selector = _selectorInstance.get();
     const engine::Vector2 start = _dragStartPoint, end = Input::WorldPosition();
-    std::vector<engine::Collider*> colliders = engine::Physics::OverlapAreaAll(start, end);
+    // The colliders of bodies only: the selector's own and the scenery's (the ground under the rectangle) are no
+    // part of a blueprint, so a rectangle over empty ground saves nothing.
+    std::vector<engine::Collider*> colliders = AreaSelector::BodyColliders(start, end);
     BlueprintPlanks.clear();
     BlueprintParts.clear();
     BlueprintRopes.clear();
-    // The selector's own collider is always among them: it takes one more to have something to save.
-    if (colliders.size() < 2 || !selector) {
+    if (colliders.empty() || !selector) {
         NothingCaught();
         return;
     }
@@ -82,12 +83,6 @@ void BlueprintsPanel::Capture() {
         if (!body || !recorded.insert(body).second) continue;
         CaptureBody(*collider, centre);
         CaptureRopes(body->gameObject(), centre);
-    }
-    // Scenery without a body (the ground under the rectangle) is no part of a blueprint: a rectangle over empty
-    // ground saves nothing.
-    if (BlueprintPlanks.empty() && BlueprintParts.empty() && BlueprintRopes.empty()) {
-        NothingCaught();
-        return;
     }
     WriteCapture();
     engine::Destroy(_selectorInstance);

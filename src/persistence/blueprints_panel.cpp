@@ -6,7 +6,6 @@
 #include "persistence/blueprint_folder.h"
 #include "persistence/blueprints_texts.h"
 #include "persistence/template_resources.h"
-#include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/image.h"
 #include "platform/render/sprite.h"
@@ -21,6 +20,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "tools/area_selector.h"
 #include <algorithm>
 #include <filesystem>
 
@@ -108,10 +108,7 @@ void BlueprintsPanel::Update() {
     }
     if (IsUsingSelector && pressedOnScene) StartSelection();
     engine::GameObject* selector = _selectorInstance.get();
-    if (selector && Input::Hold()) {
-        const engine::Vector3 p = Input::WorldPosition();
-        selector->transform().SetLocalScale({p.x - _dragStartPoint.x, _dragStartPoint.y - p.y, 0});
-    }
+    if (selector && Input::Hold()) AreaSelector::Stretch(*selector, _dragStartPoint, Input::WorldPosition());
     if (selector && Input::Up()) {
         IsUsingSelector = false;
         Capture();
@@ -132,10 +129,8 @@ void BlueprintsPanel::StartSelection() {
     engine::GameObject* original = _selectorTemplate.get();
     if (!original) return;
     if (_selectorInstance) engine::Destroy(_selectorInstance);
-    engine::GameObject* selector = engine::Instantiate(*original);
-    for (engine::Collider* c : selector->GetComponentsInChildren<engine::Collider>(true)) c->SetTrigger(true);
-    selector->transform().SetPosition({_dragStartPoint.x, _dragStartPoint.y, -5});
-    selector->transform().SetLocalScale({0, 0, 0});
+    engine::GameObject* selector = AreaSelector::Create(*original, _dragStartPoint);
+    AreaSelector::Stretch(*selector, _dragStartPoint, _dragStartPoint);
     _selectorInstance = selector;
 }
 
