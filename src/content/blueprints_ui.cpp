@@ -161,7 +161,7 @@ engine::GameObject* BuildEntryTemplate(engine::Transform& grid) {
     engine::Button* remove = TileButton("DeleteBlueprint", entry->transform(), "Blueprints/Delete",
                                         engine::Color{0.5f, 0.16f, 0.14f, 0.95f});
     remove->GetComponent<engine::RectTransform>()->Place({1, 0}, {1, 0}, {-12, 12}, {124, 64});
-    remove->GetComponentInChildren<engine::Text>()->fontSize = 26;
+    remove->GetComponentInChildren<engine::Text>(true)->fontSize = 26;
     entry->SetActive(false);
     return entry;
 }
@@ -246,6 +246,7 @@ engine::GameObject* BlueprintsUi::Build(engine::Transform& canvas) {
     });
 
     engine::GameObject* root = ToolBarUi::Element("BlueprintsPanel", &canvas);
+    root->SetActive(false);   // it wakes with everything below set, when its button shows it
     auto* panel = root->AddComponent<BlueprintsPanel>();
     BuildColumn(root, *panel);
     engine::GameObject* gallery = BuildGallery(root->transform(), *panel);

@@ -12,7 +12,8 @@ namespace Korvane {
 
 class BlueprintsUi {
 public:
-    // The tool panel's builder for the tool bar: makes everything above under `canvas` and returns the panel.
+    // The tool panel's builder for the tool bar: makes everything above under `canvas` and returns the panel,
+    // hidden.
     static engine::GameObject* Build(engine::Transform& canvas);
     // Pixels of the preview picture.
     static constexpr int kPreviewWidth = 1280;

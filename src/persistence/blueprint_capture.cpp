@@ -148,12 +148,12 @@ void BlueprintsPanel::WriteCapture() {
         Report("save", name, false, BlueprintsTexts::Say("Blueprints/SaveFailed", {name, error}));
         return;
     }
-    engine::GameObject* cameraObject = ScreenshotCamera.get();
+    ScreenshotMaker* maker = screenshotMaker();
     engine::Camera* view = Camera::ViewCamera();
-    if (cameraObject && view) {
-        cameraObject->transform().SetPosition(view->transform().position());
-        if (auto* camera = cameraObject->GetComponent<engine::Camera>()) camera->orthographicSize = view->orthographicSize;
-        if (auto* maker = cameraObject->GetComponent<ScreenshotMaker>()) maker->CaptureScreenshot(name);
+    if (maker && view) {
+        maker->transform().SetPosition(view->transform().position());
+        if (auto* camera = maker->GetComponent<engine::Camera>()) camera->orthographicSize = view->orthographicSize;
+        maker->CaptureScreenshot(name);
     }
     const bool renamed = !typed.empty() && typed != name;
     Report("save", name, true, BlueprintsTexts::Say(renamed ? "Blueprints/SavedAs" : "Blueprints/Saved", {name}));

@@ -84,7 +84,25 @@ void BlueprintsPanel::Awake() {
     Camera::AddBusyFlag(IsUsingSelector);
 }
 
+// The preview is written after the save's frame, on the writer thread: a failure to write it reaches the status
+// line when it is known.
+void BlueprintsPanel::OnEnable() {
+    if (ScreenshotMaker* maker = screenshotMaker()) maker->OnWritten.Add(this, &BlueprintsPanel::PreviewWritten);
+}
+
+ScreenshotMaker* BlueprintsPanel::screenshotMaker() const {
+    engine::GameObject* camera = ScreenshotCamera.get();
+    return camera ? camera->GetComponent<ScreenshotMaker>() : nullptr;
+}
+
+void BlueprintsPanel::PreviewWritten(const ScreenshotMaker::WriteState& state) {
+    if (state.ok) return;
+    std::string name = std::filesystem::path(state.path).stem().string();
+    Report("save", name, false, BlueprintsTexts::Say("Blueprints/PreviewFailed", {name, state.error}));
+}
+
 void BlueprintsPanel::OnDisable() {
+    if (ScreenshotMaker* maker = screenshotMaker()) maker->OnWritten.Remove(this, &BlueprintsPanel::PreviewWritten);
     IsUsingSelector = false;
     _isReadyToPlaceBlueprint = false;
     if (_selectorInstance) engine::Destroy(_selectorInstance);

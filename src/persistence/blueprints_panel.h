@@ -6,6 +6,7 @@
 // deleted (the file is kept as a backup). Outcomes the player should know of (a refused file, a failed save or
 // delete, parts left out) are shown on the panel's status line.
 #include "persistence/blueprint.h"
+#include "persistence/screenshot_maker.h"
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
@@ -94,6 +95,7 @@ public:
 
 protected:
     void Awake() override;
+    void OnEnable() override;
     void OnDisable() override;
     void Update() override;
 
@@ -109,6 +111,8 @@ private:
     void SpawnRopes(engine::Vector3 at);
     engine::GameObject* BuildEntry(const std::string& fileName);
     void ShowNextPreview();
+    ScreenshotMaker* screenshotMaker() const;
+    void PreviewWritten(const ScreenshotMaker::WriteState& state);
     void Report(std::string action, std::string name, bool ok, std::string message);
 
     engine::Ref<engine::GameObject> _selectorInstance;

@@ -132,6 +132,7 @@ void ScreenshotMaker::HandOver(engine::Image pixels, const std::string& name) {
     if (!path) {
         engine::Log::Warning("not writing a preview called \"{}\": not a plain file name", name);
         _lastWrite = {BlueprintFolder::Path() + "/" + name, false, false, "not a plain file name"};
+        OnWritten.Invoke(_lastWrite);
         return;
     }
     _lastWrite = {*path, true, false, {}};
@@ -144,6 +145,7 @@ void ScreenshotMaker::HandOver(engine::Image pixels, const std::string& name) {
             ScreenshotMaker* maker = self.get();
             if (!maker || maker->_lastWrite.path != result.path) return;
             maker->_lastWrite = {result.path, false, result.ok, result.error};
+            maker->OnWritten.Invoke(maker->_lastWrite);
         });
 }
 

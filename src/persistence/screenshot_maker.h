@@ -7,6 +7,7 @@
 #include "platform/render/image.h"
 #include "platform/render/render_target.h"
 #include "platform/scene/component.h"
+#include "platform/scene/event.h"
 #include "platform/scene/object.h"
 #include <string>
 
@@ -39,6 +40,8 @@ public:
         std::string error;
     };
     const WriteState& lastWrite() const { return _lastWrite; }
+    // Raised on the main thread when a picture handed to the writer has been written or has failed.
+    engine::Event<const WriteState&> OnWritten;
 
     // Wakes the camera's object and asks for a picture named `levelName` on its next frame.
     void CaptureScreenshot(const std::string& levelName);

@@ -38,6 +38,7 @@ struct ConstructionScene : Korvane::testing::UiScene {
         GameObject* root = Korvane::BlueprintsUi::Build(*canvas);
         root->GetComponent<RectTransform>()->Place({1, 1}, {1, 1}, {0, 0}, {400, 300});
         panel = root->GetComponent<BlueprintsPanel>();
+        root->SetActive(true);
         AddBox("Ground", {0, -1}, {40, 2}, BodyType::Static);
         Frames(1);
     }

@@ -17,9 +17,11 @@
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/image.h"
+#include "platform/render/render_device.h"
 #include "platform/render/texture.h"
 #include "platform/scene/application.h"
 #include "platform/scene/log.h"
+#include "platform/storage/background_writer.h"
 #include "platform/scene/templates.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/input_field.h"
@@ -51,6 +53,7 @@ struct PanelScene : Korvane::testing::UiScene {
         root->GetComponent<RectTransform>()->Place({1, 1}, {1, 1}, {0, 0}, {400, 300});
         Physics::SetGravity({0, 0});   // what is captured stays where it was put
         panel = root->GetComponent<BlueprintsPanel>();
+        root->SetActive(true);
         Frames(1);
     }
 
@@ -436,4 +439,27 @@ TEST(BlueprintsPanel, ACaptureOfMoreThanABlueprintPlacesIsNotSaved) {
     EXPECT_FALSE(fs::exists(BlueprintFolder::PathOf("pile.bp")));
     EXPECT_FALSE(s.panel->lastOutcome().ok);
     EXPECT_NE(s.Status().find("529 objects (at most 500)"), std::string::npos) << s.Status();
+}
+
+// The preview is written after the save, on the writer thread; when it cannot be written the blueprint is still
+// saved, and the panel says the picture is missing.
+TEST(BlueprintsPanel, APreviewThatCannotBeWrittenIsReportedAndTheBlueprintStays) {
+    std::string error;
+    std::unique_ptr<RenderDevice> device = RenderDevice::CreateHeadless(320, 180, &error);
+    ASSERT_NE(device, nullptr) << error;
+    PanelScene s;
+    s.Crate({0, 1});
+    s.Frames(1);
+    s.SaveArea("fine", {-1, 2}, {1, 0});
+    fs::create_directories(BlueprintFolder::PathOf("blocked.png"));   // a folder where the picture should go
+    s.SaveArea("blocked", {-1, 2}, {1, 0});
+    for (int frame = 0; frame < 100 && s.panel->lastOutcome().ok; ++frame) {
+        BackgroundFileWriter::WaitUntilWritten(5);
+        s.Frames(1);
+    }
+    EXPECT_FALSE(s.panel->lastOutcome().ok);
+    EXPECT_NE(s.Status().find("The preview of \u201cblocked\u201d was not written"), std::string::npos) << s.Status();
+    EXPECT_TRUE(fs::exists(BlueprintFolder::PathOf("blocked.bp")));
+    Image fine;
+    EXPECT_TRUE(ReadPngFile(BlueprintFolder::PathOf("fine.png"), fine, &error)) << error;
 }
