@@ -1,4 +1,5 @@
 #include "content/blueprints_ui.h"
+#include "content/construction/construction_templates.h"
 #include "content/spawn_catalogue.h"
 #include "content/tool_bar.h"
 #include "persistence/blueprints_panel.h"
@@ -260,8 +261,8 @@ engine::GameObject* BlueprintsUi::Build(engine::Transform& canvas) {
     panel->TouchAnywhereToLoadMessage = placeHint;
     panel->_selectorTemplate = SelectorTemplate();
     panel->ScreenshotCamera = PreviewCamera();
-    panel->PlankTemplate = engine::Templates::Find("Plank");
-    panel->RopeTemplate = engine::Templates::Find("Rope");
+    panel->PlankTemplate = ConstructionTemplates::PlankTemplate();
+    panel->RopeTemplate = ConstructionTemplates::RopeTemplate();
 
     auto* layout = root->AddComponent<BesideToolBar>();
     layout->gallery = gallery->GetComponent<engine::RectTransform>();

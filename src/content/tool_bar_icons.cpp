@@ -192,7 +192,8 @@ SpritePtr ToolBarIcon(const std::string& name) {
                   : name == "Suggestions"  ? SuggestionsIcon()
                   : name == "Consent"      ? ConsentIcon()
                   : name == "Website"      ? WebsiteIcon()
-                                           : Art::PaintIcon(name);   // the other tools' icons (move, delete, …)
+                                           : Art::PaintIcon(name);
+    // The other tools' pictograms come from the game's icon set; a name without one gets a plain disc.
     if (image.empty()) image = FallbackIcon();
     SpritePtr sprite = Sprite::Create(Texture::FromImage(image, FilterMode::Bilinear, WrapMode::Clamp), {0.5f, 0.5f}, 100);
     made[name] = sprite;

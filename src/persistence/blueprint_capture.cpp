@@ -1,4 +1,6 @@
 // Capturing the rectangle into a blueprint, and making a loaded blueprint again at the pointer.
+#include "construction/plank.h"
+#include "construction/rope_attacher.h"
 #include "core/camera.h"
 #include "core/input.h"
 #include "persistence/blueprint_folder.h"
@@ -21,11 +23,6 @@
 #include <algorithm>
 #include <unordered_set>
 
-#if __has_include("construction/plank.h")
-#include "construction/plank.h"
-#include "construction/rope_attacher.h"
-#define KORVANE_HAS_CONSTRUCTION 1
-#endif
 
 namespace Korvane {
 
@@ -102,7 +99,6 @@ void BlueprintsPanel::CaptureBody(engine::Collider& collider, engine::Vector2 ce
     engine::RigidBody& body = *collider.attachedRigidbody();
     engine::GameObject& owner = body.gameObject();
     const std::string name = TemplateNameOf(owner.name());
-#ifdef KORVANE_HAS_CONSTRUCTION
     if (name == "Plank") {
         if (Plank* plank = collider.gameObject().GetComponentInChildren<Plank>(true)) {
             engine::Transform& t = plank->transform();
@@ -112,7 +108,6 @@ void BlueprintsPanel::CaptureBody(engine::Collider& collider, engine::Vector2 ce
             return;
         }
     }
-#endif
     const engine::Vector3 scale = owner.transform().lossyScale();
     BlueprintParts.push_back({name, Relative(body.position(), centre), body.rotation(), {scale.x, scale.y},
                               AllFrozen(body)});
@@ -194,26 +189,22 @@ void BlueprintsPanel::SpawnPlanks(engine::Vector3 at) {
                      [](const BlueprintPlank& a, const BlueprintPlank& b) { return a.Timestamp < b.Timestamp; });
     engine::GameObject* original = PlankTemplate.get();
     if (!original) return;
-#ifdef KORVANE_HAS_CONSTRUCTION
     for (const BlueprintPlank& record : planks) {
         const engine::Vector3 from = at + record.StartPosition.GetV(), to = at + record.FinalPosition.GetV();
         engine::GameObject* placed = engine::Instantiate(*original, from, record.Rotation);
         if (Plank* plank = placed->GetComponentInChildren<Plank>()) plank->Build(from, to);
         Freeze(*placed, record.IsFrozen);
     }
-#endif
 }
 
 void BlueprintsPanel::SpawnRopes(engine::Vector3 at) {
     engine::GameObject* original = RopeTemplate.get();
     if (!original) return;
-#ifdef KORVANE_HAS_CONSTRUCTION
     for (const BlueprintRope& record : _loadedBlueprint.BlueprintRopes) {
         engine::GameObject* rope = engine::Instantiate(*original);
         if (RopeAttacher* attacher = rope->GetComponent<RopeAttacher>())
             attacher->Attach(at + record.StartPosition.GetV(), at + record.FinalPosition.GetV(), record.Distance);
     }
-#endif
 }
 
 }  // namespace Korvane

@@ -1,7 +1,6 @@
 // Blueprints of constructions: planks are saved by their ends and their building time and made again in building
 // order through Plank::Build, so later planks weld to earlier ones as they did when drawn; ropes are saved by their
 // joints and tied again through RopeAttacher::Attach.
-#if __has_include("construction/plank.h")
 #include "construction/plank.h"
 #include "construction/rope_attacher.h"
 #include "content/blueprints_ui.h"
@@ -152,4 +151,3 @@ TEST(BlueprintConstruction, RopesAreTiedAgainWhereBodiesAreFound) {
     EXPECT_EQ(joint->distance(), 3.5f);
     EXPECT_NE(joint->connectedBody().get(), joint->attachedRigidbody()) << "it ties the two crates";
 }
-#endif

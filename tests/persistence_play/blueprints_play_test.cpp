@@ -120,7 +120,6 @@ TEST_F(BlueprintsPlay, SaveRestartFindInTheGalleryAndPlaceTwice) {
     }
 }
 
-#if __has_include("construction/plank.h")
 // A construction of planks, a rope and crates: built with the build and rope tools, saved as "bridge", and placed
 // twice after a restart; both copies stand as the original does, plank for plank and rope for rope.
 TEST_F(BlueprintsPlay, ABridgeOfPlanksAndARopeComesBackTwice) {
@@ -177,4 +176,3 @@ TEST_F(BlueprintsPlay, ABridgeOfPlanksAndARopeComesBackTwice) {
         }
     }
 }
-#endif

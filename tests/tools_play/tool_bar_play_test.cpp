@@ -116,9 +116,9 @@ TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
 
 TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
     Json script = {Click(5, "Spawn"), Click(10, "Human")};
-    // On the open spawn panel, below its last row of previews: over the interface, so nothing is placed.
-    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 370}, {"sy", 60}});
-    script.push_back({{"frame", 22}, {"mouse", "up"}});
+    // On the open spawn panel, on its title (wherever the tool bar's width puts the panel): over the interface,
+    // so nothing is placed.
+    script.push_back(Click(20, "SpawnPanel/Previews/Title"));
     Tap(script, 30, 7, 0.2f);
     Tap(script, 40, 10, 0.2f);   // the selection has ended: nothing more
     Json report = Play(script, 60);
@@ -220,14 +220,14 @@ protected:
 
 TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
     gShown = gHidden = 0;
-    Korvane::RegisterToolPanel("Build", [](engine::Transform& canvas) {
-        engine::GameObject* panel = engine::GameObject::Create("BuildPanel", &canvas);
+    Korvane::RegisterToolPanel("Sample", [](engine::Transform& canvas) {
+        engine::GameObject* panel = engine::GameObject::Create("SamplePanel", &canvas);
         panel->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
         panel->AddComponent<CountingPanel>();
         return panel;
     });
-    Json report = Play({Click(5, "Build"), Click(10, "Spawn")}, 20);
-    Korvane::RemoveToolPanel("Build");
+    Json report = Play({Click(5, "Sample"), Click(10, "Spawn")}, 20);
+    Korvane::RemoveToolPanel("Sample");
 
     EXPECT_EQ(gShown, 1);
     EXPECT_EQ(gHidden, 1) << "showing the spawn panel hid the other";
@@ -238,11 +238,13 @@ TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
         outlined[b.at("name")] = b.at("outlined").get<bool>();
         order.push_back(b.at("name"));
     }
+    // After Spawn and the panels registered before it, before the camera and grab toggles.
     ASSERT_GE(order.size(), 2u);
     auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
     EXPECT_EQ(order[0], "Spawn");
-    EXPECT_EQ(at("Build") + 1, at("Camera")) << "after Spawn and the panels registered before it";
-    EXPECT_FALSE(outlined.at("Build")) << "the outlines of panel buttons form a radio group";
+    ASSERT_LT(at("Sample"), static_cast<long>(order.size()));
+    EXPECT_EQ(at("Sample") + 1, at("Camera"));
+    EXPECT_FALSE(outlined.at("Sample")) << "the outlines of panel buttons form a radio group";
     EXPECT_TRUE(outlined.at("Spawn"));
 }
 
