@@ -103,6 +103,8 @@ int main() {
     Korvane::RegisterGame();
     char pattern[] = "/tmp/korvane-bench-blueprints-XXXXXX";
     const std::string dir = ::mkdtemp(pattern);
+    // A player outside the consent regions: no consent dialog over the tool bar.
+    std::ofstream(dir + "/settings.json") << R"({"consent_required": false})";
 
     std::vector<double> medians, withPreview, withoutPreview;
     for (int i = 0; i < 3; ++i) {
