@@ -135,7 +135,8 @@ int main() {
     std::printf("median frame                          %8.2f ms\n", median);
     std::printf("longest frame around a save, preview  %8.2f ms   (%.2f x median)\n", save, save / median);
     std::printf("longest frame around a save, none     %8.2f ms   (%.2f x median)\n", plain, plain / median);
-    std::printf("the preview's share of the save frame %8.2f ms   (%.2f x median)\n", save - plain, (save - plain) / median);
+    std::printf("the preview's share of the save frame %8.2f ms   (%.2f x median)\n", save - plain,
+                (save - plain) / median);
     std::printf("encoding it on the main thread        %8.2f ms   (%.2f x median): saved by the writer thread\n",
                 encode, encode / median);
     std::error_code ec;

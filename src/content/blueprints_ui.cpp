@@ -53,7 +53,8 @@ engine::Button* TileButton(const std::string& name, engine::Transform& parent, c
     engine::GameObject* go = ToolBarUi::Element(name, &parent);
     auto* button = go->AddComponent<engine::Button>();
     button->targetGraphic = Background(go, color);
-    engine::GameObject* label = ToolBarUi::Label("Label", go->transform(), textKey, 34, engine::TextAnchor::MiddleCenter);
+    engine::GameObject* label =
+        ToolBarUi::Label("Label", go->transform(), textKey, 34, engine::TextAnchor::MiddleCenter);
     label->GetComponent<engine::RectTransform>()->Stretch(8, 4, 8, 4);
     label->GetComponent<engine::Text>()->fontStyle = engine::FontStyle::Bold;
     return button;
@@ -62,7 +63,8 @@ engine::Button* TileButton(const std::string& name, engine::Transform& parent, c
 engine::GameObject* Hint(const std::string& name, engine::Transform& parent, const std::string& textKey) {
     engine::GameObject* hint = ToolBarUi::Element(name, &parent);
     Background(hint, ToolBarUi::kPanelColor)->raycastTarget = false;
-    engine::GameObject* text = ToolBarUi::Label("Text", hint->transform(), textKey, 36, engine::TextAnchor::MiddleCenter);
+    engine::GameObject* text =
+        ToolBarUi::Label("Text", hint->transform(), textKey, 36, engine::TextAnchor::MiddleCenter);
     text->GetComponent<engine::RectTransform>()->Stretch(16, 6, 16, 6);
     hint->SetActive(false);
     return hint;
@@ -88,8 +90,8 @@ protected:
         if (engine::RectTransform* g = gallery.get()) {
             engine::Canvas* canvas = self->GetComponentInParent<engine::Canvas>();
             const float height = canvas ? canvas->canvasSize().y + at.y - kMargin : 700;
-            const float width = canvas ? std::min(3 * kEntryWidth + 4 * 14 + 40, canvas->canvasSize().x - at.x - kMargin)
-                                       : 1200;
+            const float widest = 3 * kEntryWidth + 4 * 14 + 40;   // three entries a row
+            const float width = canvas ? std::min(widest, canvas->canvasSize().x - at.x - kMargin) : widest;
             g->Place({0, 1}, {0, 1}, {0, 0}, {width, std::max(300.f, height)});
         }
     }
@@ -122,7 +124,8 @@ void BuildColumn(engine::GameObject* root, BlueprintsPanel& panel) {
     rowLayout->spacing = 14;
     rowLayout->childControlWidth = rowLayout->childControlHeight = true;
     rowLayout->childForceExpandWidth = rowLayout->childForceExpandHeight = true;
-    engine::Button* save = TileButton("SaveBlueprint", row->transform(), "Blueprints/Save", engine::Color{0.2f, 0.42f, 0.26f, 0.95f});
+    engine::Button* save =
+        TileButton("SaveBlueprint", row->transform(), "Blueprints/Save", engine::Color{0.2f, 0.42f, 0.26f, 0.95f});
     save->onClick.AddListener(&panel, &BlueprintsPanel::Save);
     engine::Button* load = TileButton("LoadBlueprint", row->transform(), "Blueprints/Load");
     load->onClick.AddListener(&panel, &BlueprintsPanel::BuildGallery);
@@ -144,7 +147,8 @@ engine::GameObject* BuildEntryTemplate(engine::Transform& grid) {
     engine::GameObject* entry = ToolBarUi::Element("Entry", &grid);
     Background(entry, ToolBarUi::kTileColor);
     engine::GameObject* pick = ToolBarUi::Element("Pick", &entry->transform());
-    pick->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0.5f, 1}, {0, -12}, {kEntryWidth - 24, kPictureHeight});
+    pick->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0.5f, 1}, {0, -12},
+                                                       {kEntryWidth - 24, kPictureHeight});
     auto* picture = pick->AddComponent<engine::RawImage>();
     picture->color = engine::Color::black();
     pick->AddComponent<engine::Button>()->targetGraphic = picture;
@@ -254,7 +258,8 @@ engine::GameObject* BlueprintsUi::Build(engine::Transform& canvas) {
     gallery->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
     engine::GameObject* selectHint = Hint("SelectHint", root->transform(), "Blueprints/SelectArea");
     engine::GameObject* placeHint = Hint("PlaceHint", root->transform(), "Blueprints/TouchToPlace");
-    for (engine::GameObject* free : {selectHint, placeHint}) free->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
+    for (engine::GameObject* free : {selectHint, placeHint})
+        free->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
 
     panel->PreviewsPanel = gallery;
     panel->SelectMessage = selectHint;

@@ -119,8 +119,10 @@ void BlueprintsPanel::CaptureRopes(engine::GameObject& bodyObject, engine::Vecto
     for (engine::DistanceJoint* joint : bodyObject.GetComponentsInChildren<engine::DistanceJoint>()) {
         const engine::Vector2 from = joint->transform().TransformPoint({joint->anchor(), 0});
         engine::RigidBody* other = joint->connectedBody().get();
+        // Tied to the world (its connected body gone), the connected anchor is a world point already.
         const engine::Vector2 to =
-            other ? engine::Vector2(other->transform().TransformPoint({joint->connectedAnchor(), 0})) : joint->connectedAnchor();
+            other ? engine::Vector2(other->transform().TransformPoint({joint->connectedAnchor(), 0}))
+                  : joint->connectedAnchor();
         BlueprintRopes.push_back({Relative(from, centre), Relative(to, centre), joint->distance()});
     }
 }
@@ -162,7 +164,8 @@ void BlueprintsPanel::SpawnBlueprint() {
     SpawnRopes(at);
     const std::string count = std::to_string(skipped);
     Report("place", _loadedName, true,
-           skipped ? BlueprintsTexts::Say("Blueprints/PlacedSkipping", {_loadedName, count}) : BlueprintsTexts::Say("Blueprints/Placed", {_loadedName}));
+           skipped ? BlueprintsTexts::Say("Blueprints/PlacedSkipping", {_loadedName, count})
+                   : BlueprintsTexts::Say("Blueprints/Placed", {_loadedName}));
 }
 
 void BlueprintsPanel::SpawnParts(engine::Vector3 at, int& skipped) {

@@ -168,7 +168,8 @@ void BlueprintsPanel::BuildGallery() {
     Show(SelectMessage, false);
 
     for (const std::string& fileName : BlueprintFolder::List()) {
-        if (engine::Application::isDevelopmentBuild()) engine::Log::Info("blueprint: {}", BlueprintFolder::PathOf(fileName));
+        if (engine::Application::isDevelopmentBuild())
+            engine::Log::Info("blueprint: {}", BlueprintFolder::PathOf(fileName));
         if (engine::GameObject* entry = BuildEntry(fileName)) BuiltPanels.emplace_back(entry);
     }
     if (engine::InputField* field = InputField.get()) field->gameObject().SetActive(false);
@@ -259,7 +260,8 @@ void BlueprintsPanel::Delete(const std::string& filename, engine::GameObject* en
 
 size_t BlueprintsPanel::PlacedObjectCount(const Blueprint& blueprint) {
     size_t count = blueprint.BlueprintPlanks.size() + blueprint.BlueprintRopes.size();
-    for (const BlueprintPart& part : blueprint.BlueprintParts) count += TemplateResources::Load(part.TemplateName) != nullptr;
+    for (const BlueprintPart& part : blueprint.BlueprintParts)
+        count += TemplateResources::Load(part.TemplateName) != nullptr;
     return count;
 }
 

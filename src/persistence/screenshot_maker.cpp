@@ -99,7 +99,8 @@ void ScreenshotMaker::Shoot() {
     const bool asked = camera->Render() && _renderTexture->StartReadPixels(&error);
     camera->targetTexture = nullptr;
     if (!asked) {
-        engine::Log::Warning("the preview \"{}\" was not taken: {}", levelName, error.empty() ? "no drawing device" : error);
+        engine::Log::Warning("the preview \"{}\" was not taken: {}", levelName,
+                             error.empty() ? "no drawing device" : error);
         return;
     }
     _pendingName = levelName + "." + FormatName(format);
