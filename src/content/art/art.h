@@ -80,8 +80,8 @@ engine::SpritePtr StoneWall();
 // The rock of the cliffs that close the world at its two ends: beds of weathered, cracked stone, 8 units square,
 // seamless both ways.
 engine::SpritePtr Cliff();
-// The bank of cloud that roofs the world: billows along its underside, thinning upward into the sky; 8 units wide and
-// 6 high, seamless sideways, its pivot on the underside a little above the billows' lowest points.
+// The bank of cloud that roofs the world: billows hanging from its belly line, thinning upward into the sky; 8 units
+// wide and 6 high, seamless sideways, its pivot on the belly line.
 engine::SpritePtr CloudBank();
 
 // ---- props ----
@@ -100,8 +100,8 @@ engine::Image PaintPlank(int lengthPixels, int thicknessPixels);
 engine::Image PaintGround(int widthPixels, int depthPixels);
 engine::Image PaintStone(int pixels);
 engine::Image PaintCliff(int pixels);
-// `underside`, if given, gets the row of the billows' lowest points.
-engine::Image PaintCloudBank(int widthPixels, int heightPixels, float* underside = nullptr);
+// `belly`, if given, gets the row of the belly line.
+engine::Image PaintCloudBank(int widthPixels, int heightPixels, float* belly = nullptr);
 engine::Image PaintCrate(int widthPixels, int heightPixels);
 engine::Image PaintBall(int widthPixels, int heightPixels);
 engine::Image PaintBarrel(int widthPixels, int heightPixels);

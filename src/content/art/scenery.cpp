@@ -419,19 +419,19 @@ SpritePtr Cliff() {
     return Packed("cliff", PaintCliff(512), 64);
 }
 
-Image PaintCloudBank(int w, int h, float* underside) {
+Image PaintCloudBank(int w, int h, float* belly) {
     w = std::max(w, 64);
     h = std::max(h, 64);
     Raster r(w, h);
     const float fw = static_cast<float>(w), fh = static_cast<float>(h);
-    const float base = fh * 0.72f;   // where the billows hang from
+    const float base = fh * 0.55f;   // the bank's belly line, where the billows hang from
     Shape bank = Shape::RoundedBox({fw * 0.5f, base * 0.5f}, {fw * 0.75f, base * 0.5f + 2}, 0);
     Dice dice(131);
     float lowest = 0;
-    const int billows = 9;
+    const int billows = 6;
     for (int i = 0; i < billows; ++i) {
-        float x = (i + dice.Range(0.2f, 0.8f)) * fw / billows;
-        float rad = fh * dice.Range(0.1f, 0.17f);
+        float x = (i + dice.Range(0.25f, 0.75f)) * fw / billows;
+        float rad = fh * dice.Range(0.12f, 0.19f);
         float y = base + rad * dice.Range(0.1f, 0.6f);
         lowest = std::max(lowest, y + rad);
         for (float shift : {-fw, 0.0f, fw}) bank = bank.Union(Shape::Circle({x + shift, y}, rad));
@@ -445,17 +445,17 @@ Image PaintCloudBank(int w, int h, float* underside) {
         a = a * a * (3 - 2 * a);
         for (int x = 0; x < w; ++x) img.at(x, y)[3] = static_cast<uint8_t>(img.at(x, y)[3] * a);
     }
-    if (underside) *underside = lowest;
+    if (belly) *belly = base;
     return img;
 }
 
 SpritePtr CloudBank() {
     if (auto* s = Cached("cloud bank")) return *s;
-    float underside = 0;
-    Image img = PaintCloudBank(512, 384, &underside);
-    // Its pivot halfway down the billows, so the bank's belly reaches a little below the line it is placed on.
-    float pivotY = 1 - (underside - 384 * 0.08f) / 384;
-    return Packed("cloud bank", std::move(img), 64, {0.5f, pivotY});
+    float belly = 0;
+    Image img = PaintCloudBank(512, 384, &belly);
+    // Its pivot on the belly line: placed at the roof's underside, the billows hang a little below it, so what is
+    // thrown up into them seems to go into the cloud before it stops.
+    return Packed("cloud bank", std::move(img), 64, {0.5f, 1 - belly / 384});
 }
 
 }  // namespace Korvane::Art
