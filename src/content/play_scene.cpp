@@ -174,7 +174,9 @@ void BuildCamera() {
 
 void BuildServices(OptionsPanel* page) {
     GameObject::Create("Input")->AddComponent<Input>();
-    GameObject::Create("Grabber")->AddComponent<Grabber>();
+    // A softer spring than the dragging's usual one: a finger's flick still throws a human hard, but a quick drag no
+    // longer jerks the light hands and arms round past their joints' stops.
+    GameObject::Create("Grabber")->AddComponent<Grabber>()->_frequency = 5;
 
     GameObject* sounds = GameObject::Create("Sounds");
     auto* audio = GameObject::Create("Audio")->AddComponent<Audio>();

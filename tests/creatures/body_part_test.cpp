@@ -156,12 +156,20 @@ TEST(BodyPart, WoundOnABloodlessPartCountsButDoesNotBleed) {
     EXPECT_FALSE(h->IsDead);
 }
 
-TEST(BodyPart, WoundOnAVitalPartKills) {
-    HumanScene s;
-    Human* h = s.Spawn();
-    s.Frames();
-    Part(h, "Head")->AddOpenWound(&Part(h, "Head")->gameObject(), {0, 1.8f});
-    EXPECT_TRUE(h->IsDead);
+// Only the head is vital: a wound or a lost limb elsewhere leaves the human alive to bleed.
+TEST(BodyPart, OnlyAWoundOrTearOnTheHeadKillsAtOnce) {
+    struct Case { const char* part; bool tear; bool kills; };
+    for (auto [part, tear, kills] : {Case{"Head", false, true}, {"Head", true, true}, {"Chest", false, false},
+                                     {"Chest", true, false}, {"Hips", false, false}, {"ThighBack", true, false},
+                                     {"UpperArmBack", true, false}}) {
+        HumanScene s;
+        Human* h = s.Spawn();
+        s.Frames();
+        BodyPart* p = Part(h, part);
+        if (tear) p->TearOff();
+        else p->AddOpenWound(&p->gameObject(), Vector2(p->transform().position()));
+        EXPECT_EQ(h->IsDead, kills) << (tear ? "tearing off the " : "wounding the ") << part;
+    }
 }
 
 TEST(BodyPart, TearingOffAnUpperArmTakesItsForearmAndHandAndBothSidesBleed) {
@@ -194,7 +202,7 @@ TEST(BodyPart, TearingOffAnUpperArmTakesItsForearmAndHandAndBothSidesBleed) {
     ASSERT_NE(other, nullptr);
     EXPECT_NEAR(Vector2::Distance(Vector2(own->transform().position()), anchor), 0, 1e-3f);
     EXPECT_NEAR(Vector2::Distance(Vector2(other->transform().position()), anchor), 0, 1e-3f);
-    EXPECT_TRUE(h->IsDead) << "the shoulder's wound is on the chest, which is vital";
+    EXPECT_FALSE(h->IsDead) << "only the head is vital: a human lives on without an arm, bleeding from both sides";
     EXPECT_TRUE(Korvane::testing::Lists(chest->_connectedBodyParts, Part(h, "Head")));
     EXPECT_FALSE(Korvane::testing::Lists(chest->_connectedBodyParts, upper)) << "the body no longer bleeds for the arm";
     EXPECT_TRUE(Korvane::testing::Lists(upper->_connectedBodyParts, chest)) << "the torn piece keeps the set it had";

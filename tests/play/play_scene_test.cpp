@@ -4,6 +4,7 @@
 #include "content/props.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
+#include "creatures/rotate_to_surface.h"
 #include "persistence/options_panel.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/game_object.h"
@@ -101,4 +102,151 @@ TEST(PlayScene, WhatFallsOutOfTheBottomOfTheWorldIsRemoved) {
     EXPECT_TRUE(Human::All().empty());
     EXPECT_FALSE(falling) << "the falling crate is gone";
     EXPECT_TRUE(held) << "the crate above the bottom stays";
+}
+
+namespace {
+
+BodyPart* PartNamed(Human* h, const std::string& name) {
+    for (BodyPart* p : Scene::Active()->FindObjectsOfType<BodyPart>(true))
+        if (p->Creature.get() == h && p->gameObject().name() == name) return p;
+    return nullptr;
+}
+
+bool Hurt(Human* h) {
+    if (h->IsDead) return true;
+    for (BodyPart* p : Scene::Active()->FindObjectsOfType<BodyPart>(true))
+        if (p->Creature.get() == h && (p->IsBroken || p->IsTornOff)) return true;
+    return false;
+}
+
+// Up on its feet: head well above the hips, the hips at standing height, a foot on the ground.
+bool Standing(Human* h) {
+    float head = h->Head->transform().position().y, hips = PartNamed(h, "Hips")->transform().position().y;
+    return head - hips > 0.6f && hips > 0.7f && hips < 1.4f && h->AnyFootTouching();
+}
+
+}  // namespace
+
+// Thrown about by the pointer, landing every which way (on its back, its front, folded up, by a cliff): every time
+// it comes down unhurt, it is standing again within five seconds.
+TEST(PlayScene, AnUnhurtHumanThrownAboutStandsUpWithinFiveSeconds) {
+    struct Throw {
+        const char* by;
+        Vector2 lift, flick;   // lifted to, then flicked toward
+    };
+    const Throw throws[] = {{"Head", {0.5f, 3.2f}, {-3.3f, 2.7f}},      {"Head", {1.3f, 4.2f}, {-1.1f, 5.5f}},
+                            {"Head", {-2.2f, 3.6f}, {-8.4f, 6.9f}},     {"ThighFront", {1.5f, 5.5f}, {0.5f, 8.1f}},
+                            {"Hips", {-0.6f, 3.3f}, {2.7f, 2.9f}},      {"Chest", {-1.8f, 5.4f}, {0.3f, 6.3f}}};
+    int unhurt = 0;
+    for (const Throw& t : throws) {
+        std::string what = std::string("thrown by the ") + t.by + " toward (" + std::to_string(t.flick.x) + ", " +
+                           std::to_string(t.flick.y) + ")";
+        PlaySceneFixture s;
+        Human* h = s.FirstHuman();
+        s.Frames(60);
+        Vector2 at = Vector2(PartNamed(h, t.by)->transform().position());
+        s.MouseDown(at);
+        s.Frames();
+        for (int i = 1; i <= 20; ++i) {
+            s.MouseMove(Vector2::Lerp(at, t.lift, i / 20.0f));
+            s.Frames();
+        }
+        for (int i = 1; i <= 6; ++i) {
+            s.MouseMove(Vector2::Lerp(t.lift, t.flick, i / 6.0f));
+            s.Frames();
+        }
+        s.MouseUp();
+        // Down on the ground first (a hand or a foot on it), then up within five seconds, and up for good.
+        int frame = 0;
+        while (frame < 300 && !(h->AnyLimbTouching() && PartNamed(h, "Hips")->transform().position().y < 1.5f)) {
+            s.Frames();
+            ++frame;
+        }
+        int stood = 0;
+        for (int i = 0; i < 300 && stood < 30; ++i) {
+            s.Frames();
+            stood = Standing(h) ? stood + 1 : 0;
+        }
+        if (Hurt(h)) continue;
+        ++unhurt;
+        EXPECT_GE(stood, 30) << what << ": still down five seconds after landing";
+    }
+    EXPECT_GE(unhurt, 4) << "most throws leave it unhurt";
+}
+
+namespace {
+
+int Damaged(Human* h, bool torn) {
+    int n = 0;
+    for (BodyPart* p : Scene::Active()->FindObjectsOfType<BodyPart>(true))
+        if (p->Creature.get() == h && (torn ? p->IsTornOff : p->IsBroken)) ++n;
+    return n;
+}
+
+// Presses at `by`'s place on the human, takes it to `lift` over `frames`, holds it there for `hold` frames, then
+// sweeps it on to `to` over `flick` frames and lets go.
+void Drag(PlaySceneFixture& s, Human* h, const char* by, Vector2 lift, int frames, int hold, Vector2 to, int flick) {
+    Vector2 at = Vector2(PartNamed(h, by)->transform().position());
+    s.MouseDown(at);
+    s.Frames();
+    for (int i = 1; i <= frames; ++i) {
+        s.MouseMove(Vector2::Lerp(at, lift, static_cast<float>(i) / static_cast<float>(frames)));
+        s.Frames();
+    }
+    s.Frames(hold);
+    for (int i = 1; i <= flick; ++i) {
+        s.MouseMove(Vector2::Lerp(lift, to, static_cast<float>(i) / static_cast<float>(flick)));
+        s.Frames();
+    }
+    s.MouseUp();
+}
+
+}  // namespace
+
+// What the default options promise, with the human as it is built: picked up and carried about at an ordinary pace
+// it keeps every bone and limb; flung hard at a cliff it loses a limb; dropped from under the roof it breaks bones.
+TEST(PlayScene, AtTheDefaultsDragsLeaveAHumanWholeAndHardFlingsAndHighFallsDoDamage) {
+    for (const char* by : {"Chest", "HandFront", "Head", "FootBack"}) {
+        PlaySceneFixture s;
+        Human* h = s.FirstHuman();
+        s.Frames(60);
+        Drag(s, h, by, {-5, 4}, 30, 0, {-2, 3}, 30);   // about ten units a second
+        s.Frames(90);
+        EXPECT_EQ(Damaged(h, false) + Damaged(h, true), 0) << "carried about by the " << by;
+    }
+    int tore = 0;
+    for (const char* by : {"Chest", "ThighFront", "Hips"}) {
+        PlaySceneFixture s;
+        Human* h = s.FirstHuman();
+        s.Frames(60);
+        Drag(s, h, by, {-10, 6}, 30, 30, {30, 7}, 5);   // flung at the right cliff
+        s.Frames(120);
+        tore += Damaged(h, true) > 0;
+    }
+    EXPECT_GE(tore, 2) << "of three hard flings";
+    int broke = 0;
+    for (float angle : {0.0f, 70.0f, 160.0f, 250.0f}) {
+        PlaySceneFixture s;
+        Human* h = s.FirstHuman();
+        h->transform().SetPosition({0, 28, 0});
+        h->transform().SetRotation(angle);
+        s.Frames(170);
+        broke += Damaged(h, false) > 0;
+    }
+    EXPECT_GE(broke, 1) << "of four falls from just under the roof";
+}
+
+TEST(PlayScene, ABarrelDroppedOnTheHeadOfALyingHumanBurstsIt) {
+    PlaySceneFixture s;
+    Human* h = s.FirstHuman();
+    h->transform().SetPosition({0, 0.3f, 0});
+    h->transform().SetRotation(90);
+    h->Knockout(10);
+    s.Frames(60);
+    GameObject* head = h->Head.get();
+    Vector2 at = Vector2(head->transform().position());
+    Instantiate(*Props::Template("Barrel"), {at.x, at.y + 3, 0}, 0);
+    s.Frames(60);
+    EXPECT_FALSE(head->activeSelf()) << "the head burst";
+    EXPECT_TRUE(h->IsDead);
 }

@@ -93,14 +93,15 @@ int HumansNear(const Json& report, float x, float reach) {
 
 TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
     Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Human")};
-    Tap(script, 20, 5, 0.2f);
-    Tap(script, 30, 8, 0.2f);
-    Tap(script, 40, 11, 0.2f);
+    // On open ground, beyond the props at the start-up human's side.
+    Tap(script, 20, 5.6f, 0.2f);
+    Tap(script, 30, 7.1f, 0.2f);
+    Tap(script, 40, 8.6f, 0.2f);
     Json report = Play(script, 180);
 
     const Json& humans = report.at("humans");
     ASSERT_EQ(humans.size(), 4u) << "the start-up human and three placed ones";
-    for (float x : {5.0f, 8.0f, 11.0f}) {
+    for (float x : {5.6f, 7.1f, 8.6f}) {
         EXPECT_EQ(HumansNear(report, x, 1), 1) << "a human where the ground was tapped at x " << x;
     }
     for (const Json& h : humans) {
@@ -160,8 +161,8 @@ TEST_F(ToolBarPlay, CleanBloodAfterABloodyFallRemovesTheStains) {
 
 TEST_F(ToolBarPlay, RestartFromAPauseBringsBackAFreshSceneAtNormalSpeed) {
     Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Human")};
-    Tap(script, 20, 5, 0.2f);
-    Tap(script, 30, 8, 0.2f);
+    Tap(script, 20, 5.6f, 0.2f);
+    Tap(script, 30, 7.6f, 0.2f);
     script.push_back(Click(40, "Camera"));
     script.push_back(Click(42, "Pause"));
     Json paused = Play(script, 50);
