@@ -2,6 +2,7 @@
 #include "content/art/art.h"
 #include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
+#include "content/online/online_content.h"
 #include "content/play_scene_ui.h"
 #include "content/props.h"
 #include "content/tool_bar.h"
@@ -218,6 +219,7 @@ void PlayScene::Build(Scene& scene) {
     BuildServices(page);
     BuildProps();
     AddToolBar(scene);
+    OnlineContent::BuildServices();
 }
 
 }  // namespace Korvane

@@ -240,7 +240,9 @@ TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
         order.push_back(b.at("name"));
     }
     ASSERT_GE(order.size(), 2u);
-    EXPECT_EQ(order[1], "Build") << "right after Spawn";
+    auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
+    EXPECT_EQ(order[0], "Spawn");
+    EXPECT_EQ(at("Build") + 1, at("Camera")) << "after Spawn and the panels registered before it";
     EXPECT_FALSE(outlined.at("Build")) << "the outlines of panel buttons form a radio group";
     EXPECT_TRUE(outlined.at("Spawn"));
 }

@@ -15,6 +15,12 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/net/network.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/services/house_interstitial.h"
+#include "platform/services/main_thread_queue.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/service_settings.h"
 #include "platform/storage/background_writer.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
@@ -80,7 +86,7 @@ private:
         if (!_opt.script.empty()) {
             std::string error;
             if (!InputScript::Load(_opt.script, _script, error)) {
-                Say(fmt::format("script \"{}\" refused: {}", _opt.script, error));
+                Say(fmt::format("script \"{}\" refused: {}", Printable(_opt.script, 200), error));
                 return App::kExitUsage;
             }
         }
@@ -101,6 +107,7 @@ private:
             return App::kExitFailure;
         }
         Application::SetPersistentDataPath(data);
+        ServiceSettings::Reload();   // this data folder's settings file
         // The device's language, for a first start that has no stored choice yet.
         Application::SetSystemLanguage(DeviceLanguage::Detect());
 
@@ -166,7 +173,12 @@ private:
                 Say(fmt::format("frame {} was not drawn, so \"{}\" was not written", frame, _captures.front()));
                 return App::kExitFailure;
             }
-            if (!_opt.headless) {
+            if (_opt.headless && _opt.realtime) {
+                // Paced as a player's frames are, so what happens in real time (network answers) keeps its place
+                // among the frames.
+                frameStart += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(fixed));
+                std::this_thread::sleep_until(frameStart);
+            } else if (!_opt.headless) {
                 // Vsync is off: hold the frame rate the game asked for.
                 Clock::time_point due = frameStart + std::chrono::duration_cast<Clock::duration>(
                                                          std::chrono::duration<double>(1.0 / CapRate()));
@@ -246,6 +258,13 @@ private:
         if (_captureHook) FrameLoop::RemoveHook(_captureHook);
         _captureHook = 0;
         KeyValueStore::Shutdown();
+        // The services' answers still on their way, and their state, belong to the game that ends here.
+        MainThreadQueue::Clear();
+        HouseInterstitial::Uninstall();
+        MediationSdk::Reset();
+        DirectAdsSdk::Reset();
+        Analytics::Reset();
+        RemoteConfig::Clear();
         Physics::ResetWorld();
         RenderSystem::Uninstall();
         InputFeed::Uninstall();

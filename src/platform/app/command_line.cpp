@@ -45,6 +45,8 @@ std::string CommandLineUsage() {
            "  --size WxH          window or picture size in pixels (default 1280x720)\n"
            "  --data-dir DIR      folder for saved data (default: the per-user data folder)\n"
            "  --mobile            play as a touch-screen device\n"
+           "  --realtime          headless frames last their frame time, as a player's do (network answers\n"
+           "                      arrive after as many frames as they would in play)\n"
            "  --dev, --release    force the development-build flag on or off\n"
            "  --script FILE       play timed input from a JSON file\n"
            "  --screenshot FILE   write the last frame as a PNG picture\n"
@@ -70,7 +72,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, RunOpti
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        static const std::set<std::string> kFlags = {"--headless", "--mobile", "--dev", "--release"};
+        static const std::set<std::string> kFlags = {"--headless", "--mobile", "--dev", "--release", "--realtime"};
         static const std::set<std::string> kValued = {"--frames", "--dt", "--seed", "--size", "--data-dir",
                                                       "--script", "--screenshot", "--report", "--scene"};
         bool flag = kFlags.count(name) > 0, valued = kValued.count(name) > 0;
@@ -100,6 +102,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, RunOpti
 
         if (name == "--headless") opt.headless = true;
         else if (name == "--mobile") opt.mobile = true;
+        else if (name == "--realtime") opt.realtime = true;
         else if (name == "--dev" || name == "--release") {
             if (opt.development) {
                 error = "--dev and --release exclude each other";

@@ -15,6 +15,7 @@ struct RunOptions {
     int width = 1280, height = 720;       // --size WxH
     std::string dataDir;                  // --data-dir DIR; empty: the per-user data folder
     bool mobile = false;                  // --mobile: play as a touch platform
+    bool realtime = false;                // --realtime: headless frames take their frame time in real time
     std::optional<bool> development;      // --dev / --release: force the development-build flag
     std::string script;                   // --script FILE: timed input
     std::string screenshot;               // --screenshot FILE: PNG of the last frame

@@ -1151,9 +1151,9 @@ void World::CheckBreaks(float dt) {
 // ---- drawing between steps ----
 
 void World::ShowInBetween() {
-    // In-between placements are for the eye only: a frame that is not drawn (a headless run between captures)
-    // keeps the bodies where the last step left them.
-    if (!FrameLoop::drawEnabled() || _interpolating == 0) return;
+    // Every frame shows the same in-between placements, drawn or not: the camera follows them smoothly, and game
+    // code must see the same world whether a frame is drawn (a window, a screenshot) or not (a headless run).
+    if (_interpolating == 0) return;
     float dt = Time::fixedDeltaTime();
     if (!(dt > 0)) return;
     float leftover = static_cast<float>(Time::time() - Time::fixedTime());
