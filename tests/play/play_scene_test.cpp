@@ -10,6 +10,11 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/services/house_interstitial.h"
+#include "platform/services/main_thread_queue.h"
+#include "platform/services/remote_config.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -27,6 +32,16 @@ struct PlaySceneFixture : SceneFixture {
         FreshStore();
         PlayScene::Build(scene());
         Frames(2);   // the first human is placed before the first frame
+    }
+    // The scene's online services leave their state with the process, as a run of the game hands it back at its end.
+    ~PlaySceneFixture() {
+        scene().Clear();
+        MainThreadQueue::Clear();
+        HouseInterstitial::Uninstall();
+        MediationSdk::Reset();
+        DirectAdsSdk::Reset();
+        Analytics::Reset();
+        RemoteConfig::Clear();
     }
     Human* FirstHuman() { return Human::All().empty() ? nullptr : Human::All().front(); }
     GameObject* Find(const std::string& name) {
