@@ -117,8 +117,8 @@ TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
 
 TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
     Json script = {Click(5, "Spawn"), Click(10, "Human")};
-    // On the open spawn panel, below its last row of previews: over the interface, so nothing is placed.
-    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 370}, {"sy", 60}});
+    // On the open spawn panel, beside its title: over the interface, so nothing is placed.
+    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 400}, {"sy", 530}});
     script.push_back({{"frame", 22}, {"mouse", "up"}});
     Tap(script, 30, 7, 0.2f);
     Tap(script, 40, 10, 0.2f);   // the selection has ended: nothing more
@@ -128,6 +128,32 @@ TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
     EXPECT_EQ(HumansNear(report, 7, 1), 1) << "the one copy stands where the scene was tapped";
     EXPECT_EQ(report.at("tools").at("spawn").at("selected"), "");
     EXPECT_EQ(report.at("tools").at("spawn").at("modeLabel"), "One");
+}
+
+// The spawn panel is as tall as its catalogue: the scene below it, where a full-height panel used to reach, takes taps
+// that place the template.
+TEST_F(ToolBarPlay, TheSpawnPanelEndsWithItsCatalogueAndATapBelowItPlaces) {
+    for (Screen screen : {kDesktop, kPhone}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        // Near the foot of the screen, under the left part of the panel.
+        const float sx = screen.width * 0.2f, sy = screen.height * 0.06f;
+        Json script = {Click(5, "Spawn"), Click(10, "Crate")};
+        if (screen.mobile) {
+            script.push_back({{"frame", 20}, {"touch", "began"}, {"finger", 0}, {"sx", sx}, {"sy", sy}});
+            script.push_back({{"frame", 22}, {"touch", "ended"}, {"finger", 0}});
+        } else {
+            script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", sx}, {"sy", sy}});
+            script.push_back({{"frame", 22}, {"mouse", "up"}});
+        }
+        Json report = Play(script, 30, screen);
+        Box panel{};
+        for (const Json& p : report.at("tools").at("interface"))
+            if (p.at("name") == "SpawnPanel") panel = BoxOf(p);
+        ASSERT_TRUE(panel.x < sx && sx < panel.x + panel.w) << "the tap is under the panel, which is still open";
+        EXPECT_GT(panel.y, sy + 10) << "the panel ends well above the foot of the screen";
+        EXPECT_EQ(report.at("props").size(), 4u) << "a crate was placed below the panel, beside the scene's three";
+        EXPECT_EQ(report.at("tools").at("spawn").at("selected"), "") << "and the single pick is used up";
+    }
 }
 
 TEST_F(ToolBarPlay, TheHintShowsOnPickingOnlyUntilTheFirstPlacementOfTheProcess) {
