@@ -183,6 +183,7 @@ void BuildServices(OptionsPanel* page) {
     auto* audio = GameObject::Create("Audio")->AddComponent<Audio>();
     audio->_soundsMixer = &AudioMixer::effects();
     audio->_ambientMixer = &AudioMixer::ambient();
+    audio->_interfaceMixer = &AudioMixer::ui();
     audio->_group = sounds;
 
     GameObject* music = GameObject::Create("Music");

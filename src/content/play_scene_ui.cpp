@@ -328,7 +328,7 @@ void BuildClickSound() {
     GameObject* go = GameObject::Create("Button Sounds");
     auto* source = go->AddComponent<AudioSource>();
     source->SetClip(GameSounds::Get("ui_click"));
-    source->SetOutputAudioMixerGroup(&AudioMixer::effects());
+    source->SetOutputAudioMixerGroup(&AudioMixer::ui());   // heard while the game is paused
     source->SetPriority(64);
     go->AddComponent<ButtonSoundPlayer>()->audioSource = source;
 }

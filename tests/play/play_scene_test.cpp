@@ -4,12 +4,16 @@
 #include "content/props.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
+#include "core/button_sound_player.h"
 #include "creatures/rotate_to_surface.h"
+#include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "persistence/options_panel.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
+#include "platform/scene/time.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/services/house_interstitial.h"
@@ -264,4 +268,19 @@ TEST(PlayScene, ABarrelDroppedOnTheHeadOfALyingHumanBurstsIt) {
     s.Frames(60);
     EXPECT_FALSE(head->activeSelf()) << "the head burst";
     EXPECT_TRUE(h->IsDead);
+}
+
+TEST(PlayScene, ButtonClicksAreHeardWhileThePlayIsPaused) {
+    PlaySceneFixture s;
+    ButtonSoundPlayer* clicks = s.scene().FindObjectOfType<ButtonSoundPlayer>();
+    ASSERT_NE(clicks, nullptr);
+    ASSERT_NE(clicks->audioSource.get(), nullptr);
+    AudioMixerGroup* group = clicks->audioSource->outputAudioMixerGroup();
+    ASSERT_NE(group, nullptr);
+    Time::SetTimeScale(0);
+    s.Frames();
+    float pitch = 0;
+    ASSERT_TRUE(group->GetFloat("Pitch", pitch));
+    EXPECT_GT(pitch, 0) << "the clicks' group (" << group->name() << ") does not stall with the game";
+    Time::SetTimeScale(1);
 }
