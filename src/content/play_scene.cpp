@@ -174,7 +174,6 @@ void BuildCamera() {
 }
 
 void BuildServices(OptionsPanel* page) {
-    GameObject::Create("Input")->AddComponent<Input>();
     // A softer spring than the dragging's usual one: a finger's flick still throws a human hard, but a quick drag no
     // longer jerks the light hands and arms round past their joints' stops.
     GameObject::Create("Grabber")->AddComponent<Grabber>()->_frequency = 5;
@@ -214,6 +213,9 @@ void BuildProps() {
 
 void PlayScene::Build(Scene& scene) {
     GameSounds::Generate();
+    // The pointer first: what is made earlier runs earlier in a frame, and every tool (the camera's pan included)
+    // must see a press in the frame it happens.
+    GameObject::Create("Input")->AddComponent<Input>();
     BuildWorld();
     BuildCamera();
     OptionsPanel* page = PlaySceneUi::Build();

@@ -5,6 +5,9 @@
 #include "creatures/body_part.h"
 #include "creatures/human.h"
 #include "core/button_sound_player.h"
+#include "platform/input/input_feed.h"
+#include "platform/input/raw_input.h"
+#include "platform/render/camera.h"
 #include "creatures/rotate_to_surface.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
@@ -19,6 +22,7 @@
 #include "platform/services/house_interstitial.h"
 #include "platform/services/main_thread_queue.h"
 #include "platform/services/remote_config.h"
+#include "platform/services/service_settings.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -34,6 +38,10 @@ namespace {
 struct PlaySceneFixture : SceneFixture {
     PlaySceneFixture() {
         FreshStore();
+        // Played as a player outside the consent regions, so no consent dialog covers the scene.
+        ServiceSettings settings = ServiceSettings::Get();
+        settings.consentRequired = false;
+        ServiceSettings::Set(settings);
         PlayScene::Build(scene());
         Frames(2);   // the first human is placed before the first frame
     }
@@ -46,6 +54,7 @@ struct PlaySceneFixture : SceneFixture {
         DirectAdsSdk::Reset();
         Analytics::Reset();
         RemoteConfig::Clear();
+        ServiceSettings::Reload();
     }
     Human* FirstHuman() { return Human::All().empty() ? nullptr : Human::All().front(); }
     GameObject* Find(const std::string& name) {
@@ -283,4 +292,27 @@ TEST(PlayScene, ButtonClicksAreHeardWhileThePlayIsPaused) {
     ASSERT_TRUE(group->GetFloat("Pitch", pitch));
     EXPECT_GT(pitch, 0) << "the clicks' group (" << group->name() << ") does not stall with the game";
     Time::SetTimeScale(1);
+}
+
+// Dragging empty sky pans the view from the very frame the press lands: the point of the world that was under the
+// pointer when it went down stays under it, move for move.
+TEST(PlayScene, ThePanFollowsThePointerFromTheFrameItPresses) {
+    PlaySceneFixture s;
+    engine::Camera* view = engine::Camera::main();
+    ASSERT_NE(view, nullptr);
+    const Vector2 sky{2, 6};
+    Vector2 at = s.ToScreen(sky);
+    InputFeed::MouseMove(at);
+    InputFeed::MouseButton(kMouseLeft, true);
+    s.Frames();
+    for (int i = 1; i <= 4; ++i) {
+        at += Vector2{-60, -25};   // the pointer moves on every frame after the press, the first one included
+        InputFeed::MouseMove(at);
+        s.Frames();
+        Vector3 under = view->ScreenToWorldPoint({at.x, at.y, 10});
+        EXPECT_NEAR(under.x, sky.x, 0.01f) << "frame " << i;
+        EXPECT_NEAR(under.y, sky.y, 0.01f) << "frame " << i;
+    }
+    s.MouseUp();
+    s.Frames();
 }
