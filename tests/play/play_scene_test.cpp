@@ -1,11 +1,15 @@
 // The play scene as it is built: it opens at rest, nothing thrown leaves the world, and whatever falls out of the
 // bottom of it is removed.
+#include "content/game.h"
 #include "content/play_scene.h"
 #include "content/props.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
 #include "core/button_sound_player.h"
 #include "platform/input/input_feed.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/slider.h"
 #include "platform/input/raw_input.h"
 #include "platform/render/camera.h"
 #include "creatures/rotate_to_surface.h"
@@ -42,7 +46,9 @@ struct PlaySceneFixture : SceneFixture {
         ServiceSettings settings = ServiceSettings::Get();
         settings.consentRequired = false;
         ServiceSettings::Set(settings);
-        PlayScene::Build(scene());
+        // Loaded as a run of the game loads it: built whole, then every component is created and enabled together.
+        RegisterGame();
+        scene().Load(PlayScene::kName);
         Frames(2);   // the first human is placed before the first frame
     }
     // The scene's online services leave their state with the process, as a run of the game hands it back at its end.
@@ -315,4 +321,34 @@ TEST(PlayScene, ThePanFollowsThePointerFromTheFrameItPresses) {
     }
     s.MouseUp();
     s.Frames();
+}
+
+// "Interface size": toward the right end of its slider the interface grows.
+TEST(PlayScene, TheInterfaceSizeSliderEnlargesTheInterfaceTowardItsRightEnd) {
+    PlaySceneFixture s;
+    OptionsPanel* page = s.scene().FindObjectOfType<OptionsPanel>(true);
+    ASSERT_NE(page, nullptr);
+    Slider* slider = nullptr;
+    for (const OptionsPanel::Group& g : page->_slidersGroup)
+        if (g.VariableName == "UISizeMultiplier") slider = dynamic_cast<Slider*>(g.UIElement.get());
+    ASSERT_NE(slider, nullptr);
+    Transform* button = s.Find("Canvas") ? s.Find("Canvas")->transform().Find("Options") : nullptr;
+    ASSERT_NE(button, nullptr);
+    GameObject* options = &button->gameObject();
+    struct Seen { float handleX, buttonWidth; };
+    // Set on the open page, taken into the layout when the page closes.
+    auto at = [&](float multiplier) {
+        page->gameObject().SetActive(true);
+        slider->SetValue(multiplier);
+        s.Frames();
+        Canvas::ForceUpdateCanvases();
+        float handle = slider->handleRect->screenRect().center().x;
+        page->gameObject().SetActive(false);
+        s.Frames();
+        Canvas::ForceUpdateCanvases();
+        return Seen{handle, options->GetComponent<RectTransform>()->screenRect().width};
+    };
+    Seen small = at(2), large = at(0.75f);
+    EXPECT_GT(large.buttonWidth, small.buttonWidth * 2) << "a multiplier of 0.75 lays out a larger interface than 2";
+    EXPECT_GT(large.handleX, small.handleX) << "and its handle stands further right";
 }

@@ -5,6 +5,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/app/app.h"
+#include "platform/render/image.h"
 #include "support/play_run.h"
 #include "tools/spawn_panel.h"
 #include <gtest/gtest.h>
@@ -154,6 +155,53 @@ TEST_F(ToolBarPlay, TheSpawnPanelEndsWithItsCatalogueAndATapBelowItPlaces) {
         EXPECT_EQ(report.at("props").size(), 4u) << "a crate was placed below the panel, beside the scene's three";
         EXPECT_EQ(report.at("tools").at("spawn").at("selected"), "") << "and the single pick is used up";
     }
+}
+
+// The options page is one of the panels the tool bar shows one at a time, and nothing shows through it.
+TEST_F(ToolBarPlay, TheOptionsPageTakesTurnsWithTheToolPanelsAndIsOpaque) {
+    const std::string picture = _dir + "/page.png";
+    Json script = {Click(5, "Spawn"), Click(10, "Options"), {{"frame", 12}, {"screenshot", picture}}};
+    auto shown = [](const Json& report) {
+        std::vector<std::string> names;
+        for (const Json& p : report.at("tools").at("interface")) names.push_back(p.at("name"));
+        return names;
+    };
+    auto has = [](const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    Json page = Play(script, 13);
+    EXPECT_EQ(page.at("tools").at("activePanel"), "Options Page");
+    EXPECT_TRUE(has(shown(page), "Options Page"));
+    EXPECT_FALSE(has(shown(page), "SpawnPanel")) << "opening the page hid the spawn panel";
+    for (const Json& b : page.at("tools").at("buttons"))
+        if (b.at("name") == "Spawn") EXPECT_FALSE(b.at("outlined").get<bool>()) << "and its button's outline";
+
+    // In the page's margin between its two bottom buttons only the page itself is drawn: its own colour, with
+    // nothing of the scene behind it mixed in.
+    Box box{};
+    for (const Json& p : page.at("tools").at("interface"))
+        if (p.at("name") == "Options Page") box = BoxOf(p);
+    engine::Image shot;
+    std::string error;
+    ASSERT_TRUE(engine::ReadPngFile(picture, shot, &error)) << error;
+    int x = static_cast<int>(box.x + box.w / 2), y = shot.height - static_cast<int>(box.y + box.h * 0.02f) - 1;
+    const uint8_t* px = shot.at(x, y);
+    const engine::Color kPage = engine::Color::Hex(0x19202a);
+    EXPECT_NEAR(px[0], kPage.r * 255, 2) << "at " << x << ", " << y;
+    EXPECT_NEAR(px[1], kPage.g * 255, 2);
+    EXPECT_NEAR(px[2], kPage.b * 255, 2);
+
+    // A tool opened over the page hides it (and the page saves as it closes); its Close button hides it as well.
+    script.push_back(Click(15, "Spawn"));
+    Json tool = Play(script, 17);
+    EXPECT_EQ(tool.at("tools").at("activePanel"), "SpawnPanel");
+    EXPECT_FALSE(has(shown(tool), "Options Page"));
+    script.push_back(Click(20, "Options"));
+    script.push_back(Click(25, "Close"));
+    Json closed = Play(script, 27);
+    EXPECT_EQ(closed.at("tools").at("activePanel"), "");
+    EXPECT_FALSE(has(shown(closed), "Options Page"));
+    EXPECT_FALSE(has(shown(closed), "SpawnPanel"));
 }
 
 TEST_F(ToolBarPlay, TheHintShowsOnPickingOnlyUntilTheFirstPlacementOfTheProcess) {
