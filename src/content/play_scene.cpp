@@ -25,6 +25,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/scene/application.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
@@ -164,9 +165,12 @@ void BuildWorld() {
 void BuildCamera() {
     GameObject* go = GameObject::Create("Main Camera");
     go->SetTag("MainCamera");
-    go->transform().SetPosition({0, 4.5f, -10});
+    // A human (about two units tall) stands a quarter of the view high on a phone, where it must be big enough to
+    // take with a finger, and a fifth of it in a desktop window; the ground runs along the lower fifth of the view.
+    const float size = Application::isMobilePlatform() ? 4.2f : 5.2f;
+    go->transform().SetPosition({0, 0.6f * size, -10});
     auto* camera = go->AddComponent<engine::Camera>();
-    camera->orthographicSize = 7;
+    camera->orthographicSize = size;
     camera->backgroundColor = Art::BackdropArt().skyTop;   // above the sky the view clears to its top
     go->AddComponent<CameraFollow>();
     go->AddComponent<Camera>();

@@ -195,6 +195,19 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
     EXPECT_FALSE(none.at("input").at("Hold").get<bool>());
 }
 
+// The default view on a phone shows the first human big enough to see and take with a thumb: its height is over a
+// fifth of the screen's, and it stands in the view, clear of its top and bottom edges.
+TEST_F(CorePlay, OnAPhoneTheDefaultViewShowsAHumanAtAComfortableSize) {
+    Json report = Play(Json::array(), 60, "data", true);
+    const Json& camera = report.at("camera");
+    const Json& human = report.at("humans").at(0);
+    float size = camera.at("orthographicSize").get<float>(), y = camera.at("y").get<float>();
+    float head = human.at("head")[1].get<float>() + 0.2f, feet = 0;
+    EXPECT_GT((head - feet) / (2 * size), 0.2f) << "a fifth of 1080 pixels is 216";
+    EXPECT_GT(feet, y - size + 0.1f * 2 * size) << "the feet above the view's lowest tenth";
+    EXPECT_LT(head, y + size - 0.2f * 2 * size) << "the head below the view's top fifth (the time panel's height)";
+}
+
 TEST_F(CorePlay, AnOptionChangedOnThePageIsStillSetAfterARestart) {
     Json script = {Click(5, "Options"), Click(10, "ShowFramesPerSecond/Toggle"), Click(15, "Violence/Toggle"),
                    Click(20, "Options")};
