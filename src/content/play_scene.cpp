@@ -1,6 +1,7 @@
 #include "content/play_scene.h"
 #include "content/art/art.h"
 #include "content/audio/game_sounds.h"
+#include "content/construction/construction_templates.h"
 #include "content/human/human_template.h"
 #include "content/online/online_content.h"
 #include "content/play_scene_ui.h"
@@ -167,7 +168,7 @@ void BuildCamera() {
     go->SetTag("MainCamera");
     // A human (about two units tall) stands a quarter of the view high on a phone, where it must be big enough to
     // take with a finger, and a fifth of it in a desktop window; the ground runs along the lower fifth of the view.
-    const float size = Application::isMobilePlatform() ? 4.2f : 5.2f;
+    const float size = PlayScene::StartingViewSize(Application::isMobilePlatform());
     go->transform().SetPosition({0, 0.6f * size, -10});
     auto* camera = go->AddComponent<engine::Camera>();
     camera->orthographicSize = size;
@@ -225,6 +226,7 @@ void PlayScene::Build(Scene& scene) {
     OptionsPanel* page = PlaySceneUi::Build();
     BuildServices(page);
     BuildProps();
+    ConstructionTemplates::SetUpPlayScene();
     AddToolBar(scene);
     OnlineContent::BuildServices();
 }

@@ -13,6 +13,8 @@ class PlayScene {
 public:
     static constexpr const char* kName = "Play";
     static void Build(engine::Scene& scene);
+    // The view's half height when the scene opens (a phone shows the figure larger than a desktop window does).
+    static float StartingViewSize(bool mobile) { return mobile ? 4.2f : 5.2f; }
 };
 
 }  // namespace Korvane

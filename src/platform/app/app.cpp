@@ -26,6 +26,7 @@
 #include "platform/storage/key_value_store.h"
 #include <SDL.h>
 #include <fmt/format.h>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -90,9 +91,11 @@ private:
                 return App::kExitUsage;
             }
         }
+        if (int code = CheckOutputs(); code != App::kExitOk) return code;
+        _lastFrame = LastFrame();
         _sceneName = !_opt.scene.empty() ? _opt.scene : Scene::HasBuilder("Play") ? "Play" : App::kDemoScene;
         if (!Scene::HasBuilder(_sceneName)) {
-            Say(fmt::format("there is no scene named \"{}\"", _sceneName));
+            Say(fmt::format("there is no scene named \"{}\"", Printable(_sceneName)));
             return App::kExitUsage;
         }
 
@@ -144,12 +147,46 @@ private:
         return App::kExitOk;
     }
 
+    // The files the run will write are checked before it starts, so a run is not played out only to lose its
+    // report at the end.
+    int CheckOutputs() const {
+        std::vector<std::pair<std::string, const char*>> outputs;
+        if (!_opt.report.empty()) outputs.emplace_back(_opt.report, "report");
+        if (!_opt.screenshot.empty()) outputs.emplace_back(_opt.screenshot, "screenshot");
+        for (const ScriptEvent& e : _script.events())
+            if (e.kind == ScriptEvent::Kind::Screenshot) outputs.emplace_back(e.name, "screenshot");
+        for (const auto& [path, what] : outputs) {
+            std::string why;
+            if (!Files::CanWrite(path, &why)) {
+                Say(fmt::format("cannot write the {} \"{}\": {}", what, Printable(path, 200), why));
+                return App::kExitUsage;
+            }
+        }
+        return App::kExitOk;
+    }
+
+    // The frame the run ends with, or 0 for none known in advance. A headless run with a script and no frame
+    // count ends when the script has done everything (releases included); one with a frame count says when the
+    // script has events it will not reach.
+    int LastFrame() const {
+        const std::vector<ScriptEvent>& events = _script.events();
+        if (_opt.frames > 0) {
+            if (!events.empty() && events.back().frame > _opt.frames)
+                Say(fmt::format("warning: the script has events up to frame {}, after the run's last frame {}; those "
+                                "are not played",
+                                events.back().frame, _opt.frames));
+            return _opt.frames;
+        }
+        if (_opt.headless && !_opt.script.empty()) return std::max(_script.lastFrame(), 1);
+        return 0;
+    }
+
     int Loop() {
         const bool fixedTime = _opt.frameTime > 0 || _opt.headless;
         const double fixed = _opt.frameTime > 0 ? _opt.frameTime : kHeadlessFrameTime;
         Clock::time_point frameStart = Clock::now();
         double measured = 1.0 / CapRate();
-        for (int frame = 1; _opt.frames == 0 || frame <= _opt.frames; ++frame) {
+        for (int frame = 1; _lastFrame == 0 || frame <= _lastFrame; ++frame) {
             if (!PollEvents() || Application::quitRequested()) break;
 
             std::string error;
@@ -158,7 +195,7 @@ private:
                 return App::kExitFailure;
             }
             _captures = _player.script().ScreenshotsAt(frame);
-            bool last = _opt.frames > 0 && frame == _opt.frames;
+            bool last = _lastFrame > 0 && frame == _lastFrame;
             if (!_opt.screenshot.empty() && last) _captures.push_back(_opt.screenshot);
             FrameLoop::SetDrawEnabled(!_opt.headless || !_captures.empty());
 
@@ -192,10 +229,10 @@ private:
         return CaptureAtQuit();
     }
 
-    // A run with no frame count ends when the game quits or the window closes, which no frame knows in advance:
+    // A run with no last frame ends when the game quits or the window closes, which no frame knows in advance:
     // the screenshot is then taken of the scene as it stands, drawn once more.
     int CaptureAtQuit() {
-        if (_opt.frames > 0 || _opt.screenshot.empty() || _framesRun == 0) return App::kExitOk;
+        if (_lastFrame > 0 || _opt.screenshot.empty() || _framesRun == 0) return App::kExitOk;
         _captures = {_opt.screenshot};
         FrameLoop::SetDrawEnabled(true);
         if (_opt.headless) RenderSystem::RenderFrame();   // a window draws it again itself before reading
@@ -284,6 +321,7 @@ private:
     std::string _captureError;
     int _captureHook = 0;
     int _framesRun = 0;
+    int _lastFrame = 0;   // 0: none known in advance
 };
 
 }  // namespace
