@@ -174,11 +174,10 @@ TEST_F(ToolBarPlay, TheOptionsPageTakesTurnsWithTheToolPanelsAndIsOpaque) {
     EXPECT_EQ(page.at("tools").at("activePanel"), "Options Page");
     EXPECT_TRUE(has(shown(page), "Options Page"));
     EXPECT_FALSE(has(shown(page), "SpawnPanel")) << "opening the page hid the spawn panel";
-    for (const Json& b : page.at("tools").at("buttons")) {
+    for (const Json& b : page.at("tools").at("buttons"))
         if (b.at("name") == "Spawn") {
             EXPECT_FALSE(b.at("outlined").get<bool>()) << "and its button's outline";
         }
-    }
 
     // In the page's margin between its two bottom buttons only the page itself is drawn: its own colour, with
     // nothing of the scene behind it mixed in.
