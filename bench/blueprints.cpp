@@ -62,8 +62,9 @@ Run Play(const std::string& dir, bool preview) {
     const nlohmann::json script = {
         {{"frame", 5}, {"click", "Blueprints"}},   {{"frame", 8}, {"click", "BlueprintName"}},
         {{"frame", 10}, {"text", "bench"}},        {{"frame", 15}, {"click", "SaveBlueprint"}},
-        {{"frame", 30}, {"mouse", "down"}, {"x", -4.5}, {"y", 2.2}},
-        {{"frame", 34}, {"mouse", "move"}, {"x", 4}, {"y", -0.5}},
+        // From the lower right of the screen, clear of the panel, to the lower left: the props and the human.
+        {{"frame", 30}, {"mouse", "down"}, {"sx", 0.97 * 1280}, {"sy", 0.33 * 720}},
+        {{"frame", 34}, {"mouse", "move"}, {"sx", 0.2 * 1280}, {"sy", 0.02 * 720}},
         {{"frame", kRelease}, {"mouse", "up"}}};
     std::ofstream(dir + "/script.json") << script.dump();
     engine::RunOptions options;
