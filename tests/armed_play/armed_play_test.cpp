@@ -40,7 +40,7 @@ public:
     }
     // Scrolls the spawn panel's catalogue down to its weapons.
     void ScrollCatalogue(int frame, Screen screen) {
-        float sx = screen.mobile ? 600 : 360, sy = screen.height * 0.45f;
+        float sx = screen.mobile ? 1000 : 420, sy = screen.height * 0.45f;   // on the panel, beside the tool bar
         if (_touch) {
             _events.push_back({{"frame", frame}, {"touch", "began"}, {"finger", 0}, {"sx", sx}, {"sy", sy}});
             for (int i = 1; i <= 6; ++i)
@@ -78,17 +78,17 @@ protected:
         Script s(screen.mobile);
         s.Click(4, "Spawn");
         s.Click(7, "Human");
-        s.Tap(10, 6, 0.3f);                      // the other human, six units away
+        s.Tap(10, 7.5f, 0.3f);                   // the other human, seven and a half units away
         s.ScrollCatalogue(14, screen);
         s.Click(24, weapon);
-        s.Tap(27, 4.5f, 0.5f);                   // the gun, on the floor between the props and the other human
+        s.Tap(27, 6.0f, 0.5f);                   // the gun, on the floor between the barrel and the other human
         s.Click(50, "Control");
         s.Tap(56, 0, 1.4f);                      // pick the standing human
         s.Click(62, "Give");
         // Hands up, clear of the body, and the gun carried over the props into them.
         s.Click(64, "Hands Up");
-        s.Down(90, 4.55f, 0.06f);
-        const float path[][2] = {{4.55f, 0.06f}, {2.0f, 2.7f}, {-0.2f, 2.45f}};
+        s.Down(90, 6.05f, 0.06f);
+        const float path[][2] = {{6.05f, 0.06f}, {3.0f, 2.7f}, {-0.2f, 2.45f}};
         int frame = 91;
         for (int leg = 0; leg < 2; ++leg)
             for (int i = 1; i <= 10; ++i, ++frame) {
@@ -100,7 +100,7 @@ protected:
         s.Click(frame + 14, "UseItem");
         s.Click(frame + 18, "Grab");             // a press on a human aims at it, not drags it
         const int aim = frame + 22;
-        s.Down(aim, 6, 1.75f);                   // the other human's chest
+        s.Down(aim, 7.5f, 1.95f);                // the other human's head
         s.Up(aim + hold);
         engine::RunOptions o;
         o.frames = aim + hold + 60;
