@@ -14,6 +14,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/slider.h"
+#include "platform/ui/text.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/scene/application.h"
 #include <gtest/gtest.h>
@@ -140,6 +141,14 @@ TEST(ControlPanel, ItemControlsUseABladeOnATapButLeaveGunsToTheArm) {
     s.panel->SwitchItemPanel();
     ASSERT_TRUE(s.Shown(s.panel->ItemControls));
     s.Frames();
+    // Its buttons share the strip, each wide enough for its label.
+    for (auto* button : s.panel->ItemControls->GetComponentsInChildren<Button>()) {
+        const float width = button->GetComponent<RectTransform>()->rect().width;
+        EXPECT_GT(width, 200) << button->gameObject().name();
+        const Text* label = button->GetComponentInChildren<Text>();
+        ASSERT_NE(label, nullptr);
+        EXPECT_GE(width, label->preferredWidth()) << button->gameObject().name();
+    }
     EXPECT_TRUE(ControlPanel::IsAiming) << "the view stays put while the pointer aims";
     knife->RigidBody->SetVelocity({0, 0});
     s.MouseDown({4, 1});

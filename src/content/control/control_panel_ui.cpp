@@ -249,6 +249,8 @@ void BuildItemControls(ControlPanel& panel, Transform& root) {
     auto* row = controls->AddComponent<engine::HorizontalLayoutGroup>();
     row->spacing = 12;
     row->padding = {14, 14, 14, 14};
+    row->childControlWidth = true;
+    row->childControlHeight = true;
     row->childForceExpandWidth = true;
     row->childForceExpandHeight = true;
     GameObject* tip = Tip("InteractTip", controls->transform(), "Control/InteractTip", 0);
