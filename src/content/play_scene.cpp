@@ -1,5 +1,7 @@
 #include "content/play_scene.h"
 #include "content/art/art.h"
+#include "content/explosives/explosive_templates.h"
+#include "content/machines/machine_templates.h"
 #include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
 #include "content/play_scene_ui.h"
@@ -175,6 +177,8 @@ void BuildProps() {
 
 void PlayScene::Build(Scene& scene) {
     GameSounds::Generate();
+    ExplosiveTemplates::Register();
+    MachineTemplates::Register();
     BuildWorld();
     BuildCamera();
     OptionsPanel* page = PlaySceneUi::Build();

@@ -116,8 +116,9 @@ TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
 
 TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
     Json script = {Click(5, "Spawn"), Click(10, "Human")};
-    // On the open spawn panel, below its last row of previews: over the interface, so nothing is placed.
-    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 370}, {"sy", 60}});
+    // On the open spawn panel's title bar, between its title and the mode switch: over the interface, so nothing
+    // is placed.
+    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 330}, {"sy", 530}});
     script.push_back({{"frame", 22}, {"mouse", "up"}});
     Tap(script, 30, 7, 0.2f);
     Tap(script, 40, 10, 0.2f);   // the selection has ended: nothing more
