@@ -143,12 +143,12 @@ engine::GameObject* MakeEffect(engine::GameObject* explosive, float size) {
     fire->startSpeed = engine::FloatRange(2.0f * size, 7.5f * size);
     fire->startSize = engine::FloatRange(0.45f * size, 1.0f * size);
     fire->startRotation = engine::FloatRange(0, 360);
-    fire->startColor = engine::ColorRange(engine::Color::Hex(0xffe7a0), engine::Color::Hex(0xff9a3a));
+    fire->startColor = engine::ColorRange(engine::Color::Hex(0xffb24a, 0.8f), engine::Color::Hex(0xf05a18, 0.7f));
     fire->gravityModifier = -0.3f;
     fire->sizeOverLifetime = engine::AnimationCurve::Linear({{0, 0.7f}, {0.3f, 1.2f}, {1, 1.6f}});
     fire->colorOverLifetime.SetKeys({{0, engine::Color::white()},
-                                     {0.4f, engine::Color::Hex(0xff7a2a, 0.9f)},
-                                     {1, engine::Color::Hex(0x801808, 0)}});
+                                     {0.35f, engine::Color::Hex(0xff8a40, 0.85f)},
+                                     {1, engine::Color::Hex(0x701404, 0)}});
 
     engine::ParticleEmitter* smoke = Burst(effect, "Smoke", kSmokeOrder, 22);
     smoke->sprite = Art::ItemPicture("Smoke Puff");

@@ -7,6 +7,7 @@
 #include "items/grenade.h"
 #include "items/mine.h"
 #include "platform/app/report.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -46,6 +47,14 @@ void Fill(engine::ReportNode& section) {
             n.Set("armed", g->isArmed());
             n.Set("fuseLeft", g->Timer);
             n.Set("exploding", g->isExploding());
+            // Where to take hold of the ring while it is still in the pin.
+            if (engine::GameObject* ring = g->HalfRing.get(); ring && ring->activeInHierarchy() && g->RingJoint)
+                if (auto* grip = ring->GetComponent<engine::Collider>()) {
+                    engine::ReportNode at = n.Array("ring");
+                    engine::Vector2 p = grip->bounds().center();
+                    at.Add(p.x);
+                    at.Add(p.y);
+                }
             ++live;
         }
         for (Mine* m : scene->FindObjectsOfType<Mine>()) {
