@@ -3,7 +3,9 @@
 #include "content/explosives/explosive_templates.h"
 #include "content/machines/machine_templates.h"
 #include "content/audio/game_sounds.h"
+#include "content/construction/construction_templates.h"
 #include "content/human/human_template.h"
+#include "content/online/online_content.h"
 #include "content/play_scene_ui.h"
 #include "content/props.h"
 #include "content/tool_bar.h"
@@ -184,7 +186,9 @@ void PlayScene::Build(Scene& scene) {
     OptionsPanel* page = PlaySceneUi::Build();
     BuildServices(page);
     BuildProps();
+    ConstructionTemplates::SetUpPlayScene();
     AddToolBar(scene);
+    OnlineContent::BuildServices();
 }
 
 }  // namespace Korvane

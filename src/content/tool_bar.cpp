@@ -1,5 +1,6 @@
 #include "content/tool_bar.h"
 #include "content/spawn_catalogue.h"
+#include "online/mediation_ads.h"
 #include "platform/app/report.h"
 #include "platform/render/raster.h"
 #include "platform/render/texture.h"
@@ -7,6 +8,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/services/localization.h"
+#include "platform/services/service_settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
@@ -53,7 +55,7 @@ struct Metrics {
 };
 Metrics BarMetrics() {
     // On a phone the buttons grow, so each is a comfortable thumb target.
-    return Application::isMobilePlatform() ? Metrics{128, 12, 12} : Metrics{104, 10, 10};
+    return Application::isMobilePlatform() ? Metrics{122, 10, 10} : Metrics{104, 10, 10};
 }
 constexpr float kMargin = 12;
 // The top-left corner holds the time panel and, when it is on, the frame-rate label; the tool bar and its panels
@@ -174,7 +176,6 @@ public:
     Ref<CanvasScaler> own, follow;
     Ref<RectTransform> bar, spawnPanel, hint;
     Ref<GridLayoutGroup> grid;
-    int buttons = 0;
     Metrics metrics{};
 
     void Apply() {
@@ -192,7 +193,11 @@ public:
         const Vector2 size = canvas->canvasSize();
         if (!(size.x > 0 && size.y > 0)) return;
         const Metrics& m = metrics;
-        const int count = std::max(1, buttons);
+        // The buttons shown now (the consent button appears once the player has been through the dialog).
+        int count = 0;
+        if (RectTransform* b = bar.get())
+            for (Transform* child : b->transform().children()) count += child->gameObject().activeSelf() ? 1 : 0;
+        count = std::max(1, count);
         const int perColumn = std::max(
             1, static_cast<int>((size.y - kTopClear - kMargin - 2 * m.padding + m.spacing) / (m.cell + m.spacing)));
         const int columns = (count + perColumn - 1) / perColumn;
@@ -220,6 +225,32 @@ public:
 protected:
     void Update() override { Apply(); }
 };
+
+// The game's web page, when the settings name one, and the button that reopens the consent dialog: hidden, with
+// the divider above it, until the tool bar finds the dialog confirmed.
+void AddWebAndConsentButtons(LeftPanel& bar, Transform& column, const Metrics& m) {
+    Button* press = nullptr;
+    const std::string website = ServiceSettings::Get().websiteUrl;
+    if (!website.empty()) {
+        BarButton("Website", column, press);
+        press->onClick.AddListener([bar = Ref<LeftPanel>(&bar), website] {
+            if (bar) bar->OpenURL(website);
+        });
+    }
+    GameObject* consent = BarButton("Consent", column, press);
+    press->onClick.AddListener([] {
+        if (MediationAds* ads = MediationAds::Instance.get()) ads->RevokeConsents();
+    });
+    GameObject* divider = ToolBarUi::Element("ConsentSeparator", &consent->transform());
+    divider->GetComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 0.5f}, {0, m.spacing / 2 + 1}, {m.cell * 0.8f, 3});
+    auto* line = divider->AddComponent<UiImage>();
+    line->color = Color{1, 1, 1, 0.35f};
+    line->raycastTarget = false;
+    divider->SetActive(false);
+    consent->SetActive(false);
+    bar.ConsentButton = consent;
+    bar.ConsentButtonSeparator = divider;
+}
 
 std::vector<std::pair<std::string, ToolPanelBuilder>>& RegisteredPanels() {
     static std::vector<std::pair<std::string, ToolPanelBuilder>> panels;
@@ -266,9 +297,9 @@ void ReportTools(ReportNode& n) {
             b.Set("outlined", button->outlineShown());
             ReportRect(b, button->GetComponent<RectTransform>());
         }
-    for (const char* action : {"CleanBlood", "CleanGarbage", "Clean", "Restart"}) {
+    for (const char* action : {"CleanBlood", "CleanGarbage", "Clean", "Restart", "Website", "Consent"}) {
         Transform* found = bar ? bar->transform().Find(action) : nullptr;
-        if (!found) continue;
+        if (!found || !found->gameObject().activeInHierarchy()) continue;
         ReportNode b = buttons.AddObject();
         b.Set("name", action);
         b.Set("outlined", false);
@@ -377,7 +408,6 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
         all.push_back({name, panel});
     }
     all.insert(all.end(), panels.begin(), panels.end());
-    const int buttonCount = 6 + static_cast<int>(all.size());
     Button* press = nullptr;
     for (const ToolBarPanel& p : all) {
         GameObject* go = BarButton(p.name, barObject->transform(), press);
@@ -402,6 +432,7 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     press->onClick.AddListener(bar, &LeftPanel::Clean);
     BarButton("Restart", barObject->transform(), press);
     press->onClick.AddListener(bar, &LeftPanel::RestartScene);
+    AddWebAndConsentButtons(*bar, barObject->transform(), m);
 
     auto* layout = canvasObject->AddComponent<ToolBarLayout>();
     layout->own = scaler;
@@ -411,7 +442,6 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     if (auto* spawn = spawnPanel->GetComponent<SpawnPanel>())
         if (GameObject* hint = spawn->_tapToPlaceMessage.get()) layout->hint = hint->GetComponent<RectTransform>();
     layout->grid = grid;
-    layout->buttons = buttonCount;
     layout->metrics = m;
     layout->Apply();
     return barObject;

@@ -9,6 +9,8 @@
 #include "suggestion_service.h"
 #include "suggestion_store.h"
 #include <httplib.h>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -144,18 +146,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "suggestion-server: cannot listen on %s:%d\n", options->host.c_str(), options->port);
         return 1;
     }
+    std::atomic<bool> finished{false};
     std::thread stopper([&] {
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        if (finished) return;
         server.stop();
+        // Request threads may sit on an idle kept-alive connection for seconds before they notice: once the
+        // request under way (if any) has finished with the database, the process ends without waiting for them.
+        for (int i = 0; i < 50 && !finished; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (finished) return;
+        store->Close();
+        std::fflush(stdout);
+        std::_Exit(0);
     });
     std::printf("listening on https://%s:%d/\n", options->host.c_str(), port);
     std::fflush(stdout);
     bool served = server.listen_after_bind();
-    if (stopper.joinable()) {
-        // Stopped some other way than by a signal: let the waiting thread go.
-        pthread_kill(stopper.native_handle(), SIGTERM);
-        stopper.join();
-    }
+    finished = true;
+    // Stopped some other way than by a signal: let the waiting thread go.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
     return served ? 0 : 1;
 }

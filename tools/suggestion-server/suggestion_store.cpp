@@ -63,13 +63,20 @@ SuggestionStore::SuggestionStore(SuggestionStore&& other) noexcept : _db(other._
 
 SuggestionStore::~SuggestionStore() { sqlite3_close(_db); }
 
+void SuggestionStore::Close() {
+    std::lock_guard lock(_mutex);
+    sqlite3_close(_db);
+    _db = nullptr;
+}
+
 bool SuggestionStore::Fail() {
-    _lastError = sqlite3_errmsg(_db);
+    _lastError = _db ? sqlite3_errmsg(_db) : "the database is closed";
     return false;
 }
 
 std::optional<std::vector<StoredSuggestion>> SuggestionStore::List(int limit) {
     std::lock_guard lock(_mutex);
+    if (!_db) return Fail(), std::nullopt;
     Statement s(_db, "SELECT id, title, description, score FROM suggestions ORDER BY score DESC, id ASC LIMIT ?1");
     if (!s) {
         Fail();
@@ -90,6 +97,7 @@ std::optional<std::vector<StoredSuggestion>> SuggestionStore::List(int limit) {
 
 std::optional<int64_t> SuggestionStore::Add(const std::string& title, const std::string& description) {
     std::lock_guard lock(_mutex);
+    if (!_db) return Fail(), std::nullopt;
     Statement s(_db, "INSERT INTO suggestions (title, description) VALUES (?1, ?2)");
     if (!s) {
         Fail();
@@ -106,6 +114,7 @@ std::optional<int64_t> SuggestionStore::Add(const std::string& title, const std:
 
 VoteResult SuggestionStore::Vote(int64_t id, int delta) {
     std::lock_guard lock(_mutex);
+    if (!_db) return Fail(), VoteResult::Failed;
     Statement exists(_db, "SELECT score FROM suggestions WHERE id = ?1");
     if (!exists) return Fail(), VoteResult::Failed;
     sqlite3_bind_int64(exists.get(), 1, id);

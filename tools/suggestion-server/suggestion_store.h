@@ -38,6 +38,8 @@ public:
     // Adds `delta` to the suggestion's score. A score stays within 32-bit integers, as the game reads them: a vote
     // that would leave that range is not counted (it reads as counted: the score simply stays at its limit).
     VoteResult Vote(int64_t id, int delta);
+    // Waits for the operation under way, then closes the database; every later operation fails.
+    void Close();
     // Why the last operation failed.
     const std::string& lastError() const { return _lastError; }
 

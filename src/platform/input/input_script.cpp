@@ -223,7 +223,8 @@ ScriptEvent ReadEvent(const Json& ev, int index, int frame) {
         out.kind = ScriptEvent::Kind::Screenshot;
         out.name = String(ev, "screenshot");
         if (out.name.size() < 5 || out.name.compare(out.name.size() - 4, 4, ".png") != 0)
-            Fail(fmt::format("a screenshot is a PNG file: the name must end in \".png\", not \"{}\"", Printable(out.name)));
+            Fail(fmt::format("a screenshot is a PNG file: the name must end in \".png\", not \"{}\"",
+                             Printable(out.name)));
     } else {
         CheckFields(ev, {"text"});
         out.kind = ScriptEvent::Kind::Text;

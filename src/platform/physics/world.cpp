@@ -1114,7 +1114,12 @@ void World::WriteBack() {
             body->SetTransform(b2Vec2(tp.x, tp.y), Rad(t.rotation()));
             body->SetLinearVelocity(b2Vec2(0, 0));
             body->SetAngularVelocity(0);
-            Log::Warning("body on \"{}\" left the world's range and was put back", b->owner->gameObject().name());
+            // Said once: a gravity of 3e38 sends every body out in every step.
+            if (!_saidOutOfRange)
+                Log::Warning("body on \"{}\" left the world's range and was put back (any more that do are put back "
+                             "without a word)",
+                             Printable(b->owner->gameObject().name()));
+            _saidOutOfRange = true;
             continue;
         }
         t.SetWorldFromPhysics({p.x, p.y}, Deg(a));

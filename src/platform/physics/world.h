@@ -418,6 +418,7 @@ private:
     uint32_t _queryMark = 0;
     uint32_t _pass = 0;
     uint32_t _stepCount = 0;
+    bool _saidOutOfRange = false;   // a body has left the world's range, and the log has said so
     bool _syncing = false;
     bool _inStep = false;
     bool _flushing = false;

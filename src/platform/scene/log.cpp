@@ -66,7 +66,8 @@ std::string Printable(std::string_view text, size_t limit) {
             else if (b == '\t') piece = "\\t";
             else if (b == '\r') piece = "\\r";
             else
-                for (size_t k = 0; k < n; ++k) piece += fmt::format("\\x{:02x}", static_cast<unsigned char>(text[i + k]));
+                for (size_t k = 0; k < n; ++k)
+                    piece += fmt::format("\\x{:02x}", static_cast<unsigned char>(text[i + k]));
         } else {
             piece = text.substr(i, n);
         }

@@ -18,7 +18,6 @@
 #include <fstream>
 #include <mutex>
 #include <random>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,21 +39,26 @@ std::string ReadAll(const std::string& path) {
     return s.str();
 }
 
-// The README's scripts: its ```json blocks, and the events its options table shows, each as a script of its own
-// and (last) all of them in one list, which is no good script as it stands (the mouse is never let go).
+// The README's scripts: its ```json blocks that hold a list (other JSON there, such as a settings file, is no
+// script), and the events its options table shows, each as a script of its own and (last) all of them in one list,
+// which is no good script as it stands (the mouse is never let go).
 std::vector<std::string> ReadmeScripts() {
     const char* source = std::getenv("KORVANE_SOURCE_DIR");
     std::string text = source ? ReadAll(std::string(source) + "/README.md") : "";
     std::vector<std::string> scripts;
     for (size_t at = text.find("```json"); at != std::string::npos; at = text.find("```json", at + 1)) {
         size_t start = text.find('\n', at) + 1, end = text.find("```", start);
-        if (end != std::string::npos) scripts.push_back(text.substr(start, end - start));
+        std::string block = end == std::string::npos ? "" : text.substr(start, end - start);
+        if (block.find_first_not_of(" \n") != std::string::npos && block[block.find_first_not_of(" \n")] == '[')
+            scripts.push_back(block);
     }
     std::string all = "[";
-    std::regex event(R"(`(\{"frame":[^`]*\})`)");
-    for (auto it = std::sregex_iterator(text.begin(), text.end(), event); it != std::sregex_iterator(); ++it) {
-        scripts.push_back("[" + (*it)[1].str() + "]");
-        all += (all.size() > 1 ? "," : "") + (*it)[1].str();
+    for (size_t at = text.find("`{\"frame\":"); at != std::string::npos; at = text.find("`{\"frame\":", at + 1)) {
+        size_t end = text.find("}`", at);
+        if (end == std::string::npos) break;
+        std::string event = text.substr(at + 1, end + 1 - (at + 1));
+        scripts.push_back("[" + event + "]");
+        all += (all.size() > 1 ? "," : "") + event;
     }
     if (all.size() > 1) scripts.push_back(all + "]");
     return scripts;

@@ -139,9 +139,11 @@ TEST(Callbacks, ContactEndsWhenTheOtherGoesAway) {
         c.act(*ball);
         // At the call, not at the next step.
         EXPECT_EQ(groundLog->Count("exit"), 1) << c.name;
-        if (groundLog->Count("exit")) EXPECT_EQ(groundLog->First("exit")->collision.otherCollider,
-                                                groundLog->First("enter")->collision.otherCollider)
-            << c.name;
+        if (groundLog->Count("exit")) {
+            EXPECT_EQ(groundLog->First("exit")->collision.otherCollider,
+                      groundLog->First("enter")->collision.otherCollider)
+                << c.name;
+        }
         f.Step(5);
         EXPECT_EQ(groundLog->Count("exit"), 1) << c.name;
         EXPECT_EQ(groundLog->Count("enter"), 1) << c.name;

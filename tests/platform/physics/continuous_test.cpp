@@ -50,7 +50,9 @@ TEST(Continuous, AFastProjectileHitsAThinPlank) {
         ASSERT_GE(hit.contactCount, 1) << c.name;
         EXPECT_NEAR(hit.contacts[0].normal.x, -1, 1e-3f) << c.name;
         EXPECT_NEAR(hit.contacts[0].point.x, 4.95f, 0.02f) << c.name;
-        if (c.plankHasBody) EXPECT_GT(hit.otherBody->velocity().x, 0) << c.name;   // pushed by the hit
+        if (c.plankHasBody) {
+            EXPECT_GT(hit.otherBody->velocity().x, 0) << c.name;   // pushed by the hit
+        }
     }
     // The same shot marked discrete passes straight through, so the sweep is what stops it.
     PhysicsFixture f;

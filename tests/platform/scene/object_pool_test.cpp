@@ -103,8 +103,9 @@ TEST(ObjectPool, TablesKeepTheirEntriesAsTheyGrowOntoLargePages) {
     std::vector<uint64_t, engine::detail::TableAllocator<uint64_t>> table;
     for (uint64_t i = 0; i < 600000; ++i) table.push_back(i * 2654435761u);   // past several megabytes
     for (uint64_t i = 0; i < table.size(); i += 997) ASSERT_EQ(table[i], i * 2654435761u);
-    if (ObjectPool::pooling())
+    if (ObjectPool::pooling()) {
         EXPECT_EQ(reinterpret_cast<uintptr_t>(table.data()) % (2u << 20), 0u) << "a big table starts on a large page";
+    }
     table.resize(10);
     table.shrink_to_fit();   // back to the ordinary heap
     EXPECT_EQ(table[9], uint64_t{9} * 2654435761u);

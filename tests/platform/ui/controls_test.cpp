@@ -49,7 +49,7 @@ TEST(Toggle, GroupKeepsOneOn) {
         Toggle* t[3];
         std::string log;
         for (int i = 0; i < 3; ++i) {
-            t[i] = PlaceAt(UiFactory::CreateToggle(ui.root, "T" + std::to_string(i), "T"), {100, 100.0f + 100 * i},
+            t[i] = PlaceAt(UiFactory::CreateToggle(ui.root, fmt::format("T{}", i), "T"), {100, 100.0f + 100 * i},
                            {420, 72});
             t[i]->SetGroup(group);
             t[i]->onValueChanged.AddListener([&log, i](bool on) { log += std::to_string(i) + (on ? "+" : "-"); });
