@@ -2,6 +2,7 @@
 #include "content/art/item_art.h"
 #include "content/audio/game_sounds.h"
 #include "content/blood/blood_templates.h"
+#include "content/construction/construction_templates.h"
 #include "content/spawn_catalogue.h"
 #include "damage/impact_listener.h"
 #include "damage/janitor.h"
@@ -126,6 +127,17 @@ engine::GameObject* MakeEffect(engine::GameObject* explosive, float size) {
     flare->startScale = 1.4f * size;
     flare->endScale = 3.4f * size;
     flare->fadePower = 1.4f;
+
+    // A wide, faint light over everything near, gone in a blink.
+    engine::GameObject* light = Child("Light", effect, {0, 0});
+    engine::SpriteRenderer* glow = Picture(light, "Blast Glow", kFlashOrder);
+    glow->material = engine::Material::Additive();
+    glow->color = engine::Color(1, 0.9f, 0.75f, 0.55f);
+    auto* blink = light->AddComponent<BlastFlash>();
+    blink->duration = 0.18f;
+    blink->startScale = 4.5f * size;
+    blink->endScale = 5.5f * size;
+    blink->fadePower = 1;
 
     engine::GameObject* ring = Child("Shock Wave", effect, {0, 0});
     Picture(ring, "Blast Ring", kRingOrder);
@@ -323,6 +335,12 @@ engine::GameObject* MakeBomb(engine::GameObject* blast) {
     detonator->SliderJoint = slide;
     detonator->Bomb = bomb;
     detonator->IsUsableWithoutCreature = true;
+
+    // The firing cable, from the dynamite's terminals down along the ground and up into the box; it goes with the
+    // detonator, and once the dynamite has gone its torn end hangs from the box.
+    std::vector<engine::GameObject*> cable = {Child("Terminal", charge, {0.3f, 0}), Child("Cable Foot", charge, {0.36f, -0.16f}),
+                                              Child("Cable Foot", box, {-0.3f, -0.17f}), Child("Terminal", box, {-0.22f, -0.06f})};
+    AddCable(*box, "Cable", cable, true, 0.022f, engine::Color::Hex(0x3a1c14), 11);
     return root;
 }
 

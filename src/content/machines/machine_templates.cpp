@@ -58,14 +58,18 @@ void Sounds(engine::GameObject* go, const char* family) {
 
 constexpr float kSpikeLength = 0.8f, kSpikeThickness = 0.06f;
 
-// A steel stake along the object's x axis, its point at the +x end.
-void Spike(engine::GameObject* go, float mass) {
+// A steel stake along the object's x axis, its point at the +x end, holding what it is stuck in with `hold`.
+void Spike(engine::GameObject* go, float mass, float hold) {
     Body(go, mass);
     Box(go, {kSpikeLength, kSpikeThickness})->SetFriction(0.3f);
     go->AddComponent<engine::SortingGroup>();
     Picture(go, "Spike", 0);
-    go->AddComponent<Penetrative>();
+    go->AddComponent<Penetrative>()->SliderJointMotorMaxTorque = hold;
 }
+
+// A loose spike holds lightly (a tug pulls it out); a spike of the bed holds a fallen human's weight, so whoever
+// falls onto the row stays on it.
+constexpr float kLooseHold = 5, kBedHold = 150;
 
 engine::GameObject* MakeSpikes() {
     engine::GameObject* root = engine::Templates::Create("Spikes");
@@ -80,7 +84,7 @@ engine::GameObject* MakeSpikes() {
     for (int i = 0; i < 5; ++i) {
         std::string name = "Spike " + std::to_string(i + 1);
         engine::GameObject* spike = Child(name.c_str(), root, {-0.76f + 0.38f * static_cast<float>(i), 0.07f + kSpikeLength / 2 - 0.04f}, 90);
-        Spike(spike, 0.25f);
+        Spike(spike, 0.25f, kBedHold);
         auto* weld = spike->AddComponent<engine::FixedJoint>();
         weld->SetConnectedBody(bed);
         row->_welds.emplace_back(weld);
@@ -91,7 +95,7 @@ engine::GameObject* MakeSpikes() {
 engine::GameObject* MakeSpike() {
     engine::GameObject* root = engine::Templates::Create("Spike");
     root->transform().SetPosition({0, 0.5f, 0});
-    Spike(root, 0.4f);
+    Spike(root, 0.4f, kLooseHold);
     root->GetComponent<engine::SortingGroup>()->sortingOrder = 20;
     Sounds(root, "impact_metal");
     return root;
@@ -132,7 +136,7 @@ engine::GameObject* MakeCar() {
         axle->SetConnectedBody(tyre);
         axle->SetAnchor({x, -0.34f});
         axle->SetSuspension({5, 0.7f, 90});
-        axle->SetMotor({900, 40});
+        axle->SetMotor({1440, 60});
         axle->SetUseMotor(false);
         car->Wheels.emplace_back(axle);
     }
