@@ -3,6 +3,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/particle_emitter.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/random.h"
@@ -28,6 +29,32 @@ void BlastFlash::Update() {
     transform().SetLocalScale({grown, grown, 1});
     sprite->color.a = _alpha * std::pow(1 - t, fadePower);
     if (t >= 1) sprite->SetEnabled(false);
+}
+
+namespace {
+
+// Blasts shown in the running frame.
+int BlastsThisFrame() {
+    static int count = 0;
+    static int64_t frame = -1;
+    if (frame != engine::Time::frameCount()) {
+        frame = engine::Time::frameCount();
+        count = 0;
+    }
+    return count++;
+}
+
+}  // namespace
+
+void BlastEffect::Awake() {
+    transform().SetRotation(0);
+    if (BlastsThisFrame() < kWholeBlastsPerFrame) return;
+    for (engine::ParticleEmitter* e : gameObject().GetComponentsInChildren<engine::ParticleEmitter>()) {
+        for (engine::ParticleBurst& b : e->bursts) b.count = std::max(2, b.count / 4);
+        e->maxParticles = std::max(2, e->maxParticles / 4);
+    }
+    for (BlastFlash* flash : gameObject().GetComponentsInChildren<BlastFlash>())
+        if (flash->spared) flash->gameObject().SetActive(false);
 }
 
 namespace {
@@ -65,21 +92,55 @@ void BlastDebris::Start() {
     }
 }
 
-void ScorchMarks::Start() {
+namespace {
+
+// Marks left to place in the running frame.
+int& ScorchRoom() {
+    static int room = 0;
+    static int64_t frame = -1;
+    if (frame != engine::Time::frameCount()) {
+        frame = engine::Time::frameCount();
+        room = ScorchMarks::kMarksPerFrame;
+    }
+    return room;
+}
+
+}  // namespace
+
+void ScorchMarks::Update() {
+    if (_done) {
+        Component::Update();   // no more turns
+        return;
+    }
+    int& room = ScorchRoom();
+    if (room <= 0) return;   // next frame
+    _done = true;
     if (_scorches.empty() || !(radius > 0)) return;
     const engine::Vector2 centre(transform().position());
     std::vector<engine::Collider*> near;
     engine::Physics::OverlapCircleAll(centre, radius, engine::Physics::kDefaultRaycastLayers, near);
-    std::vector<const Splatter*> marked;
+    // The stain goes on the struck object itself, as blood does; one mark on each, the nearest first.
+    struct Target {
+        Splatter* splatter;
+        engine::Vector2 point;
+        float distance;
+    };
+    std::vector<Target> targets;
     for (engine::Collider* collider : near) {
         if (collider->isTrigger()) continue;
-        // The stain goes on the struck object itself, as blood does.
         Splatter* splatter = collider->GetComponent<Splatter>();
-        if (!splatter || std::find(marked.begin(), marked.end(), splatter) != marked.end()) continue;
-        marked.push_back(splatter);
+        if (!splatter) continue;
+        engine::Vector2 point = collider->ClosestPoint(centre);
+        float distance = (point - centre).sqrMagnitude();
+        auto same = std::find_if(targets.begin(), targets.end(), [&](const Target& t) { return t.splatter == splatter; });
+        if (same == targets.end()) targets.push_back({splatter, point, distance});
+        else if (distance < same->distance) *same = {splatter, point, distance};
+    }
+    std::sort(targets.begin(), targets.end(), [](const Target& a, const Target& b) { return a.distance < b.distance; });
+    for (size_t i = 0; i < targets.size() && static_cast<int>(i) < maxMarks && room > 0; ++i, --room) {
         const engine::GameObject* scorch =
             _scorches[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_scorches.size())))].get();
-        if (scorch) splatter->AddSplat(scorch, collider->ClosestPoint(centre));
+        if (scorch) targets[i].splatter->AddSplat(scorch, targets[i].point);
     }
 }
 

@@ -151,6 +151,42 @@ TEST(Blast, ShowsItsEffectWhereItWasAndTakesItAwayTwoSecondsLater) {
     EXPECT_FALSE(effect);
 }
 
+TEST(Blast, ManyInOneFrameShareOneLookAndScorchOverAFewFrames) {
+    ExplosiveScene s(false);
+    Physics::SetGravity({0, 0});
+    // Twenty mines, each between two stainable pads of its own, far enough apart not to set each other off.
+    std::vector<Mine*> mines;
+    for (int i = 0; i < 20; ++i) {
+        Mine* mine = FloatingMine(s, {20.0f * static_cast<float>(i), 0});
+        mine->transform().SetRotation(90);   // lying on its side
+        mines.push_back(mine);
+        for (float y : {-0.6f, 0.6f}) s.AddBox("Pad", {20.0f * static_cast<float>(i), y}, {3, 0.4f}, BodyType::Static)->AddComponent<Splatter>();
+    }
+    s.Frames();
+    std::vector<Ref<GameObject>> effects;
+    for (Mine* mine : mines) effects.emplace_back(mine->ParticleEffect);
+    const int stains = Splatter::LiveSplats();
+    for (Mine* mine : mines) mine->Explode();
+    s.Frames();
+    int whole = 0;
+    for (size_t i = 0; i < effects.size(); ++i) {
+        GameObject* effect = effects[i].get();
+        ASSERT_NE(effect, nullptr);
+        EXPECT_NEAR(Mathf::DeltaAngle(effect->transform().rotation(), 0), 0, 0.01f) << "upright, whichever way it lay";
+        bool light = effect->transform().Find("Light")->gameObject().activeSelf();
+        int fire = 0;
+        for (const ParticleBurst& b : effect->transform().Find("Fire")->gameObject().GetComponent<ParticleEmitter>()->bursts) fire += b.count;
+        if (light) ++whole;
+        EXPECT_EQ(light, i < BlastEffect::kWholeBlastsPerFrame) << "blast " << i;
+        EXPECT_EQ(fire, light ? 36 : 9) << "blast " << i;
+    }
+    EXPECT_EQ(whole, BlastEffect::kWholeBlastsPerFrame);
+    // Each marks only its own pads; together no more than the frame's allowance, the rest in the next frame.
+    EXPECT_EQ(Splatter::LiveSplats() - stains, ScorchMarks::kMarksPerFrame);
+    s.Frames(3);
+    EXPECT_EQ(Splatter::LiveSplats() - stains, 40) << "every pad scorched in the end, one mark each";
+}
+
 TEST(Grenade, DraggingTheRingOffArmsItWithOneClickAndItExplodesAfterTheFuse) {
     ExplosiveScene s;
     Ref<Grenade> grenade = s.Place<Grenade>("Grenade", {0, 0.2f});

@@ -111,7 +111,9 @@ engine::ParticleEmitter* Burst(engine::GameObject* effect, const char* name, int
     e->rateOverTime = 0;
     e->bursts.push_back({0, count, 1, 0.01f, 1});
     e->maxParticles = count;
-    e->shape = engine::EmitterShape::Circle;
+    // A fan from the ground upward and out to the sides.
+    e->shape = engine::EmitterShape::Cone;
+    e->angle = 80;
     return e;
 }
 
@@ -138,6 +140,7 @@ engine::GameObject* MakeEffect(engine::GameObject* explosive, float size) {
     blink->startScale = 4.5f * size;
     blink->endScale = 5.5f * size;
     blink->fadePower = 1;
+    blink->spared = true;
 
     engine::GameObject* ring = Child("Shock Wave", effect, {0, 0});
     Picture(ring, "Blast Ring", kRingOrder);
@@ -146,6 +149,7 @@ engine::GameObject* MakeEffect(engine::GameObject* explosive, float size) {
     wave->startScale = 0.4f * size;
     wave->endScale = 5.5f * size;
     wave->fadePower = 1;
+    wave->spared = true;
 
     engine::ParticleEmitter* fire = Burst(effect, "Fire", kFireOrder, 36);
     fire->sprite = Art::ItemPicture("Fire Puff");
@@ -177,6 +181,7 @@ engine::GameObject* MakeEffect(engine::GameObject* explosive, float size) {
                                       {0.6f, engine::Color::Hex(0xffffff, 0.7f)},
                                       {1, engine::Color::Hex(0xffffff, 0)}});
 
+    effect->AddComponent<BlastEffect>();
     auto* chunks = effect->AddComponent<BlastDebris>();
     chunks->_chunks = MadeLeftovers().debris;
     chunks->count = static_cast<int>(6 * size);
