@@ -18,6 +18,10 @@ namespace Korvane {
 
 namespace {
 
+// Just after it sticks the point sits where it went in, and the contact it made lets it settle a hair out as
+// often as in: only a slide out by more than that frees it.
+constexpr float kSettlingSlack = 0.02f;
+
 float MoveTowards(float current, float target, float maxDelta) {
     if (std::fabs(target - current) <= maxDelta) return target;
     return current + (target > current ? maxDelta : -maxDelta);
@@ -120,7 +124,7 @@ void Penetrative::Update() {
     engine::SliderJoint* joint = _sliderJoint.get();
     const float t = joint ? joint->jointTranslation() : 0, length = Length();
     // Out past the point where it went in, or through by its whole length.
-    const bool out = _stuckSign > 0 ? (t < -length || t > 0) : (t < 0 || t > length);
+    const bool out = _stuckSign > 0 ? (t < -length || t > kSettlingSlack) : (t < -kSettlingSlack || t > length);
     if (!joint || out) Release();
 }
 

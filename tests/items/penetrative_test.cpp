@@ -78,7 +78,7 @@ TEST(Penetrative, SticksPointFirstWithinItsAngleAndAboveItsSpeedIntoHumansOnly) 
         EXPECT_EQ(SortingOrder(*spike), chest->GetComponent<SpriteRenderer>()->sortingOrder - 10) << c.what << ": behind";
         JointMotor motor = spike->_sliderJoint->motor();
         EXPECT_FLOAT_EQ(motor.speed, c.mirrored ? 1 : -1) << c.what << ": driven inward";
-        EXPECT_FLOAT_EQ(motor.maxTorque, 1) << c.what;
+        EXPECT_FLOAT_EQ(motor.maxTorque, spike->SliderJointMotorStartTorque) << c.what;
         Collider* head = Part(h, "Head")->GetComponent<Collider>();
         EXPECT_TRUE(Physics::GetIgnoreCollision(spike->_collider.get(), head)) << c.what << ": passes through the human";
         // Further strikes are ignored while stuck.
@@ -92,6 +92,7 @@ TEST(Penetrative, TheInwardDriveDiesOutWhileTheHoldGrows) {
     Physics::SetGravity({0, 0});
     Human* h = s.Spawn({0, 0});
     Penetrative* spike = LoneSpike(s, {-1, 1.4f});
+    spike->SliderJointMotorMaxTorque = Penetrative().SliderJointMotorMaxTorque;   // the component's own: 5
     s.Frames();
     Collision hit = Strike(*spike, *Part(h, "Chest")->GetComponent<Collider>(), 0, {4, 0});
     ComponentDispatch::CollisionEnter(*spike, hit);

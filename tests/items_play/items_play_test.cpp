@@ -50,6 +50,17 @@ protected:
         script.push_back(Mouse(frame, "down", x, y));
         script.push_back({{"frame", frame + 2}, {"mouse", "up"}});
     }
+    // The view panned eight units to the right, past the props, by dragging the sky: frames 1 to 9.
+    static Json PanPastTheProps() {
+        Json script = Json::array();
+        auto at = [](int frame, const char* action, float sx) {
+            return Json{{"frame", frame}, {"mouse", action}, {"sx", sx}, {"sy", 560}};
+        };
+        script.push_back(at(1, "down", 1150));
+        for (int i = 1; i <= 6; ++i) script.push_back(at(1 + i, "move", 1150 - 92.0f * static_cast<float>(i)));
+        script.push_back(at(9, "up", 598));
+        return script;
+    }
 
     std::string _dir;
 };
@@ -67,10 +78,11 @@ bool Standing(const Json& human) {
     return dy > 0.6f && std::abs(dx) < 0.35f;
 }
 
-// Up on its legs, the torso up (it may lean on a wall it was thrown against).
+// Up off the ground, the torso up: standing, or crouched on its legs when weak from losing blood (it may lean on a
+// wall it was thrown against). Lying, the hips are a few tenths above the ground and the head beside them.
 bool OnItsFeet(const Json& human) {
     const float hips = human.at("hips")[1].get<float>();
-    return hips > 0.75f && hips < 1.3f && human.at("head")[1].get<float>() > hips + 0.4f;
+    return hips > 0.6f && hips < 1.3f && human.at("head")[1].get<float>() > hips + 0.5f;
 }
 
 // The mean brightness of a square of the picture around a screen point (pixels from the top left).
@@ -91,11 +103,13 @@ float Brightness(const engine::Image& img, int cx, int cy, int half) {
 // Five humans round a grenade whose ring is dragged off: after the fuse the blast flashes, throws them, tears some
 // limbs off and knocks the rest out, leaves scorch marks, blood and debris, and the survivors get up again.
 TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
-    Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Human")};
-    const float xs[] = {5.6f, 6.6f, 9.4f, 10.4f, 11.4f};
-    for (int i = 0; i < 5; ++i) Tap(script, 20 + 4 * i, xs[i], 0.2f);
+    Json script = PanPastTheProps();
+    for (const Json& e : {Click(12, "Spawn"), Click(15, "SpawnMode"), Click(18, "Human")}) script.push_back(e);
+    // One right beside the grenade, the others two to three units off: within half the blast's radius.
+    const float xs[] = {10.1f, 10.7f, 12.1f, 15.2f, 15.9f};
+    for (int i = 0; i < 5; ++i) Tap(script, 22 + 4 * i, xs[i], 0.2f);
     script.push_back(Click(42, "Grenade"));
-    Tap(script, 46, 8, 0.4f);
+    Tap(script, 46, 13, 0.4f);
     script.push_back(Click(52, "Spawn"));
 
     // Where the grenade came to rest, and its ring.
@@ -154,8 +168,8 @@ TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
     const int sx = static_cast<int>(flash.width / 2 + (gx - cameraX) * ppu), sy = static_cast<int>(flash.height / 2 - (gy + 0.3f - cameraY) * ppu);
     EXPECT_GT(Brightness(flash, sx, sy, 30), Brightness(before, sx, sy, 30) + 40) << "the flash at " << sx << "," << sy;
 
-    // Ten seconds on, the survivors are up again (on the floor between the walls; the hardest throws land them
-    // against a wall, or even over it).
+    // Ten seconds on, the survivors are up again (between the walls, where the blast threw them).
+    script.push_back({{"frame", blast + 590}, {"screenshot", Shot("grenade_later")}});
     Json later = Play(script, blast + 600);
     int up = 0, alive = 0;
     for (size_t i = 1; i < later.at("humans").size(); ++i) {
@@ -170,10 +184,11 @@ TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
 
 // A human dropped onto a row of floor spikes is impaled on them and bleeds.
 TEST_F(ItemsPlay, AHumanDroppedOnFloorSpikesSticksOnThemAndBleeds) {
-    Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Spikes")};
-    Tap(script, 20, 8, 0.1f);
+    Json script = PanPastTheProps();
+    for (const Json& e : {Click(12, "Spawn"), Click(15, "SpawnMode"), Click(18, "Spikes")}) script.push_back(e);
+    Tap(script, 22, 13, 0.1f);
     script.push_back(Click(40, "Human"));
-    Tap(script, 44, 8, 3.5f);   // dropped from a height onto the points
+    Tap(script, 44, 13, 3.5f);   // dropped from a height onto the points
     script.push_back(Click(50, "Spawn"));
     script.push_back({{"frame", 150}, {"screenshot", Shot("spikes")}});
     Json report = Play(script, 150);
@@ -193,13 +208,14 @@ TEST_F(ItemsPlay, AHumanDroppedOnFloorSpikesSticksOnThemAndBleeds) {
 // A car mirrored and switched on with the editing panel's buttons drives, nose first, into a standing human and
 // knocks it over.
 TEST_F(ItemsPlay, ACarSwitchedOnDrivesIntoAStandingHuman) {
-    Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Human")};
-    Tap(script, 20, 11.5f, 0.2f);
-    script.push_back(Click(25, "Car"));
-    Tap(script, 30, 6.5f, 0.8f);
+    Json script = PanPastTheProps();
+    for (const Json& e : {Click(12, "Spawn"), Click(15, "SpawnMode"), Click(18, "Human")}) script.push_back(e);
+    Tap(script, 22, 16.5f, 0.2f);
+    script.push_back(Click(26, "Car"));
+    Tap(script, 30, 11.5f, 0.8f);
     script.push_back(Click(36, "Spawn"));
     script.push_back(Click(70, "Edit"));
-    Tap(script, 75, 6.5f, 0.7f);
+    Tap(script, 75, 11.5f, 0.7f);
     script.push_back(Click(80, "EditFlip"));   // its nose to the right now, toward the human
     script.push_back(Click(84, "EditUse"));
     script.push_back(Click(88, "Edit"));
@@ -209,8 +225,8 @@ TEST_F(ItemsPlay, ACarSwitchedOnDrivesIntoAStandingHuman) {
     const Json& car = report.at("machines").at("cars").at(0);
     EXPECT_TRUE(car.at("on").get<bool>());
     EXPECT_TRUE(car.at("flipped").get<bool>());
-    EXPECT_GT(car.at("position")[0].get<float>(), 8) << "it drove off to the right";
+    EXPECT_GT(car.at("position")[0].get<float>(), 13) << "it drove off to the right";
     const Json& h = report.at("humans")[1];
     EXPECT_FALSE(Standing(h)) << "knocked over";
-    EXPECT_GT(h.at("hips")[0].get<float>(), 11.5f) << "and along";
+    EXPECT_GT(h.at("hips")[0].get<float>(), 16.5f) << "and along";
 }

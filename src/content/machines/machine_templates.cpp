@@ -67,9 +67,9 @@ void Spike(engine::GameObject* go, float mass, float hold) {
     go->AddComponent<Penetrative>()->SliderJointMotorMaxTorque = hold;
 }
 
-// A loose spike holds lightly (a tug pulls it out); a spike of the bed holds a fallen human's weight, so whoever
-// falls onto the row stays on it.
-constexpr float kLooseHold = 5, kBedHold = 150;
+// A loose spike holds on well enough to go along with the limb it is stuck in as the human falls about, yet a drag
+// pulls it out; a spike of the bed holds a fallen human's weight, so whoever falls onto the row stays on it.
+constexpr float kLooseHold = 40, kBedHold = 150;
 
 engine::GameObject* MakeSpikes() {
     engine::GameObject* root = engine::Templates::Create("Spikes");
@@ -80,10 +80,10 @@ engine::GameObject* MakeSpikes() {
     Picture(root, "Spikes Base", 2);
     Sounds(root, "impact_metal");
     auto* row = root->AddComponent<SpikeRow>();
-    // Five points upright, their feet sunk a little into the bed, which is drawn over them.
-    for (int i = 0; i < 5; ++i) {
+    // Ten points upright, closer than a foot is long, their feet sunk a little into the bed, which is drawn over them.
+    for (int i = 0; i < 10; ++i) {
         std::string name = "Spike " + std::to_string(i + 1);
-        engine::GameObject* spike = Child(name.c_str(), root, {-0.76f + 0.38f * static_cast<float>(i), 0.07f + kSpikeLength / 2 - 0.04f}, 90);
+        engine::GameObject* spike = Child(name.c_str(), root, {-0.855f + 0.19f * static_cast<float>(i), 0.07f + kSpikeLength / 2 - 0.04f}, 90);
         Spike(spike, 0.25f, kBedHold);
         auto* weld = spike->AddComponent<engine::FixedJoint>();
         weld->SetConnectedBody(bed);
