@@ -4,6 +4,7 @@
 #include "content/blood/blood_templates.h"
 #include "content/construction/construction_templates.h"
 #include "content/spawn_catalogue.h"
+#include "content/template_parts.h"
 #include "damage/impact_listener.h"
 #include "damage/janitor.h"
 #include "items/blast_effect.h"
@@ -36,35 +37,7 @@ const engine::TextRow kTexts[] = {
     {"Templates/Bomb", "Bomb", "Бомба"},
 };
 
-engine::GameObject* Child(const char* name, engine::GameObject* parent, engine::Vector2 local, float rotation = 0) {
-    engine::GameObject* go = engine::GameObject::Create(name, &parent->transform());
-    go->transform().SetLocalPositionAndRotation({local.x, local.y, 0}, rotation);
-    return go;
-}
-
-engine::SpriteRenderer* Picture(engine::GameObject* go, const char* name, int order) {
-    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-    sprite->sprite = Art::ItemPicture(name);
-    sprite->sortingOrder = order;
-    return sprite;
-}
-
-engine::RigidBody* Body(engine::GameObject* go, float mass) {
-    auto* body = go->AddComponent<engine::RigidBody>();
-    body->SetMass(mass);
-    return body;
-}
-
-engine::BoxCollider* Box(engine::GameObject* go, engine::Vector2 size, engine::Vector2 offset = {}) {
-    auto* box = go->AddComponent<engine::BoxCollider>();
-    box->SetSize(size);
-    box->SetOffset(offset);
-    return box;
-}
-
-void Sounds(engine::GameObject* go, const char* family) {
-    go->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family(family);
-}
+using namespace TemplateParts;
 
 // ---- what a blast leaves ----
 

@@ -2,6 +2,7 @@
 #include "content/art/item_art.h"
 #include "content/audio/game_sounds.h"
 #include "content/spawn_catalogue.h"
+#include "content/template_parts.h"
 #include "damage/impact_listener.h"
 #include "items/car.h"
 #include "items/hammer.h"
@@ -26,35 +27,7 @@ const engine::TextRow kTexts[] = {
     {"Templates/Hammer", "Hammer", "Молот"},  {"Templates/Saw", "Saw", "Пила"},
 };
 
-engine::GameObject* Child(const char* name, engine::GameObject* parent, engine::Vector2 local, float rotation = 0) {
-    engine::GameObject* go = engine::GameObject::Create(name, &parent->transform());
-    go->transform().SetLocalPositionAndRotation({local.x, local.y, 0}, rotation);
-    return go;
-}
-
-engine::SpriteRenderer* Picture(engine::GameObject* go, const char* name, int order) {
-    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-    sprite->sprite = Art::ItemPicture(name);
-    sprite->sortingOrder = order;
-    return sprite;
-}
-
-engine::RigidBody* Body(engine::GameObject* go, float mass) {
-    auto* body = go->AddComponent<engine::RigidBody>();
-    body->SetMass(mass);
-    return body;
-}
-
-engine::BoxCollider* Box(engine::GameObject* go, engine::Vector2 size, engine::Vector2 offset = {}) {
-    auto* box = go->AddComponent<engine::BoxCollider>();
-    box->SetSize(size);
-    box->SetOffset(offset);
-    return box;
-}
-
-void Sounds(engine::GameObject* go, const char* family) {
-    go->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family(family);
-}
+using namespace TemplateParts;
 
 constexpr float kSpikeLength = 0.8f, kSpikeThickness = 0.06f;
 
