@@ -240,6 +240,27 @@ TEST(Grenade, AUseArmsItAtOnce) {
     EXPECT_FALSE(grenade);
 }
 
+TEST(Grenade, UsedByAHoldingHumanItIsArmedAtOnceAndThrownAfterTheLunge) {
+    ExplosiveScene s;
+    Ref<Grenade> grenade = s.Place<Grenade>("Grenade", {1, 1});
+    s.Frames();
+    Human* h = s.HolderOf(grenade.get());
+    Hand* hand = ExplosiveScene::HandOf(h);
+    ASSERT_EQ(hand->Item.get(), grenade.get());
+    s.MouseMove({6, 3});
+    s.Frames();
+    grenade->Use();
+    s.Frames();
+    EXPECT_TRUE(grenade->isArmed()) << "the pin comes out with the use";
+    // The wind-up and then the throw delay.
+    s.Seconds(grenade->_timeToStab + grenade->ThrowDelay - 0.1);
+    EXPECT_TRUE(grenade->IsTaken()) << "still in the hand before the throw delay is over";
+    s.Seconds(0.2);
+    EXPECT_FALSE(grenade->IsTaken()) << "thrown";
+    s.Seconds(3.4);
+    EXPECT_FALSE(grenade) << "about four seconds after the use";
+}
+
 TEST(Mine, AWeightOnThePlateArmsItAndItGoesOffOnlyWhenTheWeightLeaves) {
     ExplosiveScene s;
     Ref<Mine> mine = s.Place<Mine>("Mine", {0, 2});
