@@ -224,8 +224,9 @@ public:
         // too narrow for both side by side.
         if (RectTransform* h = hint.get()) {
             const float hintLeft = left + panelWidth + 2 * kMargin;
-            const float hintWidth = 760;
-            if (hintLeft + hintWidth + kMargin <= size.x) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {hintWidth, 84});
+            const float hintWidth = 760, narrowestHint = 520;   // the hint's text still fits the narrowest
+            const float room = size.x - hintLeft - kMargin;
+            if (room >= narrowestHint) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {std::min(hintWidth, room), 84});
             else h->Place({0, 0}, {0, 0}, {left, kMargin}, {std::min(hintWidth, panelWidth), 84});
         }
     }

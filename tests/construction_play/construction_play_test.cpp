@@ -243,7 +243,7 @@ TEST_F(ConstructionPlay, GlueHoldsACrateOnTheWallAndAPadLiesFlatWhereItLanded) {
         s.Click(f + 8, "Crate");
         s.Tap(f + 11, 29.2f, 4.4f);  // dropped onto the glue
         s.Click(f + 34, "StickyPad");
-        s.Tap(f + 37, 26.5f, 1.2f);
+        s.Tap(f + 37, 27.6f, 1.2f);   // right of the open spawn panel, whatever the tool bar's width
         s.Click(f + 42, "HangingLamp");
         s.Tap(f + 45, 25.5f, 6.2f);  // both hang in the sky, clear of the open spawn panel on a phone
         s.Click(f + 50, "HangingSign");

@@ -50,15 +50,19 @@ protected:
         script.push_back(Mouse(frame, "down", x, y));
         script.push_back({{"frame", frame + 2}, {"mouse", "up"}});
     }
-    // The view panned eight units to the right, past the props, by dragging the sky: frames 1 to 9.
+    // The view panned eleven units to the right, past the props and clear of the open spawn panel, by dragging the
+    // sky twice: frames 1 to 19.
     static Json PanPastTheProps() {
         Json script = Json::array();
-        auto at = [](int frame, const char* action, float sx) {
-            return Json{{"frame", frame}, {"mouse", action}, {"sx", sx}, {"sy", 560}};
-        };
-        script.push_back(at(1, "down", 1150));
-        for (int i = 1; i <= 6; ++i) script.push_back(at(1 + i, "move", 1150 - 92.0f * static_cast<float>(i)));
-        script.push_back(at(9, "up", 598));
+        for (int drag = 0; drag < 2; ++drag) {
+            const int f = 1 + 10 * drag;
+            auto at = [](int frame, const char* action, float sx) {
+                return Json{{"frame", frame}, {"mouse", action}, {"sx", sx}, {"sy", 560}};
+            };
+            script.push_back(at(f, "down", 1200));
+            for (int i = 1; i <= 6; ++i) script.push_back(at(f + i, "move", 1200 - 63.0f * static_cast<float>(i)));
+            script.push_back(at(f + 8, "up", 822));
+        }
         return script;
     }
 
@@ -104,13 +108,13 @@ float Brightness(const engine::Image& img, int cx, int cy, int half) {
 // limbs off and knocks the rest out, leaves scorch marks, blood and debris, and the survivors get up again.
 TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
     Json script = PanPastTheProps();
-    for (const Json& e : {Click(12, "Spawn"), Click(15, "SpawnMode"), Click(18, "Human")}) script.push_back(e);
+    for (const Json& e : {Click(22, "Spawn"), Click(25, "SpawnMode"), Click(28, "Human")}) script.push_back(e);
     // One right beside the grenade, the others two to three units off: within half the blast's radius.
-    const float xs[] = {10.1f, 10.7f, 12.1f, 15.2f, 15.9f};
-    for (int i = 0; i < 5; ++i) Tap(script, 22 + 4 * i, xs[i], 0.2f);
-    script.push_back(Click(42, "Grenade"));
-    Tap(script, 46, 13, 0.4f);
-    script.push_back(Click(52, "Spawn"));
+    const float xs[] = {14.1f, 14.7f, 16.1f, 19.2f, 19.9f};
+    for (int i = 0; i < 5; ++i) Tap(script, 32 + 4 * i, xs[i], 0.2f);
+    script.push_back(Click(52, "Grenade"));
+    Tap(script, 56, 17, 0.4f);
+    script.push_back(Click(62, "Spawn"));
 
     // Where the grenade came to rest, and its ring.
     Json settled = Play(script, 100);
@@ -185,10 +189,10 @@ TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
 // A human dropped onto a row of floor spikes is impaled on them and bleeds.
 TEST_F(ItemsPlay, AHumanDroppedOnFloorSpikesSticksOnThemAndBleeds) {
     Json script = PanPastTheProps();
-    for (const Json& e : {Click(12, "Spawn"), Click(15, "SpawnMode"), Click(18, "Spikes")}) script.push_back(e);
-    Tap(script, 22, 13, 0.1f);
+    for (const Json& e : {Click(22, "Spawn"), Click(25, "SpawnMode"), Click(28, "Spikes")}) script.push_back(e);
+    Tap(script, 32, 17, 0.1f);
     script.push_back(Click(40, "Human"));
-    Tap(script, 44, 13, 3.5f);   // dropped from a height onto the points
+    Tap(script, 44, 17, 3.5f);   // dropped from a height onto the points
     script.push_back(Click(50, "Spawn"));
     script.push_back({{"frame", 150}, {"screenshot", Shot("spikes")}});
     Json report = Play(script, 150);
@@ -209,13 +213,13 @@ TEST_F(ItemsPlay, AHumanDroppedOnFloorSpikesSticksOnThemAndBleeds) {
 // knocks it over.
 TEST_F(ItemsPlay, ACarSwitchedOnDrivesIntoAStandingHuman) {
     Json script = PanPastTheProps();
-    for (const Json& e : {Click(12, "Spawn"), Click(15, "SpawnMode"), Click(18, "Human")}) script.push_back(e);
-    Tap(script, 22, 16.5f, 0.2f);
-    script.push_back(Click(26, "Car"));
-    Tap(script, 30, 11.5f, 0.8f);
-    script.push_back(Click(36, "Spawn"));
+    for (const Json& e : {Click(22, "Spawn"), Click(25, "SpawnMode"), Click(28, "Human")}) script.push_back(e);
+    Tap(script, 30, 19.8f, 0.2f);
+    script.push_back(Click(33, "Car"));
+    Tap(script, 36, 15, 0.8f);
+    script.push_back(Click(40, "Spawn"));
     script.push_back(Click(70, "Edit"));
-    Tap(script, 75, 11.5f, 0.7f);
+    Tap(script, 75, 15, 0.7f);
     script.push_back(Click(80, "EditFlip"));   // its nose to the right now, toward the human
     script.push_back(Click(84, "EditUse"));
     script.push_back(Click(88, "Edit"));
@@ -225,8 +229,8 @@ TEST_F(ItemsPlay, ACarSwitchedOnDrivesIntoAStandingHuman) {
     const Json& car = report.at("machines").at("cars").at(0);
     EXPECT_TRUE(car.at("on").get<bool>());
     EXPECT_TRUE(car.at("flipped").get<bool>());
-    EXPECT_GT(car.at("position")[0].get<float>(), 13) << "it drove off to the right";
+    EXPECT_GT(car.at("position")[0].get<float>(), 16.5f) << "it drove off to the right";
     const Json& h = report.at("humans")[1];
     EXPECT_FALSE(Standing(h)) << "knocked over";
-    EXPECT_GT(h.at("hips")[0].get<float>(), 16.5f) << "and along";
+    EXPECT_GT(h.at("hips")[0].get<float>(), 19.8f) << "and along";
 }

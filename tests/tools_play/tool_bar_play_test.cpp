@@ -118,9 +118,9 @@ TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
 
 TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
     Json script = {Click(5, "Spawn"), Click(10, "Human")};
-    // On the open spawn panel, beside its title: over the interface, so nothing is placed.
-    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 400}, {"sy", 530}});
-    script.push_back({{"frame", 22}, {"mouse", "up"}});
+    // On the open spawn panel, on its title (wherever the tool bar's width puts the panel): over the interface,
+    // so nothing is placed.
+    script.push_back(Click(20, "SpawnPanel/Previews/Title"));
     Tap(script, 30, 7, 0.2f);
     Tap(script, 40, 10, 0.2f);   // the selection has ended: nothing more
     Json report = Play(script, 60);
@@ -137,8 +137,8 @@ TEST_F(ToolBarPlay, TheSpawnPanelEndsWithItsCatalogueAndATapBelowItPlaces) {
     // Screens tall enough for the whole catalogue (on shorter ones it fills the height left and scrolls).
     for (Screen screen : {Screen{1280, 3600, false}, Screen{1080, 3600, true}}) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
-        // Near the foot of the screen, under the left part of the panel.
-        const float sx = screen.width * 0.35f, sy = screen.height * 0.06f;
+        // Near the foot of the screen, under the middle of the panel (wherever the tool bar's width puts it).
+        const float sx = screen.width * 0.5f, sy = screen.height * 0.06f;
         Json script = {Click(5, "Spawn"), Click(10, "Crate")};
         if (screen.mobile) {
             script.push_back({{"frame", 20}, {"touch", "began"}, {"finger", 0}, {"sx", sx}, {"sy", sy}});
