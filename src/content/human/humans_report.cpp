@@ -6,6 +6,7 @@
 #include "creatures/body_part.h"
 #include "creatures/human.h"
 #include "damage/splatter.h"
+#include "items/penetrative.h"
 #include "platform/app/report.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -68,6 +69,11 @@ void FillHumans(ReportNode& section) {
             part.Set("disconnected", p->DisconnectedFromHead);
             part.Set("wounds", p->_openWoundsCount);
             part.Set("blood", p->_blood);
+            // The pointed things stuck in it hang below it.
+            ReportNode stuck = part.Array("stuck");
+            for (Transform* child : p->transform().children())
+                if (auto* pointed = child->gameObject().GetComponent<Penetrative>(); pointed && pointed->IsStuck())
+                    stuck.Add(child->gameObject().name());
         }
     }
 }
