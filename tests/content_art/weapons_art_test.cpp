@@ -4,6 +4,7 @@
 #include "content/weapons/weapon_shapes.h"
 #include <gtest/gtest.h>
 #include <set>
+#include <string_view>
 #include <string>
 
 using namespace engine;
@@ -20,7 +21,7 @@ int AlphaAt(const Image& img, const Korvane::WeaponShape& shape, Vector2 w) {
 }  // namespace
 
 TEST(WeaponsArt, EveryWeaponIsPaintedWithItsGripAndMuzzleOnTheDrawing) {
-    std::set<std::vector<uint8_t>> seen;
+    std::set<size_t> seen;   // a hash of each drawing's pixels
     for (const Korvane::WeaponShape& shape : Korvane::kWeaponShapes) {
         Image img = Art::PaintWeapon(shape.name);
         ASSERT_GT(img.width, 0) << shape.name;
@@ -32,7 +33,8 @@ TEST(WeaponsArt, EveryWeaponIsPaintedWithItsGripAndMuzzleOnTheDrawing) {
             EXPECT_GT(AlphaAt(barrel, shape, shape.muzzle - Vector2{0.01f, 0}), 200) << shape.name << ": the muzzle";
         }
         EXPECT_EQ(img.at(0, 0)[3], 0) << shape.name << ": clear round the drawing";
-        EXPECT_TRUE(seen.insert(img.rgba).second) << shape.name << " looks like another weapon";
+        const std::string_view pixels(reinterpret_cast<const char*>(img.rgba.data()), img.rgba.size());
+        EXPECT_TRUE(seen.insert(std::hash<std::string_view>{}(pixels)).second) << shape.name << " looks like another weapon";
         SpritePtr sprite = Art::Weapon(shape.name);
         ASSERT_NE(sprite, nullptr);
         EXPECT_EQ(Art::Weapon(shape.name), sprite) << "made once";
