@@ -4,11 +4,17 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 source tools/deps.sh
+source tools/demo_args.sh
 korvane_install_deps
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build -j "$(korvane_jobs)" --target korvane
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running the headless demo, which writes korvane-demo.png"
-  exec ./build/korvane --headless --frames 240 --screenshot korvane-demo.png "$@"
+  mapfile -t demo < <(korvane_demo_args "$@")
+  if [[ " ${demo[*]} " == *" --screenshot "* ]]; then
+    echo "No display found: running the headless demo, which writes korvane-demo.png"
+  else
+    echo "No display found: running the headless demo"
+  fi
+  exec ./build/korvane "${demo[@]}" "$@"
 fi
 exec ./build/korvane "$@"

@@ -6,6 +6,7 @@ korvane_packages=(
   libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri
   libsqlite3-dev libcurl4-openssl-dev libstb-dev nlohmann-json3-dev libfmt-dev libpolyclipping-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libcpp-httplib-dev openssl
   xvfb xauth
 )
 

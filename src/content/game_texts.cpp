@@ -111,11 +111,20 @@ const engine::TextRow kRows[] = {
     {"Suggestions/Close", "Close", "Закрыть"},
     {"Suggestions/Error", "Something went wrong", "Что-то пошло не так"},
     {"Suggestions/Unreadable", "The list of suggestions could not be read", "Не удалось прочитать список предложений"},
+    {"Suggestions/FormTitle", "Suggest a feature", "Предложите идею"},
+    {"Suggestions/Empty", "No suggestions yet. Be the first!", "Предложений пока нет. Станьте первым!"},
+    {"Suggestions/Skipped", "{} unreadable suggestions were left out.", "Пропущено нечитаемых предложений: {}."},
+    {"Suggestions/Cut", "Only the first {} are shown.", "Показаны только первые {}."},
+    {"Suggestions/NoServer", "No suggestion server is set up (\"suggestion_box_url\" in settings.json).",
+     "Сервер предложений не настроен (\"suggestion_box_url\" в settings.json)."},
 
     // ---- consent dialog ----
     {"Consent/Title", "Your privacy", "Ваша конфиденциальность"},
-    {"Consent/Body", "Choose what the game may do with your data. You can change this later from the tool bar.",
-     "Выберите, что игра может делать с вашими данными. Это можно изменить позже на панели инструментов."},
+    {"Consent/Body",
+     "The game shows an ad now and then and can collect usage statistics. Choose what it may do with your data; "
+     "you can change this later with the privacy button on the tool bar.",
+     "Игра иногда показывает рекламу и может собирать статистику использования. Выберите, что она может делать с "
+     "вашими данными; это можно изменить позже кнопкой конфиденциальности на панели инструментов."},
     {"Consent/Child", "I am under 13", "Мне меньше 13 лет"},
     {"Consent/GDPR", "Personalised ads", "Персонализированная реклама"},
     {"Consent/CCPA", "Allow the sale of my data", "Разрешить продажу моих данных"},

@@ -1,6 +1,7 @@
 #include "content/tool_bar.h"
 #include "content/localized_text.h"
 #include "content/spawn_catalogue.h"
+#include "online/mediation_ads.h"
 #include "platform/app/report.h"
 #include "platform/render/raster.h"
 #include "platform/render/texture.h"
@@ -8,6 +9,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/services/localization.h"
+#include "platform/services/service_settings.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
@@ -36,13 +38,16 @@ struct Metrics {
 };
 Metrics BarMetrics() {
     // On a phone the buttons grow, so each is a comfortable thumb target.
-    return Application::isMobilePlatform() ? Metrics{128, 12, 12} : Metrics{104, 10, 10};
+    return Application::isMobilePlatform() ? Metrics{122, 10, 10} : Metrics{104, 10, 10};
 }
 constexpr float kMargin = 12;
 // The top-left corner holds the time panel and, when it is on, the frame-rate label; the tool bar and its panels
 // start below them.
 constexpr float kTopClear = 232;
 constexpr float kSpawnPanelWidth = 812;
+// The spawn panel's header (title and mode switch) above its catalogue, and the margin under the catalogue.
+constexpr float kSpawnHeader = 100, kSpawnFooter = 20;
+constexpr const char* kCatalogueContent = "Content";
 
 UiImage* Background(GameObject* go, Color color) {
     auto* image = go->AddComponent<UiImage>();
@@ -79,9 +84,9 @@ LeftPanelButton* OutlinedButton(GameObject* go, bool toggle, bool outlinedAtStar
 GameObject* BuildSpawnPanel(Transform& canvas) {
     GameObject* root = ToolBarUi::Element("SpawnPanel", &canvas);
     RectTransform* rootRect = root->GetComponent<RectTransform>();
-    rootRect->SetAnchors({0, 0}, {0, 1});
+    rootRect->SetAnchors({0, 1}, {0, 1});
     rootRect->pivot = {0, 1};
-    rootRect->sizeDelta = {kSpawnPanelWidth, -kTopClear - kMargin};   // placed beside the bar by its layout
+    rootRect->sizeDelta = {kSpawnPanelWidth, 400};   // placed beside the bar, and sized, by its layout
     auto* panel = root->AddComponent<SpawnPanel>();
 
     GameObject* previews = ToolBarUi::Element("Previews", &root->transform());
@@ -117,7 +122,7 @@ GameObject* BuildSpawnPanel(Transform& canvas) {
     view->AddComponent<RectMask>();
     Background(view, Color{0, 0, 0, 0.12f});   // catches the drags that scroll the catalogue
     auto* scroll = view->AddComponent<ScrollRect>();
-    GameObject* content = ToolBarUi::Element("Content", &view->transform());
+    GameObject* content = ToolBarUi::Element(kCatalogueContent, &view->transform());
     RectTransform* contentRect = content->GetComponent<RectTransform>();
     contentRect->SetAnchors({0, 1}, {1, 1});
     contentRect->pivot = {0.5f, 1};
@@ -155,9 +160,8 @@ GameObject* BuildSpawnPanel(Transform& canvas) {
 class ToolBarLayout : public Component {
 public:
     Ref<CanvasScaler> own, follow;
-    Ref<RectTransform> bar, spawnPanel, hint;
+    Ref<RectTransform> bar, spawnPanel, catalogue, hint;
     Ref<GridLayoutGroup> grid;
-    int buttons = 0;
     Metrics metrics{};
 
     void Apply() {
@@ -175,7 +179,11 @@ public:
         const Vector2 size = canvas->canvasSize();
         if (!(size.x > 0 && size.y > 0)) return;
         const Metrics& m = metrics;
-        const int count = std::max(1, buttons);
+        // The buttons shown now (the consent button appears once the player has been through the dialog).
+        int count = 0;
+        if (RectTransform* b = bar.get())
+            for (Transform* child : b->transform().children()) count += child->gameObject().activeSelf() ? 1 : 0;
+        count = std::max(1, count);
         const int perColumn = std::max(
             1, static_cast<int>((size.y - kTopClear - kMargin - 2 * m.padding + m.spacing) / (m.cell + m.spacing)));
         const int columns = (count + perColumn - 1) / perColumn;
@@ -186,16 +194,22 @@ public:
         if (RectTransform* b = bar.get()) b->Place({0, 1}, {0, 1}, {kMargin, -kTopClear}, {width, height});
         const float left = kMargin + width + kMargin;
         const float panelWidth = std::min(kSpawnPanelWidth, size.x - left - kMargin);
+        // As tall as its catalogue, so the scene below it stays free to tap; a catalogue taller than the screen
+        // allows scrolls inside the panel.
+        const float room = size.y - kTopClear - kMargin;
+        const RectTransform* content = catalogue.get();
+        const float wanted = kSpawnHeader + (content ? content->rect().height : room) + kSpawnFooter;
         if (RectTransform* p = spawnPanel.get()) {
             p->anchoredPosition = {left, -kTopClear};
-            p->sizeDelta = {panelWidth, -kTopClear - kMargin};
+            p->sizeDelta = {panelWidth, std::min(room, wanted)};
         }
         // Beside the open panel, over the scene the player is about to tap; under the panel's top on a screen
         // too narrow for both side by side.
         if (RectTransform* h = hint.get()) {
             const float hintLeft = left + panelWidth + 2 * kMargin;
-            const float hintWidth = 760;
-            if (hintLeft + hintWidth + kMargin <= size.x) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {hintWidth, 84});
+            const float hintWidth = 760, narrowestHint = 520;   // the hint's text still fits the narrowest
+            const float room = size.x - hintLeft - kMargin;
+            if (room >= narrowestHint) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {std::min(hintWidth, room), 84});
             else h->Place({0, 0}, {0, 0}, {left, kMargin}, {std::min(hintWidth, panelWidth), 84});
         }
     }
@@ -203,6 +217,32 @@ public:
 protected:
     void Update() override { Apply(); }
 };
+
+// The game's web page, when the settings name one, and the button that reopens the consent dialog: hidden, with
+// the divider above it, until the tool bar finds the dialog confirmed.
+void AddWebAndConsentButtons(LeftPanel& bar, Transform& column, const Metrics& m) {
+    Button* press = nullptr;
+    const std::string website = ServiceSettings::Get().websiteUrl;
+    if (!website.empty()) {
+        BarButton("Website", column, press);
+        press->onClick.AddListener([bar = Ref<LeftPanel>(&bar), website] {
+            if (bar) bar->OpenURL(website);
+        });
+    }
+    GameObject* consent = BarButton("Consent", column, press);
+    press->onClick.AddListener([] {
+        if (MediationAds* ads = MediationAds::Instance.get()) ads->RevokeConsents();
+    });
+    GameObject* divider = ToolBarUi::Element("ConsentSeparator", &consent->transform());
+    divider->GetComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 0.5f}, {0, m.spacing / 2 + 1}, {m.cell * 0.8f, 3});
+    auto* line = divider->AddComponent<UiImage>();
+    line->color = Color{1, 1, 1, 0.35f};
+    line->raycastTarget = false;
+    divider->SetActive(false);
+    consent->SetActive(false);
+    bar.ConsentButton = consent;
+    bar.ConsentButtonSeparator = divider;
+}
 
 std::vector<std::pair<std::string, ToolPanelBuilder>>& RegisteredPanels() {
     static std::vector<std::pair<std::string, ToolPanelBuilder>> panels;
@@ -249,9 +289,9 @@ void ReportTools(ReportNode& n) {
             b.Set("outlined", button->outlineShown());
             ReportRect(b, button->GetComponent<RectTransform>());
         }
-    for (const char* action : {"CleanBlood", "CleanGarbage", "Clean", "Restart"}) {
+    for (const char* action : {"CleanBlood", "CleanGarbage", "Clean", "Restart", "Website", "Consent"}) {
         Transform* found = bar ? bar->transform().Find(action) : nullptr;
-        if (!found) continue;
+        if (!found || !found->gameObject().activeInHierarchy()) continue;
         ReportNode b = buttons.AddObject();
         b.Set("name", action);
         b.Set("outlined", false);
@@ -360,7 +400,6 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
         all.push_back({name, panel});
     }
     all.insert(all.end(), panels.begin(), panels.end());
-    const int buttonCount = 6 + static_cast<int>(all.size());
     Button* press = nullptr;
     for (const ToolBarPanel& p : all) {
         GameObject* go = BarButton(p.name, barObject->transform(), press);
@@ -385,16 +424,18 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     press->onClick.AddListener(bar, &LeftPanel::Clean);
     BarButton("Restart", barObject->transform(), press);
     press->onClick.AddListener(bar, &LeftPanel::RestartScene);
+    AddWebAndConsentButtons(*bar, barObject->transform(), m);
 
     auto* layout = canvasObject->AddComponent<ToolBarLayout>();
     layout->own = scaler;
     layout->follow = mainScaler;
     layout->bar = barRect;
     layout->spawnPanel = spawnPanel->GetComponent<RectTransform>();
+    if (Transform* content = spawnPanel->transform().Find(std::string("Previews/Catalogue/") + kCatalogueContent))
+        layout->catalogue = content->gameObject().GetComponent<RectTransform>();
     if (auto* spawn = spawnPanel->GetComponent<SpawnPanel>())
         if (GameObject* hint = spawn->_tapToPlaceMessage.get()) layout->hint = hint->GetComponent<RectTransform>();
     layout->grid = grid;
-    layout->buttons = buttonCount;
     layout->metrics = m;
     layout->Apply();
     return barObject;

@@ -1,6 +1,7 @@
 // The tool bar's icons, drawn once at start-up: light shapes with a dark edge, readable on the dark buttons at
 // any interface scale, with room around them for the selection outline.
 #include "content/tool_bar.h"
+#include "content/art/art.h"
 #include "platform/render/raster.h"
 #include "platform/render/texture.h"
 #include <cmath>
@@ -124,6 +125,50 @@ Image RestartIcon() {
     return r.Take();
 }
 
+// A sheet of blueprint paper with a plank and a crate drawn on it.
+Image BlueprintsIcon() {
+    Raster r(kSide, kSide);
+    Shape sheet = Shape::RoundedBox({64, 64}, {44, 40}, 6);
+    Draw(r, sheet, Paint::Linear({0, 24}, Color::Hex(0x5aa0e6), {0, 104}, Color::Hex(0x2f6db3)));
+    for (float x : {40.f, 56.f, 72.f, 88.f}) r.Fill(Shape::Capsule({x, 30}, {x, 98}, 0.8f), Color::Hex(0xffffff, 0.35f));
+    for (float y : {44.f, 60.f, 76.f, 92.f}) r.Fill(Shape::Capsule({26, y}, {102, y}, 0.8f), Color::Hex(0xffffff, 0.35f));
+    r.Outline(Shape::RoundedBox({64, 54}, {30, 5}, 2), 3, Color::Hex(0xffffff));
+    r.Outline(Shape::RoundedBox({58, 78}, {12, 12}, 2), 3, Color::Hex(0xffffff));
+    return r.Take();
+}
+
+// A speech bubble with a light bulb's glow: ideas for the game.
+Image SuggestionsIcon() {
+    Raster r(kSide, kSide);
+    Shape bubble = Shape::RoundedBox({64, 56}, {46, 34}, 16).Union(Shape::Polygon({{36, 82}, {58, 82}, {30, 110}}));
+    Draw(r, bubble, Light());
+    Shape bulb = Shape::Circle({64, 50}, 15).Union(Shape::RoundedBox({64, 70}, {8, 6}, 2));
+    r.Fill(bulb, Paint::Radial({60, 46}, 20, Color::Hex(0xfff6b0), Color::Hex(0xf0b030)));
+    r.Outline(bulb, 3, kInk);
+    return r.Take();
+}
+
+// A shield with a tick: the privacy choices.
+Image ConsentIcon() {
+    Raster r(kSide, kSide);
+    Shape shield = Shape::Polygon({{64, 14}, {104, 28}, {100, 70}, {64, 114}, {28, 70}, {24, 28}});
+    Draw(r, shield, Paint::Linear({0, 16}, Color::Hex(0x9fd0ff), {0, 112}, Color::Hex(0x3f7fc0)));
+    r.Fill(Shape::Stroke({{44, 62}, {58, 78}, {86, 46}}, 11), kLight);
+    r.Outline(Shape::Stroke({{44, 62}, {58, 78}, {86, 46}}, 11), 3, kInk);
+    return r.Take();
+}
+
+// A globe: the game's web page.
+Image WebsiteIcon() {
+    Raster r(kSide, kSide);
+    Shape globe = Shape::Circle({64, 64}, 44);
+    Draw(r, globe, Paint::Radial({54, 52}, 56, Color::Hex(0x9fe0c8), Color::Hex(0x2f8f78)));
+    r.Fill(Shape::Ring({64, 64}, 44, 5).Union(Shape::Ellipse({64, 64}, {18, 44}).Subtract(Shape::Ellipse({64, 64}, {13, 40}))),
+           kInk);
+    r.Fill(Shape::RoundedBox({64, 50}, {42, 2.5f}, 1).Union(Shape::RoundedBox({64, 78}, {42, 2.5f}, 1)), kInk);
+    return r.Take();
+}
+
 Image FallbackIcon() {
     Raster r(kSide, kSide);
     Draw(r, Shape::Circle({64, 64}, 34), Light());
@@ -143,7 +188,13 @@ SpritePtr ToolBarIcon(const std::string& name) {
                   : name == "CleanGarbage" ? CleanGarbageIcon()
                   : name == "Clean"        ? CleanIcon()
                   : name == "Restart"      ? RestartIcon()
-                                           : FallbackIcon();
+                  : name == "Blueprints"   ? BlueprintsIcon()
+                  : name == "Suggestions"  ? SuggestionsIcon()
+                  : name == "Consent"      ? ConsentIcon()
+                  : name == "Website"      ? WebsiteIcon()
+                                           : Art::PaintIcon(name);
+    // The other tools' pictograms come from the game's icon set; a name without one gets a plain disc.
+    if (image.empty()) image = FallbackIcon();
     SpritePtr sprite = Sprite::Create(Texture::FromImage(image, FilterMode::Bilinear, WrapMode::Clamp), {0.5f, 0.5f}, 100);
     made[name] = sprite;
     return sprite;

@@ -14,7 +14,9 @@ constexpr const char* kLanguageKey = "Language";
 }
 
 std::string Settings::SettleLanguage() {
-    if (KeyValueStore::HasKey(kLanguageKey)) return KeyValueStore::GetString(kLanguageKey);
+    // A stored choice that is no text (a damaged store) counts as none: the device's language is settled again.
+    if (KeyValueStore::KindOf(kLanguageKey) == KeyValueStore::Kind::String)
+        return KeyValueStore::GetString(kLanguageKey);
     std::string language =
         Application::systemLanguage() == Localization::kRussian ? Localization::kRussian : Localization::kEnglish;
     KeyValueStore::SetString(kLanguageKey, language);

@@ -185,6 +185,19 @@ void OptionsPanel::Initialize() {
     Load();
 }
 
+namespace {
+// Whether the store holds the option's key as a value of the option's kind; a value of another kind (a float where
+// a toggle's whole number belongs, text) is said and passed over, so the option keeps its value.
+bool StoredAs(const std::string& key, KeyValueStore::Kind kind) {
+    KeyValueStore::Kind stored = KeyValueStore::KindOf(key);
+    if (stored == kind || stored == KeyValueStore::Kind::None) return stored == kind;
+    static const char* kNames[] = {"nothing", "a whole number", "a float", "text"};
+    Log::Warning("options: the stored \"{}\" is {}, not {}; it is ignored", key, kNames[static_cast<int>(stored)],
+                 kNames[static_cast<int>(kind)]);
+    return false;
+}
+}  // namespace
+
 void OptionsPanel::Load() {
     std::string language = KeyValueStore::GetString(kLanguageKey, "");
     if (LanguageDropdown) LanguageDropdown->SetValueWithoutNotify(language == Localization::kEnglish ? 0 : 1);
@@ -193,19 +206,26 @@ void OptionsPanel::Load() {
         const OptionSlot* slot = FindSlot(g.VariableName);
         if (!slot || !slot->boolValue) continue;
         std::string key = StorageKey(g.VariableName);
-        if (KeyValueStore::HasKey(key)) *slot->boolValue = KeyValueStore::GetInt(key) != 0;
+        if (StoredAs(key, KeyValueStore::Kind::Int)) *slot->boolValue = KeyValueStore::GetInt(key) != 0;
         if (auto* toggle = dynamic_cast<Toggle*>(g.UIElement.get())) toggle->SetIsOnWithoutNotify(*slot->boolValue);
     }
     for (const Group& g : _slidersGroup) {
         const OptionSlot* slot = FindSlot(g.VariableName);
         if (!slot || !slot->floatValue) continue;
         std::string key = StorageKey(g.VariableName);
-        if (KeyValueStore::HasKey(key)) {
+        auto* slider = dynamic_cast<Slider*>(g.UIElement.get());
+        if (StoredAs(key, KeyValueStore::Kind::Float)) {
             float stored = KeyValueStore::GetFloat(key, *slot->floatValue);
-            // A damaged store must not put NaN into the simulation; the option keeps its value then.
-            if (std::isfinite(stored)) *slot->floatValue = stored;
+            // A value beyond the slider's ends is kept, but a damaged store must not put NaN into the simulation,
+            // nor a negative amount where the page offers none (a blood amount of -5 would have every human born
+            // dead): the option keeps its value then.
+            if (!std::isfinite(stored) || (stored < 0 && slider && slider->minValue >= 0))
+                Log::Warning("options: the stored \"{}\" of {} is no value it can take; it stays {}", key, stored,
+                             *slot->floatValue);
+            else
+                *slot->floatValue = stored;
         }
-        if (auto* slider = dynamic_cast<Slider*>(g.UIElement.get())) slider->SetValueWithoutNotify(*slot->floatValue);
+        if (slider) slider->SetValueWithoutNotify(*slot->floatValue);
     }
     ScaleUI();
 }
@@ -252,6 +272,9 @@ void OptionsPanel::ScrollToBottom() {
 std::string OptionsPanel::ValueLabel(const std::string& name, float value, bool wholeNumbers) {
     // Volumes run from -80 dB (silent) to 20 dB; the page shows them as 0.00 .. 1.00, with the default at 0.80.
     if (name.find("Volume") != std::string::npos) return fmt::format("{:.2f}", (value + 80) / 100);
+    // The multiplier lays the interface out for a larger screen, so the page shows the size it gives instead:
+    // 100 % at the default, growing toward the right as the slider does.
+    if (name == "UISizeMultiplier" && value > 0) return fmt::format("{:.0f}%", 100 / value);
     if (wholeNumbers) return fmt::format("{:.0f}", value);
     return fmt::format("{:.2f}", value);
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <set>
+#include <string>
 
 using namespace engine;
 namespace Art = Korvane::Art;
@@ -28,7 +29,7 @@ float Brightness(const Image& img, int x, int y) {
 
 TEST(Art, EveryToolBarIconExistsIsCachedAndDistinct) {
     ASSERT_EQ(Art::IconNames().size(), 18u);
-    std::set<std::vector<uint8_t>> seen;
+    std::set<std::string> seen;   // each icon's bytes
     for (const std::string& name : Art::IconNames()) {
         SpritePtr icon = Art::Icon(name);
         ASSERT_NE(icon, nullptr) << name;
@@ -48,7 +49,7 @@ TEST(Art, EveryToolBarIconExistsIsCachedAndDistinct) {
         EXPECT_EQ(Alpha(img, 127, 127), 0) << name;
         EXPECT_GT(solid, 128 * 128 / 8) << name << ": big enough to read at 64 pixels";
         EXPECT_GT(soft, 200) << name << ": anti-aliased edge and shadow";
-        EXPECT_TRUE(seen.insert(img.rgba).second) << name << " looks like another icon";
+        EXPECT_TRUE(seen.insert(std::string(img.rgba.begin(), img.rgba.end())).second) << name << " looks like another icon";
     }
     EXPECT_EQ(Art::Icon("clean_blood"), Art::Icon("Clean Blood")) << "spaces, underscores and case do not matter";
     EXPECT_EQ(Art::Icon("No Such Tool"), nullptr);
@@ -142,10 +143,11 @@ TEST(Art, PlankWoodIsOpaqueGrainedAndJoinsSeamlessly) {
 TEST(Art, BloodSplatsAreRedIrregularAndVaried) {
     std::vector<SpritePtr> splats = Art::Splats();
     ASSERT_EQ(splats.size(), static_cast<size_t>(Art::kSplatVariants));
-    std::set<std::vector<uint8_t>> seen;
+    std::set<std::string> seen;   // each variant's bytes
     for (int v = 0; v < Art::kSplatVariants; ++v) {
         Image img = Pixels(splats[static_cast<size_t>(v)]);
-        EXPECT_TRUE(seen.insert(img.rgba).second) << "variant " << v << " repeats another";
+        EXPECT_TRUE(seen.insert(std::string(img.rgba.begin(), img.rgba.end())).second)
+            << "variant " << v << " repeats another";
         int covered = 0;
         for (int y = 0; y < img.height; ++y)
             for (int x = 0; x < img.width; ++x) {

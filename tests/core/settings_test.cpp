@@ -72,6 +72,15 @@ TEST(Settings, TheLanguageIsSettledOnceAndAStoredOneAlwaysWins) {
     }
 }
 
+TEST(Settings, AStoredLanguageThatIsNoTextIsSettledAgainFromTheDevice) {
+    SettingsScene s;
+    Application::SetSystemLanguage("Russian");
+    KeyValueStore::SetInt("Language", 1);
+    s.Start();
+    EXPECT_EQ(Localization::currentLanguage(), "Russian");
+    EXPECT_EQ(KeyValueStore::GetString("Language"), "Russian");
+}
+
 TEST(Settings, StartAsksForAHighFrameRateAndLoadsTheStoredOptions) {
     SettingsScene s;
     KeyValueStore::SetInt("Options Panel ShowFramesPerSecond", 1);

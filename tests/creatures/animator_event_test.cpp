@@ -1,4 +1,5 @@
 // Pose clip events acting on the body, the invisible skeleton, and the small helpers humans are assembled from.
+#include "content/blood/blood_templates.h"
 #include "creatures/animator_event.h"
 #include "creatures/human_scene.h"
 #include "creatures/ignore_collision_between_children.h"
@@ -173,7 +174,22 @@ TEST(KeepOriginalScale, ScalingAnObjectKeepsMarkedChildrenAtTheirSize) {
     EXPECT_FLOAT_EQ(marked->transform().lossyScale().y, 0.5f);
     EXPECT_FLOAT_EQ(plain->transform().lossyScale().x, 2) << "others grow with the parent";
 
+    // Both are flat in depth now; in the plane they still take what is put on them where it is put.
+    GameObject* held = GameObject::Create("Held");
+    held->transform().SetPosition({1, 1, 0});
+    ASSERT_TRUE(held->transform().SetParent(&marked->transform()));
+    EXPECT_NEAR(held->transform().position().x, 1, 1e-5f) << "re-parented under the kept-size child in place";
+    EXPECT_NEAR(held->transform().position().y, 1, 1e-5f);
+    parent->AddComponent<Splatter>()->AddSplat(BloodTemplates::Splats().front(), {0.5f, 0.25f});
+    GameObject* stain = Splatter::SplatsTotal->back().get();
+    EXPECT_EQ(stain->transform().parent(), &parent->transform());
+    EXPECT_NEAR(stain->transform().position().x, 0.5f, 1e-5f) << "a stain lands where the scaled object was struck";
+    EXPECT_NEAR(stain->transform().position().y, 0.25f, 1e-5f);
+
     ExtensionMethods::ScaleBypassChildren(parent, {-2, 2});
-    EXPECT_FLOAT_EQ(marked->transform().localScale().x, 0) << "under a mirrored parent the quotient is negative";
+    EXPECT_FLOAT_EQ(marked->transform().localScale().x, -0.25f) << "under a mirrored parent the quotient is negative";
+    EXPECT_FLOAT_EQ(marked->transform().lossyScale().x, 0.5f) << "so the marked child keeps its size and facing";
     EXPECT_FLOAT_EQ(marked->transform().localScale().y, 0.25f);
+    marked->transform().SetParent(nullptr, true);
+    EXPECT_FLOAT_EQ(marked->transform().localScale().x, 0.5f) << "and comes out of the group whole";
 }

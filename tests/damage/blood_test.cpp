@@ -1,7 +1,9 @@
 // Blood and stains: drops that stain what carries a Splatter, the 2000-stain limit, stains keeping their size on
 // scaled objects, the outline mask, stains from bumping objects, and the stretch of drops along their speed.
+#include "content/art/art.h"
 #include "content/blood/blood_templates.h"
 #include "content/human/human_template.h"
+#include "creatures/human.h"
 #include "damage/blood.h"
 #include "damage/janitor.h"
 #include "damage/scale_by_velocity.h"
@@ -10,7 +12,10 @@
 #include "persistence/options_panel.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/render/camera.h"
 #include "platform/render/particle_emitter.h"
+#include "platform/render/render_device.h"
+#include "platform/render/render_target.h"
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_mask.h"
 #include "platform/render/sprite_renderer.h"
@@ -19,6 +24,8 @@
 #include "platform/scene/time.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <memory>
 
 using namespace engine;
 using namespace Korvane;
@@ -49,6 +56,25 @@ TEST(Blood, DropsStainOnlyObjectsThatCarryASplatterThemselves) {
         ASSERT_NE(emitter->GetComponent<Blood>(), nullptr);
         s.Frames(90);
         EXPECT_EQ(StainsOn(*holder) > 0, stains) << "chance " << chance << (onChild ? ", splatter on a child" : "");
+    }
+}
+
+TEST(Blood, DropsBornInsideTheGroundLandOnItAndNeverFallThrough) {
+    for (float depth : {0.0f, 0.01f, 0.05f}) {
+        SceneFixture s;
+        OptionsPanel::StainFromPerDropChance = 100;
+        GameObject* floor = s.AddBox("Floor", {0, -0.5f}, {10, 1}, BodyType::Static);   // its top at y = 0
+        floor->AddComponent<Splatter>();
+        // A spray where something struck the ground: at its surface or a little way into it.
+        GameObject* spray = Instantiate(*BloodTemplates::PopBlood(), {0, -depth, 0}, 0);
+        ParticleEmitter* drops = spray->GetComponent<ParticleEmitter>();
+        float lowest = 0;
+        for (int i = 0; i < 90; ++i) {
+            s.Frames();
+            for (const Particle& p : drops->particles()) lowest = std::min(lowest, p.position.y);
+        }
+        EXPECT_GT(StainsOn(*floor), 3) << "drops born " << depth << " deep stain the ground";
+        EXPECT_GT(lowest, -depth - 0.1f) << "and none falls through it, born " << depth << " deep";
     }
 }
 
@@ -211,4 +237,85 @@ TEST(Splatter, TiledScenerysMaskCoversItsWholeDrawing) {
     EXPECT_FLOAT_EQ(mask->transform().localScale().y, 4 / native.y);
     Bounds2 box = mask->bounds();
     EXPECT_NEAR(box.size().x, 62, 0.01f) << "the stains may reach every part of the floor, and no further";
+}
+
+namespace {
+
+// Where a stain changed the picture: the pixels that differ between two frames, as world points.
+struct Changed {
+    std::vector<Vector2> points;
+    Bounds2 box{{1e9f, 1e9f}, {-1e9f, -1e9f}};
+};
+
+Changed Difference(const Image& before, const Image& after, const engine::Camera& camera, Bounds2 near) {
+    Changed out;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x) {
+            const uint8_t *a = before.at(x, y), *b = after.at(x, y);
+            if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) <= 12) continue;
+            // Pixel centres, with the picture's top row first.
+            Vector3 w = camera.ScreenToWorldPoint({x + 0.5f, static_cast<float>(after.height - y) - 0.5f, 10});
+            Vector2 p{w.x, w.y};
+            if (!near.Contains(p)) continue;
+            out.points.push_back(p);
+            out.box.Encapsulate(p);
+        }
+    return out;
+}
+
+}  // namespace
+
+// Drawn as the game draws them, at the pixel size of the play view at 1280 × 720: a stain on the ground and one on a
+// human's head show, big enough to read, and only inside the outline of what they stain.
+TEST(Splatter, StainsShowOnTheGroundAndOnABodyInsideTheirOutlines) {
+    std::string error;
+    std::unique_ptr<RenderDevice> device = RenderDevice::CreateHeadless(320, 180, &error);
+    ASSERT_NE(device, nullptr) << error;
+    SceneFixture s;
+    // The ground as the play scene lays it: a tiled picture with its top at y = 0, stainable.
+    GameObject* ground = s.AddBox("Ground", {0, -1}, {20, 2}, BodyType::Static);
+    auto* soil = ground->AddComponent<SpriteRenderer>();
+    soil->sprite = Art::Ground(2);
+    soil->drawMode = SpriteDrawMode::Tiled;
+    soil->SetSize({20, 2});
+    HumanTemplate::MakeStainable(*ground);
+    Human* human = Instantiate(*HumanTemplate::Register(), {0, 0, 0}, 0)->GetComponent<Human>();
+    GameObject* head = human->Head.get();
+    ASSERT_NE(head, nullptr);
+
+    // 1280 × 720 pixels over 14 units of height, as the play view: 320 × 180 of them around the figure.
+    constexpr float kPixelsPerUnit = 720.0f / 14;
+    GameObject* eye = GameObject::Create("Eye");
+    eye->transform().SetPosition({0, 0.9f, -10});
+    auto* camera = eye->AddComponent<engine::Camera>();
+    camera->orthographicSize = 90 / kPixelsPerUnit;
+    camera->backgroundColor = {0.5f, 0.7f, 0.9f, 1};
+    camera->targetTexture = RenderTarget::Create(320, 180);
+    auto draw = [&] {
+        Image img;
+        EXPECT_TRUE(camera->Render());
+        EXPECT_TRUE(camera->targetTexture->ReadPixels(img, &error)) << error;
+        return img;
+    };
+    Image before = draw();
+
+    const Vector2 onGround{-1.5f, -0.05f}, onHead = Vector2(head->transform().position());
+    ground->GetComponent<Splatter>()->AddSplat(Stain(), onGround);
+    head->GetComponent<Splatter>()->AddSplat(Stain(), onHead);
+    Image after = draw();
+
+    Changed groundStain = Difference(before, after, *camera, {onGround - Vector2{1, 1}, onGround + Vector2{1, 1}});
+    const float pixel = 1 / kPixelsPerUnit;
+    ASSERT_FALSE(groundStain.points.empty()) << "the stain on the ground shows";
+    EXPECT_GE(groundStain.box.size().x, 16 * pixel) << "and is big enough to read";
+    EXPECT_LE(groundStain.box.max.y, 1.5f * pixel) << "no stain over the sky above the ground";
+
+    Bounds2 headBox = head->GetComponentInChildren<SpriteRenderer>()->bounds();
+    Changed headStain = Difference(before, after, *camera, {onHead - Vector2{1, 1}, onHead + Vector2{1, 1}});
+    ASSERT_FALSE(headStain.points.empty()) << "the stain on the head shows";
+    EXPECT_GE(headStain.box.size().x, headBox.size().x * 0.6f) << "over much of the head";
+    for (Vector2 p : headStain.points)
+        ASSERT_TRUE(p.x >= headBox.min.x - pixel && p.x <= headBox.max.x + pixel && p.y >= headBox.min.y - pixel &&
+                    p.y <= headBox.max.y + pixel)
+            << "a stained pixel outside the head at (" << p.x << ", " << p.y << ")";
 }

@@ -2,6 +2,7 @@
 // the reset, the language drop-down, the value labels, the interface scale and the page of the play scene.
 #include "content/play_scene_ui.h"
 #include "persistence/options_panel.h"
+#include "platform/scene/log.h"
 #include "platform/services/localization.h"
 #include "platform/storage/key_value_store.h"
 #include "platform/ui/canvas.h"
@@ -238,6 +239,43 @@ TEST(Options, AStoredFloatOutsideItsSliderIsKeptWhileTheSliderShowsItsEnd) {
     EXPECT_FLOAT_EQ(s.sliders["Gravity"]->value(), -30);
 }
 
+// A stored value the option can never take (another kind, not a number, a negative amount) is said in one log line
+// and passed over: the option keeps its default and the control shows it.
+TEST(Options, AStoredValueOfAnotherKindOrOutOfReachLeavesTheDefault) {
+    using Stored = std::variant<int, float, std::string>;
+    struct Case { const char* option; Stored stored; float expected; const char* said; };
+    const Case cases[] = {
+        {"Gravity", std::string("abc"), -10, "is text, not a float"},
+        {"Gravity", 5, -10, "is a whole number, not a float"},
+        {"Gravity", NAN, -10, "no value it can take"},
+        {"ShowFramesPerSecond", 1.0f, 0, "is a float, not a whole number"},
+        {"ShowFramesPerSecond", std::string("1"), 0, "is text, not a whole number"},
+        {"MaxImpactStainsPerObject", -5.0f, 10, "no value it can take"},
+        // Values the option can take, even past its slider's ends, are kept.
+        {"SoundsVolume", -90.0f, -90, nullptr},
+        {"MaxImpactStainsPerObject", 80.0f, 80, nullptr},
+    };
+    for (const Case& c : cases) {
+        PageScene s;
+        const std::string key = Key(c.option);
+        if (auto* i = std::get_if<int>(&c.stored)) KeyValueStore::SetInt(key, *i);
+        if (auto* f = std::get_if<float>(&c.stored)) KeyValueStore::SetFloat(key, *f);
+        if (auto* t = std::get_if<std::string>(&c.stored)) KeyValueStore::SetString(key, *t);
+        Log::SetCapture(true);
+        s.panel->Initialize();
+        int said = 0;
+        for (const std::string& line : Log::Captured()) said += c.said && line.find(c.said) != std::string::npos;
+        Log::SetCapture(false);
+        if (OptionsPanel::HasVariable(c.option, OptionsPanel::OptionKind::Bool)) {
+            EXPECT_EQ(OptionsPanel::GetVariableByName<bool>(c.option), c.expected != 0) << c.option;
+            EXPECT_EQ(s.toggles[c.option]->isOn(), c.expected != 0) << c.option;
+        } else {
+            EXPECT_FLOAT_EQ(OptionsPanel::GetVariableByName<float>(c.option), c.expected) << c.option;
+        }
+        EXPECT_EQ(said, c.said ? 1 : 0) << c.option << ": " << (c.said ? c.said : "nothing said");
+    }
+}
+
 TEST(Options, AControlWritesItsOptionAtOnceAndClosingThePageStoresIt) {
     PageScene s;
     s.panel->Initialize();
@@ -313,7 +351,9 @@ TEST(Options, ValueLabelsFollowTheSlidersEveryFrame) {
     struct Case { const char* option; float value; bool whole; const char* label; };
     for (Case c : {Case{"SoundsVolume", -80, false, "0.00"}, {"SoundsVolume", 0, false, "0.80"},
                    {"AmbientVolume", 20, false, "1.00"}, {"GrenadeForce", 4000.4f, true, "4000"},
-                   {"Gravity", -9.814f, false, "-9.81"}, {"Gravity", 2, false, "2.00"}}) {
+                   {"Gravity", -9.814f, false, "-9.81"}, {"Gravity", 2, false, "2.00"},
+                   {"UISizeMultiplier", 1, false, "100%"}, {"UISizeMultiplier", 0.75f, false, "133%"},
+                   {"UISizeMultiplier", 2, false, "50%"}}) {
         EXPECT_EQ(OptionsPanel::ValueLabel(c.option, c.value, c.whole), c.label) << c.option << " " << c.value;
     }
 
@@ -349,7 +389,9 @@ TEST(Options, InterfaceScaleAndScrollToTheEnd) {
         OptionsPanel::UISizeMultiplier = c.stored;
         s.panel->ScaleUI();
         EXPECT_FLOAT_EQ(s.scaler->referenceResolution.x, c.width) << "stored " << c.stored;
-        if (std::isfinite(c.stored)) EXPECT_FLOAT_EQ(OptionsPanel::UISizeMultiplier, c.stored) << "left as stored";
+        if (std::isfinite(c.stored)) {
+            EXPECT_FLOAT_EQ(OptionsPanel::UISizeMultiplier, c.stored) << "left as stored";
+        }
     }
     OptionsPanel::UISizeMultiplier = 1;
 

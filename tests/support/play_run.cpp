@@ -1,5 +1,6 @@
 #include "support/play_run.h"
 #include <gtest/gtest.h>
+#include <filesystem>
 #include <fstream>
 
 namespace play_test {
@@ -13,6 +14,12 @@ nlohmann::json RunPlayScene(const std::string& workDir, const nlohmann::json& sc
     options.script = scriptPath;
     options.report = reportPath;
     options.scene = "Play";
+    // A run plays as a player outside the consent regions, so the consent dialog does not cover what the script
+    // presses, unless the test brings a settings file of its own.
+    if (!options.dataDir.empty() && !std::filesystem::exists(options.dataDir + "/settings.json")) {
+        std::filesystem::create_directories(options.dataDir);
+        std::ofstream(options.dataDir + "/settings.json") << "{\"consent_required\": false}";
+    }
     int code = engine::App::Run(options);
     EXPECT_EQ(code, engine::App::kExitOk) << "script " << script.dump();
     std::ifstream in(reportPath);

@@ -174,7 +174,8 @@ SpritePtr Polygon(const std::vector<Vector2>& points, const Look& look) {
     }
     std::string key = "polygon";
     for (Vector2 p : points) key += fmt::format(" {:.4f},{:.4f}", p.x, p.y);
-    key += " " + LookKey(look);
+    key += ' ';
+    key += LookKey(look);
     if (auto* s = Cached(key)) return *s;
     // The pivot is the sprite's centre, so the canvas is centred on the origin and reaches the farthest point.
     float ex = 0, ey = 0;

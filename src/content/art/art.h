@@ -77,6 +77,12 @@ engine::GameObject* BuildBackdrop(engine::Bounds2 area, float groundY = 0, engin
 engine::SpritePtr Ground(float depth = 4);
 // Stone blocks in offset courses, two units square, seamless both ways: walls drawn tiled.
 engine::SpritePtr StoneWall();
+// The rock of the cliffs that close the world at its two ends: beds of weathered, cracked stone, 8 units square,
+// seamless both ways.
+engine::SpritePtr Cliff();
+// The bank of cloud that roofs the world: billows hanging from its belly line, thinning upward into the sky; 8 units
+// wide and 6 high, seamless sideways, its pivot on the belly line.
+engine::SpritePtr CloudBank();
 
 // ---- props ----
 
@@ -87,12 +93,31 @@ engine::SpritePtr Crate(engine::Vector2 size = {1, 1});
 engine::SpritePtr Ball(float diameter = 0.92f);
 engine::SpritePtr Barrel(engine::Vector2 size = {0.7f, 0.98f});
 
+// ---- weapons ----
+
+// The hand-held weapons side-on, pointing right, at 300 pixels per unit, each painted in its own frame (see
+// content/weapons/weapon_shapes.h) with the sprite's pivot on the grip: "Knife", "Machete", "Sword", "Axe", "Bat",
+// "Spear", "Pistol", "Revolver", "Shotgun", "Rifle", "SniperRifle", "MachineGun", and the parts that move when a
+// gun fires, drawn in the same frame: "Pistol Slide", "Shotgun Pump", "SniperRifle Bolt". Null (and a log line) for
+// an unknown name.
+engine::SpritePtr Weapon(std::string_view name);
+const std::vector<std::string>& WeaponNames();
+// A spent brass case, or a shotgun's red hull.
+engine::SpritePtr Casing(bool shotgun);
+// A bullet's bright streak, its head on the pivot and its tail trailing left.
+engine::SpritePtr Tracer();
+
 // The pictures themselves, for tools and tests (not cached, not packed).
+engine::Image PaintWeapon(std::string_view name);   // empty for an unknown name
+engine::Image PaintCasing(bool shotgun, int widthPixels, int heightPixels);
 engine::Image PaintIcon(std::string_view name);       // empty for an unknown name
 engine::Image PaintSplat(int variant, int pixels);
 engine::Image PaintPlank(int lengthPixels, int thicknessPixels);
 engine::Image PaintGround(int widthPixels, int depthPixels);
 engine::Image PaintStone(int pixels);
+engine::Image PaintCliff(int pixels);
+// `belly`, if given, gets the row of the belly line.
+engine::Image PaintCloudBank(int widthPixels, int heightPixels, float* belly = nullptr);
 engine::Image PaintCrate(int widthPixels, int heightPixels);
 engine::Image PaintBall(int widthPixels, int heightPixels);
 engine::Image PaintBarrel(int widthPixels, int heightPixels);

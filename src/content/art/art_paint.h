@@ -4,6 +4,7 @@
 #include "platform/render/image.h"
 #include "platform/render/raster.h"
 #include <cstdint>
+#include <vector>
 
 namespace Korvane::Art::detail {
 
@@ -26,6 +27,15 @@ private:
 
 // Fractal value noise in 0..1 whose lattice wraps every `period` cells along x at the base octave.
 float TileNoise(float x, float y, int period, uint32_t seed, int octaves = 4);
+
+// One shape of a pictogram, in its own colour.
+struct IconPart {
+    engine::Shape shape;
+    engine::Color color;
+};
+// A pictogram `pixels` square made of parts: a soft shadow and a dark rim round them all, then each part in its
+// colour, lit from above (the tool bar's and the editing buttons' icons).
+engine::Image ComposeIcon(const std::vector<IconPart>& parts, int pixels);
 
 // Gives fully clear pixels the colour of their visible neighbours, so that filtering a scaled sprite never pulls a
 // dark fringe in from the clear background.

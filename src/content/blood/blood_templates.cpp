@@ -1,4 +1,5 @@
 #include "content/blood/blood_templates.h"
+#include "content/art/art.h"
 #include "content/audio/game_sounds.h"
 #include "damage/blood.h"
 #include "damage/janitor.h"
@@ -24,19 +25,6 @@ namespace {
 constexpr float kPpu = 100;
 const Color kBloodDark = Color::Hex(0x6e0a0e);
 const Color kBlood = Color::Hex(0x9c1016);
-
-SpritePtr StainSprite(int variant) {
-    int px = 26 + variant * 6;
-    Raster r(px + 8, px + 8);
-    Vector2 c{(px + 8) * 0.5f, (px + 8) * 0.5f};
-    Shape blob = Shape::Blob(c, px * 0.36f, {0.16f, 0.1f, 0.07f, 0.05f}, 31u + static_cast<uint32_t>(variant) * 7u);
-    for (int i = 0; i < 3; ++i) {
-        Vector2 d = Vector2::FromAngle(70.0f + 115.0f * static_cast<float>(i + variant)) * (px * 0.43f);
-        blob = blob.Union(Shape::Circle(c + d, 1.6f + static_cast<float>((i + variant) % 3)));
-    }
-    r.Fill(blob, Paint::Radial(c, px * 0.5f, kBlood.WithAlpha(0.95f), kBloodDark.WithAlpha(0.9f)));
-    return Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, kPpu, "blood stain");
-}
 
 SpritePtr BruiseSprite() {
     Raster r(20, 20);
@@ -186,11 +174,13 @@ void BloodTemplates::Register() {
     if (m.bleeding && Templates::Find("Blood") == m.bleeding.get()) return;
     m = Made{};
 
-    for (int i = 0; i < 3; ++i) {
+    // A pool with streaks and droplets thrown off it, from a palm's width to a hand's: big enough that one drop's
+    // stain reads on a phone and across a desktop view, on a shirt as on the ground.
+    for (int i = 0; i < Art::kSplatVariants; ++i) {
         GameObject* splat = Templates::Create("Splat " + std::to_string(i + 1));
         splat->SetTag("Splat");
         auto* sprite = splat->AddComponent<SpriteRenderer>();
-        sprite->sprite = StainSprite(i);
+        sprite->sprite = Art::Splat(i, 0.75f + 0.07f * static_cast<float>(i));
         sprite->sortingOrder = 2;
         splat->AddComponent<FadeAndDestroy>();
         m.splats.emplace_back(splat);

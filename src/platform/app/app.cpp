@@ -15,11 +15,18 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/net/network.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/services/house_interstitial.h"
+#include "platform/services/main_thread_queue.h"
+#include "platform/services/remote_config.h"
+#include "platform/services/service_settings.h"
 #include "platform/storage/background_writer.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
 #include <SDL.h>
 #include <fmt/format.h>
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <random>
@@ -79,13 +86,15 @@ private:
         if (!_opt.script.empty()) {
             std::string error;
             if (!InputScript::Load(_opt.script, _script, error)) {
-                Say(fmt::format("script \"{}\" refused: {}", _opt.script, error));
+                Say(fmt::format("script \"{}\" refused: {}", Printable(_opt.script, 200), error));
                 return App::kExitUsage;
             }
         }
+        if (int code = CheckOutputs(); code != App::kExitOk) return code;
+        _lastFrame = LastFrame();
         _sceneName = !_opt.scene.empty() ? _opt.scene : App::kDefaultScene;
         if (!Scene::HasBuilder(_sceneName)) {
-            Say(fmt::format("there is no scene named \"{}\"", _sceneName));
+            Say(fmt::format("there is no scene named \"{}\"", Printable(_sceneName)));
             return App::kExitUsage;
         }
 
@@ -100,6 +109,7 @@ private:
             return App::kExitFailure;
         }
         Application::SetPersistentDataPath(data);
+        ServiceSettings::Reload();   // this data folder's settings file
         // The device's language, for a first start that has no stored choice yet.
         Application::SetSystemLanguage(DeviceLanguage::Detect());
 
@@ -135,12 +145,46 @@ private:
         return App::kExitOk;
     }
 
+    // The files the run will write are checked before it starts, so a run is not played out only to lose its
+    // report at the end.
+    int CheckOutputs() const {
+        std::vector<std::pair<std::string, const char*>> outputs;
+        if (!_opt.report.empty()) outputs.emplace_back(_opt.report, "report");
+        if (!_opt.screenshot.empty()) outputs.emplace_back(_opt.screenshot, "screenshot");
+        for (const ScriptEvent& e : _script.events())
+            if (e.kind == ScriptEvent::Kind::Screenshot) outputs.emplace_back(e.name, "screenshot");
+        for (const auto& [path, what] : outputs) {
+            std::string why;
+            if (!Files::CanWrite(path, &why)) {
+                Say(fmt::format("cannot write the {} \"{}\": {}", what, Printable(path, 200), why));
+                return App::kExitUsage;
+            }
+        }
+        return App::kExitOk;
+    }
+
+    // The frame the run ends with, or 0 for none known in advance. A headless run with a script and no frame
+    // count ends when the script has done everything (releases included); one with a frame count says when the
+    // script has events it will not reach.
+    int LastFrame() const {
+        const std::vector<ScriptEvent>& events = _script.events();
+        if (_opt.frames > 0) {
+            if (!events.empty() && events.back().frame > _opt.frames)
+                Say(fmt::format("warning: the script has events up to frame {}, after the run's last frame {}; those "
+                                "are not played",
+                                events.back().frame, _opt.frames));
+            return _opt.frames;
+        }
+        if (_opt.headless && !_opt.script.empty()) return std::max(_script.lastFrame(), 1);
+        return 0;
+    }
+
     int Loop() {
         const bool fixedTime = _opt.frameTime > 0 || _opt.headless;
         const double fixed = _opt.frameTime > 0 ? _opt.frameTime : kHeadlessFrameTime;
         Clock::time_point frameStart = Clock::now();
         double measured = 1.0 / CapRate();
-        for (int frame = 1; _opt.frames == 0 || frame <= _opt.frames; ++frame) {
+        for (int frame = 1; _lastFrame == 0 || frame <= _lastFrame; ++frame) {
             if (!PollEvents() || Application::quitRequested()) break;
 
             std::string error;
@@ -149,7 +193,7 @@ private:
                 return App::kExitFailure;
             }
             _captures = _player.script().ScreenshotsAt(frame);
-            bool last = _opt.frames > 0 && frame == _opt.frames;
+            bool last = _lastFrame > 0 && frame == _lastFrame;
             if (!_opt.screenshot.empty() && last) _captures.push_back(_opt.screenshot);
             FrameLoop::SetDrawEnabled(!_opt.headless || !_captures.empty());
 
@@ -164,7 +208,12 @@ private:
                 Say(fmt::format("frame {} was not drawn, so \"{}\" was not written", frame, _captures.front()));
                 return App::kExitFailure;
             }
-            if (!_opt.headless) {
+            if (_opt.headless && _opt.realtime) {
+                // Paced as a player's frames are, so what happens in real time (network answers) keeps its place
+                // among the frames.
+                frameStart += std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(fixed));
+                std::this_thread::sleep_until(frameStart);
+            } else if (!_opt.headless) {
                 // Vsync is off: hold the frame rate the game asked for.
                 Clock::time_point due = frameStart + std::chrono::duration_cast<Clock::duration>(
                                                          std::chrono::duration<double>(1.0 / CapRate()));
@@ -178,10 +227,10 @@ private:
         return CaptureAtQuit();
     }
 
-    // A run with no frame count ends when the game quits or the window closes, which no frame knows in advance:
+    // A run with no last frame ends when the game quits or the window closes, which no frame knows in advance:
     // the screenshot is then taken of the scene as it stands, drawn once more.
     int CaptureAtQuit() {
-        if (_opt.frames > 0 || _opt.screenshot.empty() || _framesRun == 0) return App::kExitOk;
+        if (_lastFrame > 0 || _opt.screenshot.empty() || _framesRun == 0) return App::kExitOk;
         _captures = {_opt.screenshot};
         FrameLoop::SetDrawEnabled(true);
         if (_opt.headless) RenderSystem::RenderFrame();   // a window draws it again itself before reading
@@ -244,6 +293,13 @@ private:
         if (_captureHook) FrameLoop::RemoveHook(_captureHook);
         _captureHook = 0;
         KeyValueStore::Shutdown();
+        // The services' answers still on their way, and their state, belong to the game that ends here.
+        MainThreadQueue::Clear();
+        HouseInterstitial::Uninstall();
+        MediationSdk::Reset();
+        DirectAdsSdk::Reset();
+        Analytics::Reset();
+        RemoteConfig::Clear();
         Physics::ResetWorld();
         RenderSystem::Uninstall();
         InputFeed::Uninstall();
@@ -263,6 +319,7 @@ private:
     std::string _captureError;
     int _captureHook = 0;
     int _framesRun = 0;
+    int _lastFrame = 0;   // 0: none known in advance
 };
 
 }  // namespace

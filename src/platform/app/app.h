@@ -1,7 +1,8 @@
 #pragma once
 // The runner behind the korvane program: reads the command line, opens a window (or a headless drawing surface),
 // loads a scene by its builder's name and runs frames until the window closes, the game quits, or the frame count
-// is reached; plays a script, takes screenshots, writes the state report.
+// is reached (headless, with a script and no frame count: until the script's last event); plays a script, takes
+// screenshots, writes the state report. The files it will write are checked before the first frame.
 //
 // In a window: a resizable 1280×720 window (high-DPI aware), real mouse, touch and keys, vsync off and the frame
 // rate capped at Application::targetFrameRate() (60 when the game asks for none); frame time is measured unless

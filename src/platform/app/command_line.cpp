@@ -1,4 +1,5 @@
 #include "platform/app/command_line.h"
+#include "platform/scene/log.h"
 #include <fmt/format.h>
 #include <charconv>
 #include <cmath>
@@ -39,12 +40,16 @@ constexpr double kMaxFrameTime = 10;
 std::string CommandLineUsage() {
     return "Usage: korvane [options]\n"
            "  --headless          run without a window (no display needed)\n"
-           "  --frames N          stop after N frames\n"
+           "  --frames N          stop after N frames; without it a window runs until it is closed, and a\n"
+           "                      headless run stops after the script's last event (with no script it runs\n"
+           "                      until the game quits or it is stopped)\n"
            "  --dt S              fixed frame time in seconds (headless default 1/60)\n"
            "  --seed N            seed of the random generator (default: from the clock)\n"
            "  --size WxH          window or picture size in pixels (default 1280x720)\n"
            "  --data-dir DIR      folder for saved data (default: the per-user data folder)\n"
            "  --mobile            play as a touch-screen device\n"
+           "  --realtime          headless frames last their frame time, as a player's do (network answers\n"
+           "                      arrive after as many frames as they would in play)\n"
            "  --dev, --release    force the development-build flag on or off\n"
            "  --script FILE       play timed input from a JSON file\n"
            "  --screenshot FILE   write the last frame as a PNG picture\n"
@@ -60,7 +65,7 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, RunOpti
         std::string arg = args[i];
         if (arg == "--help" || arg == "-h") return CommandLineResult::Help;
         if (arg.rfind("--", 0) != 0) {
-            error = fmt::format("unexpected argument \"{}\": options start with --", arg);
+            error = fmt::format("unexpected argument \"{}\": options start with --", Printable(arg, 200));
             return CommandLineResult::Error;
         }
         std::string name = arg, value;
@@ -70,12 +75,12 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, RunOpti
             value = arg.substr(eq + 1);
             inlineValue = true;
         }
-        static const std::set<std::string> kFlags = {"--headless", "--mobile", "--dev", "--release"};
+        static const std::set<std::string> kFlags = {"--headless", "--mobile", "--dev", "--release", "--realtime"};
         static const std::set<std::string> kValued = {"--frames", "--dt", "--seed", "--size", "--data-dir",
                                                       "--script", "--screenshot", "--report", "--scene"};
         bool flag = kFlags.count(name) > 0, valued = kValued.count(name) > 0;
         if (!flag && !valued) {
-            error = fmt::format("unknown option \"{}\"", name);
+            error = fmt::format("unknown option \"{}\"", Printable(name, 200));
             return CommandLineResult::Error;
         }
         if (!seen.insert(name).second) {
@@ -87,19 +92,21 @@ CommandLineResult ParseCommandLine(const std::vector<std::string>& args, RunOpti
             return CommandLineResult::Error;
         }
         if (valued && !inlineValue) {
-            if (i + 1 >= args.size()) {
+            // The next option is no value: "--frames --seed 1" lacks the frame count, it does not name it.
+            if (i + 1 >= args.size() || args[i + 1].rfind("--", 0) == 0) {
                 error = fmt::format("{} needs a value", name);
                 return CommandLineResult::Error;
             }
             value = args[++i];
         }
         auto bad = [&](std::string what) {
-            error = fmt::format("{} {}: \"{}\"", name, what, value);
+            error = fmt::format("{} {}: \"{}\"", name, what, Printable(value, 200));
             return CommandLineResult::Error;
         };
 
         if (name == "--headless") opt.headless = true;
         else if (name == "--mobile") opt.mobile = true;
+        else if (name == "--realtime") opt.realtime = true;
         else if (name == "--dev" || name == "--release") {
             if (opt.development) {
                 error = "--dev and --release exclude each other";

@@ -1,15 +1,19 @@
 #include "platform/input/input_script.h"
 #include "platform/input/input_feed.h"
 #include "platform/scene/application.h"
+#include "platform/scene/log.h"
 #include <nlohmann/json.hpp>
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
 #include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 
 namespace engine {
 
@@ -28,19 +32,53 @@ std::string Where(int index, int frame) {
 
 [[noreturn]] void Fail(std::string text) { throw Fault{std::move(text)}; }
 
+constexpr size_t kShown = 40;   // how much of an offending value a message quotes
+
+// Writes the start of a value as JSON into `out`, stopping once `out` is longer than kShown: a huge or deeply
+// nested value is never written out whole only to be cut.
+void ShowInto(const Json& v, std::string& out) {
+    if (out.size() > kShown) return;
+    if (v.is_string()) {
+        out += '"' + Printable(v.get_ref<const std::string&>(), kShown) + '"';
+    } else if (v.is_array() || v.is_object()) {
+        out += v.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() <= kShown; ++it, first = false) {
+            if (!first) out += ',';
+            if (v.is_object()) out += '"' + Printable(it.key(), kShown) + "\":";
+            ShowInto(*it, out);
+        }
+        out += v.is_array() ? ']' : '}';
+    } else {
+        out += v.dump();   // a number, true, false or null: short
+    }
+}
+
 std::string Show(const Json& v) {
-    std::string s = v.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
+    std::string s;
+    ShowInto(v, s);
+    return s.size() > kShown ? s.substr(0, kShown - 3) + "..." : s;
+}
+
+// Whether a whole number lies in [lo, hi]. The reader keeps numbers from 0 up as unsigned, so one beyond 64 bits
+// signed is compared as what it is rather than as the negative number it would wrap to.
+bool InRange(const Json& v, int64_t lo, int64_t hi) {
+    if (v.is_number_unsigned()) {
+        uint64_t u = v.get<uint64_t>();
+        return u <= static_cast<uint64_t>(hi) && static_cast<int64_t>(u) >= lo;
+    }
+    int64_t n = v.get<int64_t>();
+    return n >= lo && n <= hi;
 }
 
 int Frame(const Json& ev) {
     auto it = ev.find("frame");
     if (it == ev.end()) Fail("\"frame\" is missing");
     if (!it->is_number_integer()) Fail(fmt::format("\"frame\" must be a whole number, not {}", Show(*it)));
-    int64_t f = it->get<int64_t>();
-    if (f < 1) Fail(fmt::format("\"frame\" must be 1 or more (the first frame is 1), not {}", f));
-    if (f > InputScript::kMaxFrame) Fail(fmt::format("\"frame\" {} is beyond {}", f, InputScript::kMaxFrame));
-    return static_cast<int>(f);
+    if (InRange(*it, 1, InputScript::kMaxFrame)) return it->get<int>();
+    if (InRange(*it, std::numeric_limits<int64_t>::min(), 0))
+        Fail(fmt::format("\"frame\" must be 1 or more (the first frame is 1), not {}", Show(*it)));
+    Fail(fmt::format("\"frame\" {} is beyond {}", Show(*it), InputScript::kMaxFrame));
 }
 
 float Number(const Json& ev, const char* field) {
@@ -60,9 +98,8 @@ std::string String(const Json& ev, const char* field) {
 int WholeNumber(const Json& ev, const char* field, int lo, int hi) {
     const Json& v = ev.at(field);
     if (!v.is_number_integer()) Fail(fmt::format("\"{}\" must be a whole number, not {}", field, Show(v)));
-    int64_t n = v.get<int64_t>();
-    if (n < lo || n > hi) Fail(fmt::format("\"{}\" must be from {} to {}, not {}", field, lo, hi, n));
-    return static_cast<int>(n);
+    if (!InRange(v, lo, hi)) Fail(fmt::format("\"{}\" must be from {} to {}, not {}", field, lo, hi, Show(v)));
+    return v.get<int>();
 }
 
 // Reads "x"/"y" (world) or "sx"/"sy" (screen); `need` says whether a position is required, allowed or refused.
@@ -90,14 +127,14 @@ void CheckFields(const Json& ev, std::initializer_list<const char*> allowed) {
         const std::string& k = it.key();
         if (k == "frame" || k == "comment") continue;
         bool ok = std::any_of(allowed.begin(), allowed.end(), [&k](const char* a) { return k == a; });
-        if (!ok) Fail(fmt::format("unknown field \"{}\" here", k));
+        if (!ok) Fail(fmt::format("unknown field \"{}\" here", Printable(k)));
     }
 }
 
 Key ReadKey(const Json& v) {
     if (!v.is_string()) Fail(fmt::format("a key must be named by a string, not {}", Show(v)));
     Key k = KeyFromName(v.get<std::string>());
-    if (k == Key::None) Fail(fmt::format("unknown key \"{}\"", v.get<std::string>()));
+    if (k == Key::None) Fail(fmt::format("unknown key \"{}\"", Printable(v.get<std::string>())));
     return k;
 }
 
@@ -122,7 +159,7 @@ ScriptEvent ReadEvent(const Json& ev, int index, int frame) {
         if (action == "move") out.kind = ScriptEvent::Kind::MouseMove;
         else if (action == "down") out.kind = ScriptEvent::Kind::MouseDown;
         else if (action == "up") out.kind = ScriptEvent::Kind::MouseUp;
-        else Fail(fmt::format("\"mouse\" must be \"down\", \"move\" or \"up\", not \"{}\"", action));
+        else Fail(fmt::format("\"mouse\" must be \"down\", \"move\" or \"up\", not \"{}\"", Printable(action)));
         if (ev.contains("button")) {
             if (out.kind == ScriptEvent::Kind::MouseMove) Fail("a mouse move takes no \"button\"");
             out.button = WholeNumber(ev, "button", 0, detail::kMouseButtons - 1);
@@ -140,7 +177,7 @@ ScriptEvent ReadEvent(const Json& ev, int index, int frame) {
         else if (phase == "ended") { out.phase = TouchPhase::Ended; need = Position::Optional; }
         else if (phase == "canceled") { out.phase = TouchPhase::Canceled; need = Position::Optional; }
         else Fail(fmt::format("\"touch\" must be \"began\", \"moved\", \"stationary\", \"ended\" or \"canceled\", "
-                              "not \"{}\"", phase));
+                              "not \"{}\"", Printable(phase)));
         if (!ev.contains("finger")) Fail("a touch needs \"finger\"");
         out.finger = WholeNumber(ev, "finger", 0, InputScript::kMaxFinger);
         ReadPosition(ev, out, need, fmt::format("a \"{}\" touch", phase).c_str());
@@ -159,7 +196,7 @@ ScriptEvent ReadEvent(const Json& ev, int index, int frame) {
             if (a == "press") out.action = ScriptEvent::KeyAction::Press;
             else if (a == "down") out.action = ScriptEvent::KeyAction::Down;
             else if (a == "up") out.action = ScriptEvent::KeyAction::Up;
-            else Fail(fmt::format("\"action\" must be \"press\", \"down\" or \"up\", not \"{}\"", a));
+            else Fail(fmt::format("\"action\" must be \"press\", \"down\" or \"up\", not \"{}\"", Printable(a)));
         }
         if (ev.contains("mods")) {
             const Json& mods = ev.at("mods");
@@ -170,9 +207,9 @@ ScriptEvent ReadEvent(const Json& ev, int index, int frame) {
                 Key k = ReadKey(m);
                 if (ModifierOfKey(k) == KeyMod::None)
                     Fail(fmt::format("\"{}\" is not a modifier key (LShift, RShift, LCtrl, RCtrl, LAlt, RAlt, LGui, "
-                                     "RGui)", m.get<std::string>()));
+                                     "RGui)", Printable(m.get<std::string>())));
                 if (k == out.key || std::find(out.mods.begin(), out.mods.end(), k) != out.mods.end())
-                    Fail(fmt::format("\"{}\" is named twice", m.get<std::string>()));
+                    Fail(fmt::format("\"{}\" is named twice", Printable(m.get<std::string>())));
                 out.mods.push_back(k);
             }
         }
@@ -186,7 +223,8 @@ ScriptEvent ReadEvent(const Json& ev, int index, int frame) {
         out.kind = ScriptEvent::Kind::Screenshot;
         out.name = String(ev, "screenshot");
         if (out.name.size() < 5 || out.name.compare(out.name.size() - 4, 4, ".png") != 0)
-            Fail(fmt::format("a screenshot is a PNG file: the name must end in \".png\", not \"{}\"", out.name));
+            Fail(fmt::format("a screenshot is a PNG file: the name must end in \".png\", not \"{}\"",
+                             Printable(out.name)));
     } else {
         CheckFields(ev, {"text"});
         out.kind = ScriptEvent::Kind::Text;
@@ -308,10 +346,25 @@ private:
 
 bool InputScript::Parse(std::string_view text, InputScript& out, std::string& error) {
     Json doc;
+    struct TooDeep {};
     try {
-        doc = Json::parse(text.begin(), text.end());
-    } catch (const nlohmann::json::parse_error& e) {
-        error = fmt::format("the script is not valid JSON: {}", e.what());
+        // Events are flat objects: a script nested deeper than any event needs is refused while it is read, before
+        // its values could be walked (or freed) level by level.
+        auto bound = [](int depth, Json::parse_event_t event, Json&) {
+            if ((event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start) &&
+                depth >= kMaxNesting)
+                throw TooDeep{};
+            return true;
+        };
+        doc = Json::parse(text.begin(), text.end(), bound);
+    } catch (const TooDeep&) {
+        error = fmt::format("the script nests lists and objects more than {} deep", kMaxNesting);
+        return false;
+    } catch (const Json::out_of_range& e) {
+        error = fmt::format("the script holds a number too large to read: {}", Printable(e.what(), 200));
+        return false;
+    } catch (const Json::exception& e) {
+        error = fmt::format("the script is not valid JSON: {}", Printable(e.what(), 200));
         return false;
     }
     if (!doc.is_array()) {
@@ -330,6 +383,9 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
         } catch (const Fault& f) {
             error = fmt::format("{}: {}", Where(index, frame), f.text);
             return false;
+        } catch (const Json::exception& e) {
+            error = fmt::format("{}: cannot be read: {}", Where(index, frame), Printable(e.what(), 200));
+            return false;
         }
     }
     std::stable_sort(events.begin(), events.end(),
@@ -347,14 +403,31 @@ bool InputScript::Parse(std::string_view text, InputScript& out, std::string& er
 }
 
 bool InputScript::Load(const std::string& path, InputScript& out, std::string& error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = fmt::format("cannot read the script file \"{}\"", path);
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) {
+        error = fmt::format("\"{}\" is a folder, not a script file", Printable(path, 200));
         return false;
     }
-    std::stringstream buffer;
-    buffer << in.rdbuf();
-    return Parse(buffer.str(), out, error);
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = fmt::format("cannot read the script file \"{}\": {}", Printable(path, 200), std::strerror(errno));
+        return false;
+    }
+    // Read in pieces up to a bound, so a device that never ends (/dev/zero) is refused rather than read forever.
+    std::string text;
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<size_t>(in.gcount()));
+        if (text.size() > kMaxBytes) {
+            error = fmt::format("the script file \"{}\" is larger than {} MB", Printable(path, 200), kMaxBytes >> 20);
+            return false;
+        }
+    }
+    if (in.bad()) {
+        error = fmt::format("cannot read the script file \"{}\"", Printable(path, 200));
+        return false;
+    }
+    return Parse(text, out, error);
 }
 
 std::vector<std::string> InputScript::ScreenshotsAt(int frame) const {
@@ -453,7 +526,7 @@ bool ScriptPlayer::Play(int frame, std::string& error) {
                 const ClickResolver& resolve = ClickResolverSlot();
                 if (!resolve || !resolve(e.name, p)) {
                     error = fmt::format("{}: no interface element named \"{}\" to click{}", Where(e.index, e.frame),
-                                        e.name, resolve ? "" : " (there is no interface yet)");
+                                        Printable(e.name), resolve ? "" : " (there is no interface yet)");
                     return Skip();
                 }
                 if (Application::isMobilePlatform()) {

@@ -20,7 +20,9 @@
 // played in file order; the releases of one-frame presses ("key" presses, "click") come before the next frame's
 // own events. A script that cannot be right is refused as a whole, naming the event (its index in the array and
 // its frame) and the fault: a button pressed twice, a finger moved before it touched down, two events for one
-// finger in one frame, a release in the frame of its press, unknown fields, keys or values.
+// finger in one frame, a release in the frame of its press, unknown fields, keys or values, numbers out of range,
+// nesting deeper than kMaxNesting. A refusal quotes only the start of an offending value, with control characters
+// and bytes that are not UTF-8 escaped.
 #include "platform/input/keys.h"
 #include "platform/input/raw_input.h"
 #include "platform/scene/math.h"
@@ -56,6 +58,9 @@ public:
     // Largest finger number a script may use, and the latest frame it may name.
     static constexpr int kMaxFinger = 99;
     static constexpr int kMaxFrame = 100000000;
+    // Deepest nesting of lists and objects a script may have (an event with "mods" needs 3), and its largest size.
+    static constexpr int kMaxNesting = 16;
+    static constexpr size_t kMaxBytes = size_t{64} << 20;
 
     // Reads a whole script; on a fault returns false with a message and leaves `out` unchanged.
     static bool Parse(std::string_view json, InputScript& out, std::string& error);

@@ -1,6 +1,5 @@
 // Placements written back after each step, and shown between steps.
 #include "platform/physics/placements.h"
-#include "platform/scene/frame_loop.h"
 #include "platform/scene/log.h"
 #include "platform/scene/time.h"
 #include <algorithm>
@@ -35,7 +34,12 @@ void Placements::WriteBack(const std::vector<BodyRuntime*>& bodies) {
             body->SetTransform(b2Vec2(tp.x, tp.y), Rad(t.rotation()));
             body->SetLinearVelocity(b2Vec2(0, 0));
             body->SetAngularVelocity(0);
-            Log::Warning("body on \"{}\" left the world's range and was put back", b->owner->gameObject().name());
+            // Said once: a gravity of 3e38 sends every body out in every step.
+            if (!_saidOutOfRange)
+                Log::Warning("body on \"{}\" left the world's range and was put back (any more that do are put back "
+                             "without a word)",
+                             Printable(b->owner->gameObject().name()));
+            _saidOutOfRange = true;
             continue;
         }
         t.SetWorldFromPhysics({p.x, p.y}, Deg(a));
@@ -54,9 +58,9 @@ void Placements::RememberStart(const std::vector<BodyRuntime*>& bodies) {
 }
 
 void Placements::ShowInBetween(const std::vector<BodyRuntime*>& bodies) {
-    // In-between placements are for the eye only: a frame that is not drawn (a headless run between captures)
-    // keeps the bodies where the last step left them.
-    if (!FrameLoop::drawEnabled() || _interpolating == 0) return;
+    // Every frame shows the same in-between placements, drawn or not: the camera follows them smoothly, and game
+    // code must see the same world whether a frame is drawn (a window, a screenshot) or not (a headless run).
+    if (_interpolating == 0) return;
     float dt = Time::fixedDeltaTime();
     if (!(dt > 0)) return;
     float leftover = static_cast<float>(Time::time() - Time::fixedTime());

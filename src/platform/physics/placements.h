@@ -3,7 +3,7 @@
 // its placement back to its object's transform, parents before children (a written parent moves its children's
 // transforms, so they are written after it even when they slept). Between steps, for drawing only, an
 // interpolated body shows a placement between the last two steps (or ahead of the last), and takes its real one
-// back before the next steps.
+// back before the next steps (drawn or not, so a frame shows the same whether it is drawn).
 #include "platform/physics/records.h"
 
 namespace engine::physics_detail {
@@ -22,6 +22,7 @@ private:
     uint32_t _pass = 0;         // counts the passes over the bodies: a body written in this pass has this mark
     int _interpolating = 0;     // bodies whose drawn placement is in between steps
     bool _anyDisplayed = false;
+    bool _saidOutOfRange = false;   // a body has left the world's range, and the log has said so
 };
 
 }  // namespace engine::physics_detail

@@ -10,8 +10,9 @@ namespace engine {
 namespace {
 // The stages left for tests, tools and benchmarks to watch; every other stage belongs to one engine module.
 bool Shared(Stage s) {
-    return s == Stage::AfterPhysicsStep || s == Stage::AfterPhysics || s == Stage::BeforeUpdate ||
-           s == Stage::AfterLateUpdate || s == Stage::AfterDraw;
+    return s == Stage::FrameStart || s == Stage::BeforePhysics || s == Stage::AfterPhysicsStep ||
+           s == Stage::AfterPhysics || s == Stage::BeforeUpdate || s == Stage::AfterLateUpdate ||
+           s == Stage::AfterDraw;
 }
 }  // namespace
 
@@ -45,9 +46,9 @@ void FrameLoop::Call(Stage first, Stage last) {
 void FrameLoop::RunFrame(double realSeconds) {
     Scene* scene = Scene::Active();
     Time::BeginFrame(realSeconds);
-    Call(Stage::ReadInput, Stage::RunPosted);
+    Call(Stage::FrameStart, Stage::RunPosted);
     int steps = Time::TakeFixedSteps();
-    if (steps > 0) Call(Stage::RestorePlacements);
+    if (steps > 0) Call(Stage::RestorePlacements, Stage::BeforePhysics);
     for (int i = 0; i < steps; ++i) {
         Time::SetInFixedStep(true);
         Time::AdvanceFixed();

@@ -3,9 +3,9 @@
 // removals) run between the stages below; every engine module puts its work into the stage named for it, so the
 // order of a frame never depends on which module happened to start first:
 //
-//   input:           ReadInput → MixAudio → DeliverHttp → RunPosted
-//   physics steps:   RestorePlacements, then for each step: pending Starts → FixedUpdate of all → PhysicsStep →
-//                    AfterPhysicsStep → fixed-step routines; then AfterPhysics
+//   input:           FrameStart → ReadInput → MixAudio → DeliverHttp → RunPosted
+//   physics steps:   RestorePlacements → BeforePhysics, then for each step: pending Starts → FixedUpdate of all →
+//                    PhysicsStep → AfterPhysicsStep → fixed-step routines; then AfterPhysics
 //   update:          ShowInBetween → UpdateInterface → InterstitialInput → DeliverFileWrites → BeforeUpdate →
 //                    pending Starts → Update → routines → LateUpdate → UpdateAudio → AfterLateUpdate → removals
 //   drawing:         Draw → Capture → AfterDraw (only in frames that draw)
@@ -17,11 +17,13 @@
 namespace engine {
 
 enum class Stage : uint8_t {
+    FrameStart,          // for whatever watches the start of every frame (benchmarks)
     ReadInput,           // input: this frame's snapshot of the pointer, the touches and the keys
     MixAudio,            // audio: without a device, this frame's share of sound is mixed into the null one
     DeliverHttp,         // net: finished requests reach their callbacks
     RunPosted,           // services: work posted to the main thread by other threads
     RestorePlacements,   // physics: bodies drawn between steps take their real placements back
+    BeforePhysics,       // for whatever watches the frame's steps (benchmarks)
     PhysicsStep,         // physics: one step, then joint breaks and contact callbacks
     AfterPhysicsStep,    // for whatever watches each step (tests, benchmarks)
     AfterPhysics,        // once the frame's steps are done

@@ -30,4 +30,10 @@ private:
     static inline bool _quiet = false;
 };
 
+// Text from outside (a script, a stored value, a file's bytes, a command-line argument) made safe to show in one
+// line of a message: control characters and bytes that are not well-formed UTF-8 are written as escapes (\n, \t,
+// \x1b, \xff), so nothing quoted back can drive the terminal, and text longer than `limit` bytes is cut at a
+// character boundary and ends in "...".
+std::string Printable(std::string_view text, size_t limit = 60);
+
 }  // namespace engine

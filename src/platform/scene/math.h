@@ -143,14 +143,18 @@ struct Matrix2D {
     }
     constexpr Vector2 MultiplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
     constexpr float Determinant() const { return a * d - b * c; }
+    // Whether the plane map can be undone. Depth plays no part: a zero depth scale (a flat stain, a child kept at
+    // its size by its parent's rescale) still places, draws and clips in the plane like any other.
     bool Invertible() const {
         float det = Determinant();
-        return std::isfinite(det) && std::fabs(det) > 1e-12f && std::fabs(zs) > 1e-12f;
+        return std::isfinite(det) && std::fabs(det) > 1e-12f;
     }
-    // The inverse map; callers check Invertible() first (a zero scale has no inverse).
+    // The inverse map; callers check Invertible() first (a zero plane scale has no inverse). Under a zero depth
+    // scale every local depth lands on the same world depth, so the way back gives depth 0.
     Matrix2D Inverse() const {
         float det = Determinant(), id = 1.0f / det;
-        Matrix2D r{d * id, -b * id, -c * id, a * id, 0, 0, 1.0f / zs, -tz / zs};
+        bool flat = !(std::fabs(zs) > 1e-12f);
+        Matrix2D r{d * id, -b * id, -c * id, a * id, 0, 0, flat ? 0.0f : 1.0f / zs, flat ? 0.0f : -tz / zs};
         r.tx = -(r.a * tx + r.c * ty);
         r.ty = -(r.b * tx + r.d * ty);
         return r;

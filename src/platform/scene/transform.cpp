@@ -226,7 +226,9 @@ void Transform::SetLocalFromWorld(const Matrix2D& world) {
     }
     Vector2 s = local.SignedScale();
     Vector3 p{local.tx, local.ty, local.tz};
-    Vector3 scale{s.x, s.y, local.zs};
+    // Under a parent flat in depth any depth scale looks the same: the object keeps its own.
+    bool flatParent = _parent && _parent->localToWorldMatrix().zs == 0;
+    Vector3 scale{s.x, s.y, flatParent ? _localScale.z : local.zs};
     float angle = local.RotationDegrees();
     if (!p.IsFinite() || !scale.IsFinite() || !std::isfinite(angle)) return;
     _localPosition = p;

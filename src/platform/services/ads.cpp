@@ -82,7 +82,12 @@ bool MediationSdk::isInitialized() { return M().initialized; }
 
 void MediationSdk::Initialize() {
     MediationState& m = M();
-    if (m.initialized || m.initializing) return;
+    if (m.initializing) return;
+    if (m.initialized) {
+        // As the real SDK does, a second initialisation answers again (a game started anew in the same process).
+        PostMediation([] { OnInitialized.Invoke(ServiceSettings::Get().consentRequired); });
+        return;
+    }
     m.initializing = true;
     if (m.verbose) Log::Info("ads: initialising, SDK key {}", m.key.description());
     PostMediation([] {

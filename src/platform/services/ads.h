@@ -34,7 +34,7 @@ public:
     static void SetVerboseLogging(bool on);
     static bool verboseLogging();
     // Initialises; OnInitialized follows at the next frame, telling whether the consent dialog applies (the
-    // settings' "consent_required").
+    // settings' "consent_required"). Initialising again answers again.
     static void Initialize();
     static bool isInitialized();
     static Event<bool> OnInitialized;

@@ -1,7 +1,8 @@
 #pragma once
 // The analytics stand-in: the switches the game sets from the player's consent choices and the start-up control.
-// Events are kept in memory (a developer can read them back), and only while analytics is enabled and initialised;
-// nothing leaves the device.
+// Events are recorded only while analytics is enabled and initialised: kept in memory, and written one JSON object
+// a line to "analytics.log" in the data folder, where a developer (or the player) can read them. Nothing leaves
+// the device. Starting (ResumeInitialization, or a start at launch) records a "sessionStart" event.
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@ public:
     static bool CustomEvent(const std::string& name,
                             const std::vector<std::pair<std::string, std::string>>& parameters = {});
     static const std::vector<AnalyticsEvent>& RecordedEvents();
+    static constexpr const char* kLogFileName = "analytics.log";
     static void Reset();  // tests
 };
 

@@ -53,7 +53,7 @@ const std::string& Localization::currentLanguage() { return T().current; }
 bool Localization::SetCurrentLanguage(std::string_view language) {
     bool known = language == kEnglish || language == kRussian || T().tables.count(language) != 0;
     if (!known || language.empty()) {
-        Log::Warning("no interface language called \"{}\"", language);
+        Log::Warning("no interface language called \"{}\"", Printable(language));
         return false;
     }
     if (T().current == language) return true;

@@ -67,42 +67,54 @@ void RemoteConfig::FetchConfigs(const std::string& url) {
         });
         return;
     }
-    c.request = Http::Get(url, [fetch](const HttpResponse& r) {
-        if (C().fetch == fetch) Apply(r);
-    });
+    HttpOptions options;
+    options.trustedCertificates = ServiceSettings::Get().trustedCertificates;
+    options.maxBodyBytes = 256 * 1024;   // a settings document is a few lines
+    c.request = Http::Get(
+        url,
+        [fetch](const HttpResponse& r) {
+            if (C().fetch == fetch) Apply(r);
+        },
+        options);
 }
 
 ConfigRequestStatus RemoteConfig::lastStatus() { return C().status; }
 
 bool RemoteConfig::HasKey(const std::string& key) { return Value(key) != nullptr; }
 
-int RemoteConfig::GetInt(const std::string& key, int defaultValue) {
+std::optional<int> RemoteConfig::TryGetInt(const std::string& key) {
     const json* v = Value(key);
-    if (!v || !v->is_number()) return defaultValue;
+    if (!v || !v->is_number()) return std::nullopt;
     if (v->is_number_integer()) {
         if (v->is_number_unsigned()) {
             auto u = v->get<uint64_t>();
-            return u <= static_cast<uint64_t>(std::numeric_limits<int>::max()) ? static_cast<int>(u) : defaultValue;
+            if (u > static_cast<uint64_t>(std::numeric_limits<int>::max())) return std::nullopt;
+            return static_cast<int>(u);
         }
         auto i = v->get<int64_t>();
-        return i >= std::numeric_limits<int>::min() && i <= std::numeric_limits<int>::max() ? static_cast<int>(i)
-                                                                                              : defaultValue;
+        if (i < std::numeric_limits<int>::min() || i > std::numeric_limits<int>::max()) return std::nullopt;
+        return static_cast<int>(i);
     }
     double d = v->get<double>();
     if (std::trunc(d) != d || d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max())
-        return defaultValue;
+        return std::nullopt;
     return static_cast<int>(d);
 }
+
+std::optional<bool> RemoteConfig::TryGetBool(const std::string& key) {
+    const json* v = Value(key);
+    if (!v || !v->is_boolean()) return std::nullopt;
+    return v->get<bool>();
+}
+
+int RemoteConfig::GetInt(const std::string& key, int defaultValue) { return TryGetInt(key).value_or(defaultValue); }
 
 float RemoteConfig::GetFloat(const std::string& key, float defaultValue) {
     const json* v = Value(key);
     return v && v->is_number() ? v->get<float>() : defaultValue;
 }
 
-bool RemoteConfig::GetBool(const std::string& key, bool defaultValue) {
-    const json* v = Value(key);
-    return v && v->is_boolean() ? v->get<bool>() : defaultValue;
-}
+bool RemoteConfig::GetBool(const std::string& key, bool defaultValue) { return TryGetBool(key).value_or(defaultValue); }
 
 std::string RemoteConfig::GetString(const std::string& key, const std::string& defaultValue) {
     const json* v = Value(key);

@@ -128,6 +128,14 @@ ServiceSettings ServiceSettings::Parse(std::string_view text, std::vector<std::s
     if (!s.suggestionBoxUrl.empty() && s.suggestionBoxUrl.back() != '/') s.suggestionBoxUrl += '/';
     r.Checked("remote_config_url", s.remoteConfigUrl, IsWebAddress, kAddressForm);
     r.Checked("privacy_policy_url", s.privacyPolicyUrl, IsWebAddress, kAddressForm);
+    r.Checked("website_url", s.websiteUrl, IsWebAddress, kAddressForm);
+    r.Checked("trusted_certificates", s.trustedCertificates,
+              [](std::string_view v) {
+                  for (unsigned char c : v)
+                      if (c < 0x20 || c == 0x7f) return false;
+                  return v.size() <= 4096;
+              },
+              "not a file name; ignored");
     std::string key;
     r.Checked("mediation_sdk_key", key,
               [](std::string_view v) { return v.size() == 86 && AllOf(v, IsKeyChar); },
@@ -154,7 +162,8 @@ ServiceSettings ServiceSettings::Parse(std::string_view text, std::vector<std::s
         else
             r.Problem("analytics_consent_keys", "expected four names; the defaults are kept");
     }
-    static const char* kKnown[] = {"suggestion_box_url", "remote_config_url", "privacy_policy_url",
+    static const char* kKnown[] = {"suggestion_box_url", "remote_config_url", "privacy_policy_url", "website_url",
+                                   "trusted_certificates",
                                    "mediation_sdk_key", "mediation_ad_unit_id", "direct_ads_game_id",
                                    "direct_ads_placement_id", "direct_ads_switch_key", "consent_required",
                                    "offline", "analytics_consent_keys"};

@@ -9,6 +9,7 @@
 //       "suggestion_box_url": "https://example.org/box/",
 //       "remote_config_url": "https://example.org/config.json",
 //       "privacy_policy_url": "https://example.org/privacy",
+//       "website_url": "https://example.org/",
 //       "mediation_sdk_key": "<86 letters, digits or underscores>",
 //       "mediation_ad_unit_id": "0123456789abcdef",
 //       "direct_ads_game_id": "1234567",
@@ -16,8 +17,13 @@
 //       "direct_ads_switch_key": "Enable Direct Ads",
 //       "consent_required": true,
 //       "analytics_consent_keys": ["Analytics Enabled", "…", "…", "…"],
-//       "offline": false
+//       "offline": false,
+//       "trusted_certificates": "/path/to/test-server-cert.pem"
 //     }
+//
+// "trusted_certificates" is for the game's tests and a developer's local suggestion server: the PEM file of the only
+// authorities the game's own requests (suggestion box, remote settings) then trust, instead of the system's.
+// Certificates are still checked; unset, the system's authorities are used.
 #include <array>
 #include <string>
 #include <string_view>
@@ -44,6 +50,7 @@ struct ServiceSettings {
     std::string suggestionBoxUrl;   // base address of the suggestion box, ending in "/"
     std::string remoteConfigUrl;    // the remote configuration document
     std::string privacyPolicyUrl;
+    std::string websiteUrl;         // the game's web page, opened from the tool bar; no address, no button
     Secret mediationSdkKey;         // 86 letters, digits or underscores
     std::string mediationAdUnitId;  // 16 lower-case hexadecimal digits
     std::string directAdsGameId;    // 7 decimal digits
@@ -53,6 +60,7 @@ struct ServiceSettings {
     std::array<std::string, 4> analyticsConsentKeys = {"Analytics Enabled", "Analytics Anonymous Data",
                                                        "Analytics Device Stats", "Analytics Performance Reporting"};
     bool offline = false;           // behave as if no network were reachable
+    std::string trustedCertificates;  // a PEM file of authorities trusted instead of the system's (tests)
 
     // The settings in force, read from the data folder at first use.
     static const ServiceSettings& Get();

@@ -184,6 +184,31 @@ bool Files::Remove(const std::string& path, std::string* error) {
     return true;
 }
 
+bool Files::CanWrite(const std::string& path, std::string* error) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        SetError(error, "it is a folder");
+        return false;
+    }
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    if (fd >= 0) {
+        ::close(fd);
+        return true;
+    }
+    if (errno != ENOENT) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        SetError(error, ErrnoText(errno));
+        return false;
+    }
+    ::close(fd);
+    ::unlink(path.c_str());
+    return true;
+}
+
 bool Files::MoveNoReplace(const std::string& from, const std::string& to, std::string* error) {
     // A hard link fails when the target exists, so the check and the move are one step; file systems without
     // links fall back to checking first.

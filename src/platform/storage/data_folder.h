@@ -51,6 +51,10 @@ public:
     static bool Remove(const std::string& path, std::string* error = nullptr);
     // Renames `from` to `to`, refusing (false) when `to` already exists: an existing file is never overwritten.
     static bool MoveNoReplace(const std::string& from, const std::string& to, std::string* error = nullptr);
+    // Whether a file could be written at `path` now, found without changing anything there: an existing file is
+    // opened for appending, a missing one is made and removed again. False with the reason (no such folder, a
+    // folder in the way, no permission, a read-only disk).
+    static bool CanWrite(const std::string& path, std::string* error = nullptr);
 };
 
 }  // namespace engine

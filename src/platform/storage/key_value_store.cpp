@@ -2,12 +2,15 @@
 #include "platform/scene/log.h"
 #include "platform/storage/data_folder.h"
 #include <sqlite3.h>
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <ctime>
 #include <limits>
 #include <unordered_map>
 #include <unordered_set>
 #include <variant>
+#include <vector>
 
 namespace engine {
 
@@ -39,6 +42,20 @@ bool IsDamage(int code) {
     return code == SQLITE_CORRUPT || code == SQLITE_NOTADB || code == SQLITE_FORMAT;
 }
 
+// At most this many ignored rows are named one by one; the rest are counted in one line.
+constexpr int kIgnoredRowsSaid = 5;
+
+// What a value holds, in a log line's words.
+const char* TypeName(sqlite3_stmt* st) {
+    switch (sqlite3_column_type(st, 2)) {
+        case SQLITE_INTEGER: return "a whole number";
+        case SQLITE_FLOAT: return "a float";
+        case SQLITE_TEXT: return "text";
+        case SQLITE_BLOB: return "bytes";
+        default: return "nothing";
+    }
+}
+
 std::string DatabasePath() {
     auto joined = Files::Join(DataFolder::Path(), KeyValueStore::kFileName);
     return joined ? *joined : std::string(KeyValueStore::kFileName);
@@ -58,84 +75,163 @@ int Exec(sqlite3* db, const char* sql, std::string* message = nullptr) {
     return rc;
 }
 
+// A row of the kv table as a key and a value, or the reason it cannot be one: no key, a kind the store does not
+// know, or a value not of its kind (text where a number belongs, an integer beyond 32 bits, a number beyond a
+// float). Such a row is passed over, so one odd value costs only itself and the option keeps its default.
+bool ReadRow(sqlite3_stmt* read, std::string& key, Value& value, std::string& why) {
+    const unsigned char* k = sqlite3_column_text(read, 0);
+    if (!k) {
+        why = "a row without a key";
+        return false;
+    }
+    key.assign(reinterpret_cast<const char*>(k), static_cast<size_t>(sqlite3_column_bytes(read, 0)));
+    int type = sqlite3_column_type(read, 2);
+    auto notOfKind = [&](const char* kind) {
+        why = fmt::format("\"{}\" holds {} where {} belongs", Printable(key), TypeName(read), kind);
+        return false;
+    };
+    switch (sqlite3_column_type(read, 1) == SQLITE_INTEGER ? sqlite3_column_int64(read, 1) : -1) {
+        case kInt: {
+            sqlite3_int64 n = sqlite3_column_int64(read, 2);
+            if (type != SQLITE_INTEGER) return notOfKind("a whole number");
+            if (n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max()) {
+                why = fmt::format("\"{}\" holds {}, beyond a whole number of 32 bits", Printable(key), n);
+                return false;
+            }
+            value = static_cast<int>(n);
+            return true;
+        }
+        case kFloat: {
+            // SQLite keeps a NaN as NULL; it comes back as the NaN it was.
+            if (type == SQLITE_NULL) {
+                value = std::numeric_limits<float>::quiet_NaN();
+                return true;
+            }
+            if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return notOfKind("a float");
+            double d = sqlite3_column_double(read, 2);
+            if (std::isfinite(d) && std::fabs(d) > std::numeric_limits<float>::max()) {
+                why = fmt::format("\"{}\" holds {}, beyond a float", Printable(key), d);
+                return false;
+            }
+            value = static_cast<float>(d);
+            return true;
+        }
+        case kString: {
+            if (type != SQLITE_TEXT) return notOfKind("text");
+            const unsigned char* text = sqlite3_column_text(read, 2);
+            value = std::string(text ? reinterpret_cast<const char*>(text) : "",
+                                static_cast<size_t>(sqlite3_column_bytes(read, 2)));
+            return true;
+        }
+        default:
+            why = fmt::format("\"{}\" has a value of unknown kind", Printable(key));
+            return false;
+    }
+}
+
+// Reads every row it can into `into` (values already there win); the SQLite code that ended the reading and the
+// number of values added.
+int ReadRows(sqlite3* db, std::unordered_map<std::string, Value>& into, size_t& added) {
+    sqlite3_stmt* read = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &read, nullptr);
+    int ignored = 0;
+    std::string key, why;
+    Value value;
+    while (rc == SQLITE_OK && (rc = sqlite3_step(read)) == SQLITE_ROW) {
+        rc = SQLITE_OK;
+        if (!ReadRow(read, key, value, why)) {
+            if (++ignored <= kIgnoredRowsSaid) Log::Warning("key-value store: {}; ignored", why);
+            continue;
+        }
+        if (into.try_emplace(key, std::move(value)).second) ++added;
+    }
+    if (ignored > kIgnoredRowsSaid)
+        Log::Warning("key-value store: {} more rows of that sort ignored", ignored - kIgnoredRowsSaid);
+    sqlite3_finalize(read);
+    return rc;
+}
+
+// The kv table as this store writes it: a table (not a view or an index) with the columns key, kind and value
+// and the key as its primary key. False with the reason when the name holds something else; true when there is
+// nothing of that name yet.
+bool SchemaFits(sqlite3* db, std::string& why) {
+    sqlite3_stmt* st = nullptr;
+    std::string type;
+    if (sqlite3_prepare_v2(db, "SELECT type FROM sqlite_master WHERE name = 'kv' COLLATE NOCASE", -1, &st,
+                           nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW)
+        type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    sqlite3_finalize(st);
+    if (type.empty()) return true;
+    if (type != "table") {
+        why = fmt::format("\"kv\" is {} {}, not a table", type == "index" ? "an" : "a", Printable(type));
+        return false;
+    }
+    std::vector<std::string> columns;
+    bool keyIsPrimary = false;
+    if (sqlite3_prepare_v2(db, "PRAGMA table_info(kv)", -1, &st, nullptr) == SQLITE_OK)
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            const unsigned char* name = sqlite3_column_text(st, 1);
+            columns.emplace_back(name ? reinterpret_cast<const char*>(name) : "");
+            int pk = sqlite3_column_int(st, 5);
+            if (pk > 0) keyIsPrimary = columns.back() == "key" && pk == 1;
+        }
+    sqlite3_finalize(st);
+    std::sort(columns.begin(), columns.end());
+    if (columns != std::vector<std::string>{"key", "kind", "value"} || !keyIsPrimary) {
+        why = "the kv table is not made of key (its primary key), kind and value";
+        return false;
+    }
+    return true;
+}
+
 OpenResult TryOpen(Store& s, std::string& why) {
     int rc = sqlite3_open_v2(s.path.c_str(), &s.db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) {
+        // A file that cannot be opened (no permission, busy, an I/O fault) is left as it is: only a file SQLite
+        // has read and found to be no good store is damaged.
         why = s.db ? sqlite3_errmsg(s.db) : sqlite3_errstr(rc);
+        int error = s.db ? sqlite3_system_errno(s.db) : 0;
+        if (error != 0) why += fmt::format(": {}", std::strerror(error));
         CloseDb(s);
-        // An existing file SQLite cannot open as a database is as good as damaged.
-        return Files::Exists(s.path) && rc != SQLITE_BUSY ? OpenResult::Damaged : OpenResult::Unavailable;
+        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
     }
     sqlite3_busy_timeout(s.db, 2000);
+    // `reason` is SQLite's own message unless given.
+    auto fail = [&](int code, const std::string& reason = "") {
+        why = reason.empty() ? sqlite3_errmsg(s.db) : reason;
+        CloseDb(s);
+        return IsDamage(code) ? OpenResult::Damaged : OpenResult::Unavailable;
+    };
     // quick_check reads every page, so a file with a good header and damaged contents is caught here rather than
     // halfway through a save.
     sqlite3_stmt* check = nullptr;
     rc = sqlite3_prepare_v2(s.db, "PRAGMA quick_check", -1, &check, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(check);
-        if (rc == SQLITE_ROW) {
-            const unsigned char* text = sqlite3_column_text(check, 0);
-            std::string verdict = text ? reinterpret_cast<const char*>(text) : "";
-            if (verdict != "ok") {
-                why = "integrity check: " + verdict;
-                sqlite3_finalize(check);
-                CloseDb(s);
-                return OpenResult::Damaged;
-            }
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(check);
-    if (rc != SQLITE_OK && rc != SQLITE_DONE) {
-        why = sqlite3_errmsg(s.db);
-        CloseDb(s);
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
-    }
-    rc = Exec(s.db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)",
-              &why);
-    if (rc != SQLITE_OK) {
-        CloseDb(s);
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
-    }
-    sqlite3_stmt* read = nullptr;
-    rc = sqlite3_prepare_v2(s.db, "SELECT key, kind, value FROM kv", -1, &read, nullptr);
-    std::unordered_map<std::string, Value> loaded;
-    while (rc == SQLITE_OK && (rc = sqlite3_step(read)) == SQLITE_ROW) {
-        const unsigned char* key = sqlite3_column_text(read, 0);
-        if (!key) continue;
-        std::string k(reinterpret_cast<const char*>(key), static_cast<size_t>(sqlite3_column_bytes(read, 0)));
-        switch (sqlite3_column_int(read, 1)) {
-            case kInt: loaded[k] = sqlite3_column_int(read, 2); break;
-            case kFloat:
-                // SQLite keeps a NaN as NULL; it comes back as the NaN it was.
-                loaded[k] = sqlite3_column_type(read, 2) == SQLITE_NULL
-                                ? std::numeric_limits<float>::quiet_NaN()
-                                : static_cast<float>(sqlite3_column_double(read, 2));
-                break;
-            case kString: {
-                const unsigned char* text = sqlite3_column_text(read, 2);
-                loaded[k] = std::string(text ? reinterpret_cast<const char*>(text) : "",
-                                        static_cast<size_t>(sqlite3_column_bytes(read, 2)));
-                break;
-            }
-            default: Log::Warning("key-value store: key \"{}\" has a value of unknown kind; ignored", k);
-        }
+    std::string verdict = "ok";
+    if (rc == SQLITE_OK && (rc = sqlite3_step(check)) == SQLITE_ROW) {
+        const unsigned char* text = sqlite3_column_text(check, 0);
+        verdict = text ? reinterpret_cast<const char*>(text) : "";
         rc = SQLITE_OK;
     }
-    if (rc != SQLITE_DONE) why = sqlite3_errmsg(s.db);
-    sqlite3_finalize(read);
-    if (rc != SQLITE_DONE) {
-        CloseDb(s);
-        return IsDamage(rc) ? OpenResult::Damaged : OpenResult::Unavailable;
-    }
+    sqlite3_finalize(check);
+    if (rc != SQLITE_OK && rc != SQLITE_DONE) return fail(rc);
+    if (verdict != "ok") return fail(SQLITE_CORRUPT, "integrity check: " + Printable(verdict, 200));
+    // A kv of another shape would fail every save for good: that file is no store of ours, like a damaged one.
+    std::string shape;
+    if (!SchemaFits(s.db, shape)) return fail(SQLITE_CORRUPT, shape);
+    rc = Exec(s.db, "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value)");
+    if (rc != SQLITE_OK) return fail(rc);
+    std::unordered_map<std::string, Value> loaded;
+    size_t added = 0;
+    if ((rc = ReadRows(s.db, loaded, added)) != SQLITE_DONE) return fail(rc);
     // Values set before the database was read (none, normally) win over the stored ones.
     for (auto& [k, v] : loaded) s.values.try_emplace(k, std::move(v));
     if (sqlite3_db_readonly(s.db, "main") == 1) {
-        // SQLite falls back to reading a file it may not write: saves would fail for good. The values are in
-        // memory now; the file goes aside like a damaged one and a fresh, writable store takes them.
-        why = "the file cannot be written";
+        // SQLite falls back to reading a file it may not write. The values are read; the file is the user's and
+        // stays as it is, and changes live in memory.
+        why = "the file can be read but not written";
         CloseDb(s);
-        return OpenResult::Damaged;
+        return OpenResult::Unavailable;
     }
     return OpenResult::Ok;
 }
@@ -145,34 +241,8 @@ OpenResult TryOpen(Store& s, std::string& why) {
 size_t Salvage(Store& s) {
     sqlite3* db = nullptr;
     size_t carried = 0;
-    if (sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-        sqlite3_stmt* read = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, kind, value FROM kv", -1, &read, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(read) == SQLITE_ROW) {
-                const unsigned char* key = sqlite3_column_text(read, 0);
-                if (!key) continue;
-                std::string k(reinterpret_cast<const char*>(key), static_cast<size_t>(sqlite3_column_bytes(read, 0)));
-                Value v;
-                switch (sqlite3_column_int(read, 1)) {
-                    case kInt: v = sqlite3_column_int(read, 2); break;
-                    case kFloat:
-                        v = sqlite3_column_type(read, 2) == SQLITE_NULL
-                                ? std::numeric_limits<float>::quiet_NaN()
-                                : static_cast<float>(sqlite3_column_double(read, 2));
-                        break;
-                    case kString: {
-                        const unsigned char* text = sqlite3_column_text(read, 2);
-                        v = std::string(text ? reinterpret_cast<const char*>(text) : "",
-                                        static_cast<size_t>(sqlite3_column_bytes(read, 2)));
-                        break;
-                    }
-                    default: continue;
-                }
-                if (s.values.try_emplace(k, std::move(v)).second) ++carried;
-            }
-        }
-        sqlite3_finalize(read);
-    }
+    if (sqlite3_open_v2(s.path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK)
+        ReadRows(db, s.values, carried);
     sqlite3_close_v2(db);
     return carried;
 }
@@ -216,8 +286,8 @@ void Open() {
         std::string movedTo;
         if (MoveAside(s.path, movedTo)) {
             Log::Warning("key-value store \"{}\" could not be read ({}); moved aside to \"{}\", starting a fresh one "
-                         "with the {} values that could still be read",
-                         s.path, why, movedTo, carried);
+                         "with the {} value{} that could still be read",
+                         s.path, why, movedTo, carried, carried == 1 ? "" : "s");
             result = TryOpen(s, why);
         } else {
             Log::Error("key-value store \"{}\" could not be read ({}) nor moved aside", s.path, why);
@@ -227,7 +297,9 @@ void Open() {
         for (auto& [k, v] : s.values) s.dirty.insert(k);
     }
     if (result != OpenResult::Ok) {
-        Log::Error("key-value store \"{}\" unavailable ({}); values are kept in memory only", s.path, why);
+        Log::Error("key-value store \"{}\" cannot be used ({}); the file is left as it is and values are kept in "
+                   "memory only",
+                   s.path, why);
         CloseDb(s);
     }
 }
@@ -339,6 +411,14 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
 bool KeyValueStore::HasKey(const std::string& key) {
     Open();
     return S().values.count(key) != 0;
+}
+
+KeyValueStore::Kind KeyValueStore::KindOf(const std::string& key) {
+    Open();
+    auto it = S().values.find(key);
+    if (it == S().values.end()) return Kind::None;
+    if (std::holds_alternative<int>(it->second)) return Kind::Int;
+    return std::holds_alternative<float>(it->second) ? Kind::Float : Kind::String;
 }
 
 void KeyValueStore::DeleteKey(const std::string& key) {

@@ -2,8 +2,11 @@
 // The per-device key-value store: integers, floats and strings under text keys (option values, the language,
 // votes, consent flags). Values live in memory; Save writes every change since the last save to a SQLite database
 // in the data folder as one transaction, so a crash leaves the store as it was at one save or the next, never
-// between. The database is made on first use. One that cannot be read (a damaged or foreign file) is moved aside
-// with a log line — kept for inspection, never deleted — and a fresh store is started.
+// between. The database is made on first use. One that is damaged or foreign (not a database, failing its
+// integrity check, or a kv of another shape) is moved aside with a log line — kept for inspection, never deleted —
+// and a fresh store is started with the values that could still be read. One that cannot be opened or written
+// (permissions, a busy or failing disk) is left as it is: its values are read if they can be, and changes are kept
+// in memory only. Rows that cannot be values (no key, a value not of its kind) are passed over with a log line.
 //
 // Main thread only. A key holds one kind of value; asking for another kind answers the default, and setting
 // another kind replaces it.
@@ -22,6 +25,9 @@ public:
     static float GetFloat(const std::string& key, float defaultValue = 0);
     static std::string GetString(const std::string& key, const std::string& defaultValue = "");
     static bool HasKey(const std::string& key);
+    // The kind of value a key holds, so a reader can tell a value of another kind from none.
+    enum class Kind { None, Int, Float, String };
+    static Kind KindOf(const std::string& key);
     static void DeleteKey(const std::string& key);
     static void DeleteAll();
 

@@ -1,5 +1,8 @@
 #include "platform/app/command_line.h"
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -52,6 +55,11 @@ TEST(CommandLine, EveryOptionIsRead) {
     EXPECT_EQ(o.report, "r.json");
     EXPECT_EQ(o.scene, "Demo");
 
+    ASSERT_EQ(ParseCommandLine({"--dt", "-1", "--script=--odd.json"}, o, error), CommandLineResult::Error)
+        << "a value may start with one dash";
+    EXPECT_NE(error.find("--dt needs a frame time"), std::string::npos) << error;
+    ASSERT_EQ(ParseCommandLine({"--script=--odd.json"}, o, error), CommandLineResult::Run) << error;
+    EXPECT_EQ(o.script, "--odd.json") << "and a value written with = may be anything";
     ASSERT_EQ(ParseCommandLine({"--dev"}, o, error), CommandLineResult::Run);
     EXPECT_TRUE(o.development.value_or(false));
     EXPECT_EQ(ParseCommandLine({"--frames", "3", "--help"}, o, error), CommandLineResult::Help);
@@ -85,6 +93,11 @@ TEST(CommandLine, BadOptionsAreRefusedWithAClearMessage) {
         {{"--headless", "--headless"}, "--headless is given twice"},
         {{"--frames", "1", "--frames=2"}, "--frames is given twice"},
         {{"--headless=yes"}, "--headless takes no value"},
+        // An option where a value belongs is no value: the message names the option that lacks one.
+        {{"--frames", "--seed", "1"}, "--frames needs a value"},
+        {{"--script", "--headless"}, "--script needs a value"},
+        {{"--frames", "\x1b[2J\xff"}, "--frames needs a whole number of frames, 1 or more: \"\\x1b[2J\\xff\""},
+        {{"--\x1b[31m"}, "unknown option \"--\\x1b[31m\""},
     };
     for (const Case& c : cases) {
         RunOptions o;
@@ -101,4 +114,46 @@ TEST(CommandLine, UsageNamesEveryOption) {
     for (const char* name : {"--headless", "--frames", "--dt", "--seed", "--size", "--data-dir", "--mobile", "--dev",
                              "--release", "--script", "--screenshot", "--report", "--scene", "--help"})
         EXPECT_NE(usage.find(name), std::string::npos) << name;
+}
+
+namespace {
+// What tools/demo_args.sh (run.sh's choice of the headless demo's options) adds to `given`.
+std::vector<std::string> DemoArgs(const std::vector<std::string>& given) {
+    std::string command = "bash -c 'source \"$0\"/tools/demo_args.sh && korvane_demo_args \"$@\"' \"" +
+                          std::string(std::getenv("KORVANE_SOURCE_DIR")) + "\"";
+    for (const std::string& a : given) command += " '" + a + "'";
+    std::vector<std::string> added;
+    FILE* out = popen(command.c_str(), "r");
+    if (!out) return added;
+    char line[256];
+    while (std::fgets(line, sizeof line, out)) {
+        std::string a(line);
+        if (!a.empty() && a.back() == '\n') a.pop_back();
+        added.push_back(a);
+    }
+    pclose(out);
+    return added;
+}
+}  // namespace
+
+// With no display, ./run.sh runs the headless demo with its own options added to the user's: only those the user
+// left out, so the game never sees one twice ("./run.sh --frames 100" once failed that way).
+TEST(RunScript, TheHeadlessDemoAddsOnlyTheOptionsTheUserLeftOut) {
+    ASSERT_NE(std::getenv("KORVANE_SOURCE_DIR"), nullptr) << "set by ctest";
+    struct Case { std::vector<std::string> given; std::vector<std::string> added; };
+    const Case cases[] = {
+        {{}, {"--headless", "--frames", "240", "--screenshot", "korvane-demo.png"}},
+        {{"--frames", "100"}, {"--headless", "--screenshot", "korvane-demo.png"}},
+        {{"--frames=100", "--headless", "--seed", "3"}, {"--screenshot", "korvane-demo.png"}},
+        {{"--screenshot", "mine.png", "--mobile"}, {"--headless", "--frames", "240"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> added = DemoArgs(c.given);
+        EXPECT_EQ(added, c.added) << Show(c.given);
+        std::vector<std::string> all = added;
+        all.insert(all.end(), c.given.begin(), c.given.end());
+        RunOptions o;
+        std::string error;
+        EXPECT_EQ(ParseCommandLine(all, o, error), CommandLineResult::Run) << Show(all) << ": " << error;
+    }
 }

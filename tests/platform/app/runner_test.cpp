@@ -228,7 +228,7 @@ TEST_F(RunnerTest, BadCommandLinesAndUnknownScenesAreRefused) {
          "there is no scene named \"Nowhere\""},
         {{"--headless", "--frames", "1", "--scene", "Watched", "--screenshot", "/nonexistent-folder/a.png",
           "--data-dir", "/tmp"},
-         App::kExitFailure, "cannot write the screenshot \"/nonexistent-folder/a.png\""},
+         App::kExitUsage, "cannot write the screenshot \"/nonexistent-folder/a.png\": No such file or directory"},
         {{"--headless", "--frames", "1", "--data-dir", "/tmp"}, App::kExitUsage,
          "there is no scene named \"Play\""},
     };
@@ -242,6 +242,59 @@ TEST_F(RunnerTest, BadCommandLinesAndUnknownScenesAreRefused) {
     ::testing::internal::CaptureStdout();
     EXPECT_EQ(App::Run(std::vector<std::string>{"--help"}), App::kExitOk);
     EXPECT_NE(::testing::internal::GetCapturedStdout().find("--screenshot FILE"), std::string::npos);
+}
+
+// A file the run cannot write is found before the first frame, not after the whole run has been played.
+TEST_F(RunnerTest, OutputsThatCannotBeWrittenStopTheRunBeforeAnyFrame) {
+    fs::create_directories(File("a folder"));
+    fs::create_directories(File("folder.png"));
+    std::string script = WriteScript(R"([{"frame":2,"screenshot":"/nonexistent-folder/mid.png"}])");
+    struct Case { std::vector<std::string> extra; std::string message; };
+    const Case cases[] = {
+        {{"--report", "/nonexistent-folder/r.json"}, "cannot write the report \"/nonexistent-folder/r.json\": No such"},
+        {{"--report", File("a folder")}, "it is a folder"},
+        {{"--report", File("fresh.json"), "--screenshot", File("folder.png")},
+         "cannot write the screenshot \"" + File("folder.png") + "\": it is a folder"},
+        {{"--script", script}, "cannot write the screenshot \"/nonexistent-folder/mid.png\""},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> extra = {"--frames", "3"};
+        extra.insert(extra.end(), c.extra.begin(), c.extra.end());
+        ::testing::internal::CaptureStderr();
+        int code = RunWatched(extra);
+        std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(code, App::kExitUsage) << c.message;
+        EXPECT_NE(err.find(c.message), std::string::npos) << "got: " << err;
+        EXPECT_EQ(gLoads, 0) << c.message << ": the scene was never loaded";
+    }
+    // A report path that can be written is left as it was until the run writes it.
+    std::ofstream(File("old.json")) << "old";
+    ASSERT_EQ(RunWatched({"--frames", "1", "--report", File("old.json")}), App::kExitOk);
+    EXPECT_EQ(ReadJson(File("old.json"))["frame"], 1);
+    EXPECT_FALSE(fs::exists(File("fresh.json"))) << "checking a path leaves nothing behind";
+}
+
+// Headless with a script and no frame count, the run ends with the script's last event (its last release
+// included); with a frame count, events after it are said to be left out.
+TEST_F(RunnerTest, AHeadlessScriptRunEndsWithTheScriptAndSaysWhatAFrameCountCutsOff) {
+    std::string script = WriteScript(R"([{"frame":3,"mouse":"down","sx":1,"sy":1},{"frame":6,"mouse":"up"},
+                                         {"frame":7,"key":"R"}])");
+    std::string report = File("report.json"), shot = File("end.png");
+    ASSERT_EQ(RunWatched({"--script", script, "--report", report, "--screenshot", shot}), App::kExitOk);
+    EXPECT_EQ(ReadJson(report)["frame"], 8) << "the key press of frame 7 is let go in frame 8";
+    EXPECT_TRUE(fs::exists(shot)) << "the picture of the last frame";
+    EXPECT_EQ(gDraws, 1);
+
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(RunWatched({"--frames", "5", "--script", script, "--report", report}), App::kExitOk);
+    std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(err.find("the script has events up to frame 7, after the run's last frame 5"), std::string::npos)
+        << err;
+    EXPECT_EQ(ReadJson(report)["frame"], 5);
+    ::testing::internal::CaptureStderr();
+    ASSERT_EQ(RunWatched({"--frames", "7", "--script", script}), App::kExitOk);
+    err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("warning"), std::string::npos) << "a release after the last frame is no event: " << err;
 }
 
 TEST_F(RunnerTest, ARunWithoutAFrameCountEndsWhenTheGameQuitsAndPicturesWhereItStopped) {

@@ -2,6 +2,7 @@
 #include "platform/input/input_script.h"
 #include "platform/input/raw_input.h"
 #include "platform/scene/application.h"
+#include "platform/scene/log.h"
 #include <gtest/gtest.h>
 #include <cstdio>
 #include <fstream>
@@ -169,6 +170,18 @@ TEST(InputScriptParse, BadScriptsAreRefusedNamingTheEventAndTheFault) {
         {R"([{"frame":3,"text":""}])", "\"text\" is empty"},
         {R"([{"frame":3,"wheel":1e300}])", "\"wheel\" is out of range"},
         {R"([{"frame":300000000,"wheel":1}])", "is beyond"},
+        // Numbers beyond what the reader holds, nesting beyond any event, text that must not reach a terminal raw.
+        {R"([{"frame":1,"wheel":1e999}])", "a number too large to read"},
+        {R"([{"frame":1,"mouse":"move","x":-1e999,"y":0}])", "a number too large to read"},
+        {R"([{"frame":18446744073709551615,"wheel":1}])", "\"frame\" 18446744073709551615 is beyond 100000000"},
+        {R"([{"frame":9223372036854775808,"wheel":1}])", "\"frame\" 9223372036854775808 is beyond"},
+        {R"([{"frame":3,"touch":"began","finger":18446744073709551615,"x":1,"y":1}])",
+         "\"finger\" must be from 0 to 99, not 18446744073709551615"},
+        {R"([{"frame":3,"mouse":"down","button":-9223372036854775808}])",
+         "\"button\" must be from 0 to 4, not -9223372036854775808"},
+        {"[{\"frame\":1,\"click\":\"\xff\x1b[2J\"}]", "ill-formed UTF-8 byte; last read: '\"\\xff'"},
+        {R"([{"frame":1,"click":"A","\u001b[2J":1}])", "unknown field \"\\x1b[2J\" here"},
+        {R"([{"frame":1,"mouse":"\u009b31m"}])", "not \"\\xc2\\x9b31m\""},
     };
     for (const Case& c : cases) {
         InputScript s;
@@ -178,7 +191,40 @@ TEST(InputScriptParse, BadScriptsAreRefusedNamingTheEventAndTheFault) {
         EXPECT_NE(error.find(c.message), std::string::npos) << c.json << "\n  got: " << error
                                                               << "\n  want: " << c.message;
         EXPECT_EQ(s.events().size(), 1u) << "a refused script leaves the old one: " << c.json;
+        EXPECT_EQ(Printable(error, error.size()), error) << "the message shows as it stands: " << c.json;
     }
+}
+
+// Scripts built to break the reader: deep nesting, long values, values beyond range. Each is refused with a short
+// message that quotes only the start of what it refuses.
+TEST(InputScriptParse, HugeAndDeepScriptsAreRefusedQuotingOnlyTheirStart) {
+    struct Case { std::string json; const char* message; };
+    const std::string longText(1 << 20, 'a');
+    const Case cases[] = {
+        {"[{\"frame\":1,\"click\":" + std::string(100000, '[') + std::string(100000, ']') + "}]",
+         "nests lists and objects more than 16 deep"},
+        {std::string(20, '[') + std::string(20, ']'), "more than 16 deep"},
+        {"[{\"frame\":1,\"wheel\":[" + std::string(12, '[') + "1" + std::string(13, ']') + "}]",
+         "\"wheel\" must be a number, not [[[[[[[[[[[[[1]]]]]]]]]]]]]"},
+        {"[{\"frame\":1,\"mouse\":\"" + longText + "\"}]", "not \"aaaaaaaa"},
+        {"[{\"frame\":1,\"mouse\":\"down\",\"x\":[\"" + longText + "\"],\"y\":0}]",
+         "\"x\" must be a number, not [\"aaaa"},
+        {"[{\"frame\":1,\"" + longText + "\":1,\"wheel\":1}]", "unknown field \"aaaa"},
+        {"[{\"frame\":1,\"wheel\":1,\"x\":" + std::string(300, '9') + ",\"y\":1}]", "\"x\" is out of range"},
+        {"[{\"frame\":1,\"wheel\":1,\"x\":" + std::string(400, '9') + ",\"y\":1}]", "a number too large to read"},
+    };
+    for (const Case& c : cases) {
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(InputScript::Parse(c.json, s, error)) << c.json.substr(0, 80);
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.json.substr(0, 80) << "\n  got: " << error;
+        EXPECT_LT(error.size(), 300u) << c.json.substr(0, 80);
+    }
+    // A comment may be any value, so long as it is not nested deeper than the bound.
+    InputScript s;
+    std::string error;
+    EXPECT_TRUE(InputScript::Parse(R"([{"frame":1,"wheel":1,"comment":{"a":[[[["deep enough"]]]]}}])", s, error))
+        << error;
 }
 
 TEST(InputScriptParse, LoadReadsAFileAndNamesAMissingOne) {
@@ -194,6 +240,18 @@ TEST(InputScriptParse, LoadReadsAFileAndNamesAMissingOne) {
     std::remove(path.c_str());
     EXPECT_FALSE(InputScript::Load(path, s, error));
     EXPECT_NE(error.find(path), std::string::npos) << error;
+    EXPECT_NE(error.find("No such file"), std::string::npos) << error;
+
+    // Things that are no script file: a folder, a device that never ends, a program.
+    struct Case { std::string path; const char* message; };
+    for (const Case& c : {Case{::testing::TempDir(), "is a folder, not a script file"},
+                          Case{"/dev/zero", "is larger than 64 MB"},
+                          Case{"/proc/self/exe", "not valid JSON"}}) {
+        EXPECT_FALSE(InputScript::Load(c.path, s, error)) << c.path;
+        EXPECT_NE(error.find(c.message), std::string::npos) << c.path << ": " << error;
+        EXPECT_EQ(Printable(error, error.size()), error) << "no raw bytes of the file: " << error;
+    }
+    EXPECT_EQ(s.events().size(), 1u) << "the script read before is left as it was";
 }
 
 TEST_F(PlayerFixture, MouseEventsReachTheSnapshotInTheirFrames) {

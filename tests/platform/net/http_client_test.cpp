@@ -8,16 +8,19 @@
 #include "platform/scene/time.h"
 #include "test_http_server.h"
 #include <gtest/gtest.h>
+#include <memory>
 #include <arpa/inet.h>
 #include <csignal>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -87,12 +90,14 @@ struct Fetcher : Component {
     std::optional<HttpResponse>* result = nullptr;
     int64_t* resumedInFrame = nullptr;
     void Start() override { StartRoutine(Fetch(url)); }
+    // Kept on the component, so a test can see when the answer was applied.
+    std::shared_ptr<HttpRequest> request;
     Routine Fetch(std::string address) {
-        HttpRequest request = Http::Get(address);
-        WaitUntil finished = request.UntilDone();
+        request = std::make_shared<HttpRequest>(Http::Get(address));
+        WaitUntil finished = request->UntilDone();
         co_await finished;
         *resumedInFrame = Time::frameCount();
-        *result = request.response();
+        *result = request->response();
     }
 };
 
@@ -134,7 +139,8 @@ TEST(Http, AnswersArriveOnTheMainThreadAtTheStartOfAFrame) {
 TEST(Http, ARefusedConnectionFailsWithTheClientsText) {
     SceneFixture fx;
     std::optional<HttpResponse> got;
-    auto request = Http::Get("http://127.0.0.1:" + std::to_string(TestHttpServer::UnusedPort()) + "/",
+    TestHttpServer::RefusingPort closed;
+    auto request = Http::Get("http://127.0.0.1:" + std::to_string(closed.port()) + "/",
                              [&](const HttpResponse& r) { got = r; });
     ASSERT_TRUE(fx.FramesUntil([&] { return got.has_value(); }));
     EXPECT_FALSE(got->ok);
@@ -198,10 +204,18 @@ TEST(Http, ARoutineWaitsForItsRequestAndRemovingItsComponentAbandonsIt) {
     b->resumedInFrame = &removedFrame;
     ASSERT_TRUE(fx.FramesUntil([&] { return server.Targets().size() == 2; }));
     Destroy(&b->gameObject());
-    ASSERT_TRUE(fx.FramesUntil([&] { return kept.has_value(); }));
+    // Frame by frame: by the end of the frame in which the answer is applied, the routine has resumed. (The answer
+    // may already have come while the test waited for both requests to reach the server.)
+    for (int i = 0; i < 600 && !a->request->isDone(); ++i) {
+        fx.Frame();
+        if (a->request->isDone()) {
+            EXPECT_EQ(keptFrame, Time::frameCount()) << "resumed in the frame it was applied";
+        }
+    }
+    ASSERT_TRUE(a->request->isDone());
+    ASSERT_TRUE(kept.has_value()) << "the routine resumes in the frame the answer is applied";
     EXPECT_TRUE(kept->ok);
     EXPECT_EQ(kept->body, "hello, world");
-    EXPECT_EQ(keptFrame, Time::frameCount()) << "the routine resumes in the frame the answer is applied";
     EXPECT_TRUE(fx.FramesUntil([&] { return server.ClosedEarly() == 1; }, 3));
     EXPECT_FALSE(removed.has_value());
     EXPECT_EQ(Http::ActiveCount(), 0u);
@@ -270,14 +284,17 @@ TEST(Http, RedirectsStayOnTheWebAndLongAnswersAreCut) {
 }
 
 namespace {
-int Run(std::vector<std::string> args, pid_t* background = nullptr) {
+// Runs a program with its output to `output` (nothing kept when empty); in the background when `background` is
+// given, else to its end.
+int Run(std::vector<std::string> args, pid_t* background = nullptr, const std::string& output = "") {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, output.empty() ? "/dev/null" : output.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -314,13 +331,25 @@ struct TlsServer {
                  "-keyout", dir + "/key.pem", "-out", cert, "-days", "2", "-subj", "/CN=localhost", "-addext",
                  "subjectAltName=DNS:localhost,IP:127.0.0.1"}) != 0)
             return;
-        port = TestHttpServer::UnusedPort();
-        if (Run({"openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port), "-cert", cert, "-key",
-                 dir + "/key.pem"},
-                &pid) != 0)
+        // The server picks a free port itself and names it ("ACCEPT [::]:port"): a port chosen here and handed to
+        // it could be taken by a test running in parallel meanwhile, and the test would talk to another's server.
+        const std::string said = dir + "/server-output";
+        if (Run({"openssl", "s_server", "-www", "-accept", "0", "-cert", cert, "-key", dir + "/key.pem"}, &pid,
+                said) != 0)
             return;
-        for (int i = 0; i < 500 && !Listening(port); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        ready = Listening(port);
+        for (int i = 0; i < 500 && port == 0; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            port = AcceptedPort(said);
+        }
+        ready = port > 0 && Listening(port);
+    }
+    static int AcceptedPort(const std::string& outputFile) {
+        std::ifstream in(outputFile);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.rfind("ACCEPT ", 0) == 0 && line.find(':') != std::string::npos)
+                return std::atoi(line.c_str() + line.rfind(':') + 1);
+        return 0;
     }
     ~TlsServer() {
         if (pid > 0) {

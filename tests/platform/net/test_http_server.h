@@ -60,18 +60,31 @@ public:
     }
     int ClosedEarly() const { return _closedEarly; }  // clients that left before the answer was written
 
-    // A port on which nothing listens: bound, then closed.
-    static int UnusedPort() {
-        int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        socklen_t len = sizeof addr;
-        getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len);
-        close(s);
-        return ntohs(addr.sin_port);
-    }
+    // A port on which nothing listens, held for as long as the object lives: the socket is bound (without
+    // SO_REUSEADDR) but never listens, so connections to it are refused and no other process, nor a client's own
+    // outgoing port, can take the port meanwhile. A port bound and closed again could be taken by a test running
+    // in parallel before the connection is tried.
+    class RefusingPort {
+    public:
+        RefusingPort() {
+            _socket = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in addr{};
+            addr.sin_family = AF_INET;
+            addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            bind(_socket, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+            socklen_t len = sizeof addr;
+            getsockname(_socket, reinterpret_cast<sockaddr*>(&addr), &len);
+            _port = ntohs(addr.sin_port);
+        }
+        ~RefusingPort() { close(_socket); }
+        RefusingPort(const RefusingPort&) = delete;
+        RefusingPort& operator=(const RefusingPort&) = delete;
+        int port() const { return _port; }
+
+    private:
+        int _socket = -1;
+        int _port = 0;
+    };
 
 private:
     void Accept() {

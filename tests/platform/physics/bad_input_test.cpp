@@ -252,6 +252,23 @@ TEST(BadInput, PlacementsVelocitiesAndForces) {
     EXPECT_EQ(Physics::gravity(), Vector2(0, -9.81f));
 }
 
+// A gravity near the float's limit throws every body out of range in every step: each is put back, and the log says
+// so once rather than in hundreds of lines.
+TEST(BadInput, BodiesLeavingTheRangeAreSaidOnce) {
+    PhysicsFixture f;
+    f.Ground({0, 0}, {20, 1});
+    for (int i = 0; i < 8; ++i) f.Box({-7.0f + 2 * i, 2})->SetMass(20);   // weight = mass · gravity overflows
+    Physics::SetGravity({0, 3e38f});
+    Log::SetCapture(true);
+    f.Step(15);
+    int said = 0;
+    for (const std::string& line : Log::Captured()) said += line.find("left the world's range") != std::string::npos;
+    Log::SetCapture(false);
+    EXPECT_EQ(said, 1);
+    for (RigidBody* rb : f.scene.FindObjectsOfType<RigidBody>()) EXPECT_TRUE(rb->position().IsFinite());
+    Physics::SetGravity({0, -9.81f});
+}
+
 TEST(BadInput, JointSettings) {
     auto hinge = [](std::function<void(HingeJoint&)> edit) {
         return [edit](PhysicsFixture& f) {

@@ -36,13 +36,20 @@ TEST(Masks, AStainHalfOutsideABoxShowsOnlyOnTheSideItsModeAsks) {
     };
     for (Case c : {Case{SpriteMaskInteraction::VisibleInsideMask, true, false},
                    Case{SpriteMaskInteraction::VisibleOutsideMask, false, true},
-                   Case{SpriteMaskInteraction::None, true, true}}) {
+                   Case{SpriteMaskInteraction::None, true, true}})
+    for (bool flat : {false, true}) {
         RenderFixture f;
         Camera* cam = f.MakeCamera({0, 0}, 3, 12, 12, kBack);
         GameObject* box = MaskedBox("Box");
-        Stain(&box->transform(), {1, 0}, c.mode);   // spans x 0..2: half inside the box (x < 1)
+        SpriteRenderer* stain = Stain(&box->transform(), {1, 0}, c.mode);   // spans x 0..2: half inside (x < 1)
+        if (flat) {
+            // Flat in depth, as stains are made and as a box rescaled around kept-size children is: depth does
+            // not take part in drawing or clipping.
+            box->transform().SetLocalScale({1, 1, 0});
+            stain->transform().SetLocalScale({1, 1, 0});
+        }
         Image img = f.Draw(cam);
-        std::string mode = std::to_string(static_cast<int>(c.mode));
+        std::string mode = std::to_string(static_cast<int>(c.mode)) + (flat ? " flat" : "");
         EXPECT_EQ(Near(At(img, 0.25f, 0.25f), kStain), c.insideShown) << "mode " << mode << " inside part";
         EXPECT_EQ(Near(At(img, 1.75f, 0.25f), kStain), c.outsideShown) << "mode " << mode << " outside part";
         EXPECT_TRUE(Near(At(img, -2.5f, 0.25f), kBack)) << "nothing beyond the stain, mode " << mode;

@@ -11,6 +11,7 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
 #include "platform/scene/time.h"
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
@@ -87,8 +88,7 @@ inline bool Near(Px p, Color c, int tol = 3) {
     return std::abs(p.r - b(c.r)) <= tol && std::abs(p.g - b(c.g)) <= tol && std::abs(p.b - b(c.b)) <= tol;
 }
 inline std::string Describe(Px p) {
-    return "(" + std::to_string(p.r) + ", " + std::to_string(p.g) + ", " + std::to_string(p.b) + ", " +
-           std::to_string(p.a) + ")";
+    return fmt::format("({}, {}, {}, {})", p.r, p.g, p.b, p.a);
 }
 
 }  // namespace render_test

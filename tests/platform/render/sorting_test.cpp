@@ -12,7 +12,7 @@ struct Place {
     const char* layer = "Default";
     int order = 0;
     float z = 0;
-    std::vector<std::pair<const char*, int>> groups;  // (layer, order) of each enclosing group, outermost first
+    std::vector<std::pair<const char*, int>> groups = {};  // (layer, order) of each enclosing group, outermost first
 };
 
 SpriteRenderer* Build(const char* name, const Place& p, Color c) {

@@ -145,6 +145,33 @@ TEST(Transform, ReparentingKeepsTheWorldPlacementUnlessToldNot) {
     EXPECT_NEAR(c->transform().position().y, 0, kEps);  // (1,0) under x·-2 turned by 90° is (0,-2)
 }
 
+
+// A zero depth scale (a flat stain, a child kept at its size when its parent is rescaled) flattens depth only: in
+// the plane the object and its children place, re-parent and convert points as under any other scale.
+TEST(Transform, AZeroDepthScaleLeavesThePlaneMapIntact) {
+    SceneFixture f;
+    GameObject* flat = GameObject::Create("Flat");
+    flat->transform().SetPosition({2, 1, -5});
+    flat->transform().SetLocalRotation(90);
+    flat->transform().SetLocalScale({0.5f, 0.5f, 0});
+    GameObject* child = GameObject::Create("Child", &flat->transform());
+    child->transform().SetPosition({3, 1, 7});
+    EXPECT_NEAR(child->transform().position().x, 3, kEps) << "a world position under a flat parent is kept";
+    EXPECT_NEAR(child->transform().position().y, 1, kEps);
+    EXPECT_NEAR(child->transform().position().z, -5, kEps) << "at the parent's depth, the only one it has";
+    EXPECT_NEAR(flat->transform().InverseTransformPoint({2, 2, 0}).x, 2, kEps) << "(0, 1) from the centre, turned";
+    EXPECT_NEAR(flat->transform().InverseTransformPoint({2, 2, 0}).y, 0, kEps);
+
+    GameObject* loose = GameObject::Create("Loose");
+    loose->transform().SetPosition({1, 1, 0});
+    loose->transform().SetLocalRotation(30);
+    ASSERT_TRUE(loose->transform().SetParent(&flat->transform()));
+    EXPECT_NEAR(loose->transform().position().x, 1, kEps) << "re-parenting under it keeps the world placement";
+    EXPECT_NEAR(loose->transform().position().y, 1, kEps);
+    EXPECT_LT(AngleDiff(loose->transform().rotation(), 30), 1e-3f);
+    EXPECT_NEAR(loose->transform().lossyScale().x, 1, kEps);
+    EXPECT_EQ(loose->transform().localScale().z, 1) << "and its own depth scale";
+}
 TEST(Transform, BadInputIsRefusedAndLeavesThePlacementAlone) {
     SceneFixture f;
     GameObject* a = GameObject::Create("A");

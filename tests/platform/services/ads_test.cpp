@@ -4,7 +4,10 @@
 #include "platform/services/analytics.h"
 #include "platform/services/main_thread_queue.h"
 #include "platform/services/service_settings.h"
+#include "platform/storage/temp_folder.h"
 #include <gtest/gtest.h>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <functional>
 #include <string>
 #include <thread>
@@ -176,7 +179,8 @@ TEST(DirectAdsSdk, ServesTheSamePanelForItsPlacement) {
     EXPECT_EQ(fx.Take(), Heard{"error"}) << "nothing loaded any more";
 }
 
-TEST(Analytics, RecordsOnlyWhenEnabledAndInitialised) {
+TEST(Analytics, RecordsOnlyWhenEnabledAndInitialisedInMemoryAndInTheDataFoldersLog) {
+    storage_test::TempDataFolder folder;
     Analytics::Reset();
     EXPECT_FALSE(Analytics::CustomEvent("spawn"));
     Analytics::SetEnabled(true);
@@ -188,9 +192,18 @@ TEST(Analytics, RecordsOnlyWhenEnabledAndInitialised) {
     Analytics::SetEnabled(false);
     EXPECT_FALSE(Analytics::CustomEvent("spawn"));
     const auto& events = Analytics::RecordedEvents();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].parameters.size(), 1u);
-    EXPECT_TRUE(events[1].parameters.empty()) << "limited tracking drops the details";
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_EQ(events[0].name, "sessionStart") << "starting is an event of its own";
+    EXPECT_EQ(events[1].parameters.size(), 1u);
+    EXPECT_TRUE(events[2].parameters.empty()) << "limited tracking drops the details";
+
+    std::ifstream log(folder.File(Analytics::kLogFileName));
+    std::vector<nlohmann::json> lines;
+    for (std::string line; std::getline(log, line);) lines.push_back(nlohmann::json::parse(line));
+    ASSERT_EQ(lines.size(), 3u) << "one line an event, the refused ones not at all";
+    EXPECT_EQ(lines[1].at("event"), "spawn");
+    EXPECT_EQ(lines[1].at("parameters").at("item"), "pistol");
+    EXPECT_FALSE(lines[2].contains("parameters"));
     Analytics::Reset();
 }
 

@@ -44,6 +44,11 @@ TEST(Localization, LanguageChangesAreAnnouncedAndUnknownOnesRefused) {
     EXPECT_FALSE(Localization::SetCurrentLanguage("Klingon"));
     EXPECT_FALSE(Localization::SetCurrentLanguage(""));
     EXPECT_EQ(Log::Captured().size(), 2u) << "each refusal says so";
+    // A language read from a damaged store is quoted back only by its start, with control characters escaped.
+    EXPECT_FALSE(Localization::SetCurrentLanguage("\x1b[2J" + std::string(50 << 20, 'x')));
+    ASSERT_EQ(Log::Captured().size(), 3u);
+    EXPECT_LT(Log::Captured().back().size(), 120u);
+    EXPECT_NE(Log::Captured().back().find("\"\\x1b[2Jxxx"), std::string::npos) << Log::Captured().back();
     Log::SetCapture(false);
     EXPECT_EQ(Localization::currentLanguage(), "Russian");
     EXPECT_EQ(changes, 1);

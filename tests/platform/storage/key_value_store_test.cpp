@@ -9,6 +9,8 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <grp.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -291,4 +293,184 @@ TEST(KeyValueStore, ValuesThatCanStillBeReadFromADamagedDatabaseAreCarriedOver) 
     EXPECT_EQ(KeyValueStore::GetInt("Options Panel 7"), 77);
     EXPECT_EQ(KeyValueStore::GetString("Language"), "Russian");
     EXPECT_EQ(KeyValueStore::GetInt("After"), 1);
+}
+
+namespace {
+// Builds a database with SQL of its own, as another program (or a hand edit) would leave it.
+void MakeDatabase(const std::string& path, const std::string& sql) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "") << sql;
+    sqlite3_free(error);
+    sqlite3_close(raw);
+}
+
+std::vector<std::string> FilesMovedAside(const std::string& folder) {
+    std::vector<std::string> aside;
+    for (const std::string& name : Files::ListFiles(folder, ""))
+        if (name.find(".damaged-") != std::string::npos) aside.push_back(name);
+    return aside;
+}
+}  // namespace
+
+// Stores another writer (or a hand edit) could leave: odd rows cost only themselves, and a kv of another shape is
+// put aside like a damaged file, with what could be read carried over. In every case the store keeps saving.
+TEST(KeyValueStore, OddRowsAndTablesOfAnotherShapeLoseOnlyWhatCannotBeRead) {
+    const char* kOurs = "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL, value);";
+    const char* kLoose = "CREATE TABLE kv (key TEXT PRIMARY KEY, kind INTEGER, value);";
+    struct Case {
+        const char* name;
+        std::string sql;
+        bool movedAside;
+        std::vector<std::string> kept;     // these keys load, each with the value 7 (7.5 for floats, "seven" text)
+        std::vector<std::string> ignored;  // these keys do not load
+        const char* said;
+    };
+    const Case cases[] = {
+        {"a row without a key", std::string(kLoose) + "INSERT INTO kv VALUES (NULL, 0, 1);"
+             "INSERT INTO kv VALUES ('Options Panel Violence', 0, 7); INSERT INTO kv VALUES ('Language', 2, 'seven');",
+         false, {"Options Panel Violence", "Language"}, {}, "a row without a key; ignored"},
+        {"text where a float belongs", std::string(kOurs) + "INSERT INTO kv VALUES ('Options Panel Gravity', 1, 'abc');"
+             "INSERT INTO kv VALUES ('Options Panel Tiny', 1, 7.5);",
+         false, {"Options Panel Tiny"}, {"Options Panel Gravity"}, "holds text where a float belongs"},
+        {"a whole number beyond 32 bits", std::string(kOurs) +
+             "INSERT INTO kv VALUES ('Options Panel Violence', 0, 1099511627776);"
+             "INSERT INTO kv VALUES ('Options Panel Fine', 0, 7);",
+         false, {"Options Panel Fine"}, {"Options Panel Violence"}, "holds 1099511627776, beyond a whole number"},
+        {"values of other kinds", std::string(kOurs) + "INSERT INTO kv VALUES ('Options Panel Gravity', 1, 1e300);"
+             "INSERT INTO kv VALUES ('Language', 2, 5); INSERT INTO kv VALUES ('Consent', 0, 2.5);"
+             "INSERT INTO kv VALUES ('Options Panel Odd', 1, x'00ff'); INSERT INTO kv VALUES ('Kind', 9, 1);"
+             "INSERT INTO kv VALUES ('Named kind', 'int', 7);"
+             "INSERT INTO kv VALUES ('Options Panel Whole', 1, 7.5);",
+         false, {"Options Panel Whole"},
+         {"Options Panel Gravity", "Language", "Consent", "Options Panel Odd", "Kind", "Named kind"},
+         "\"Options Panel Gravity\" holds 1e+300, beyond a float"},
+        {"a kv table with its columns in another order",
+         "CREATE TABLE kv (value, kind INTEGER, key TEXT PRIMARY KEY); INSERT INTO kv VALUES ('seven', 2, 'Language');",
+         false, {"Language"}, {}, nullptr},
+        {"a key that is no text to print", std::string(kOurs) + "INSERT INTO kv VALUES (x'1b5b324aff', 1, 'abc');",
+         false, {}, {}, "\"\\x1b[2J\\xff\" holds text where a float belongs"},
+        {"a kv table with another column", "CREATE TABLE kv (key TEXT PRIMARY KEY, kind INTEGER, value, extra);"
+             "INSERT INTO kv VALUES ('Options Panel Violence', 0, 7, 'x'); INSERT INTO kv VALUES ('Language', 2, 'seven', 1);"
+             "INSERT INTO kv VALUES ('Options Panel Gravity', 1, 'abc', 1);",
+         true, {"Options Panel Violence", "Language"}, {"Options Panel Gravity"},
+         "with the 2 values that could still be read"},
+        {"a kv table keyed by nothing", "CREATE TABLE kv (key TEXT, kind INTEGER, value);"
+             "INSERT INTO kv VALUES ('Language', 2, 'seven');",
+         true, {"Language"}, {}, "with the 1 value that could still be read"},
+        {"a view named kv", "CREATE TABLE t (key TEXT, kind INTEGER, value); INSERT INTO t VALUES ('Language', 2, 'seven');"
+             "CREATE VIEW kv AS SELECT key, kind, value FROM t;",
+         true, {"Language"}, {}, "\"kv\" is a view, not a table"},
+        {"an index named kv", "CREATE TABLE t (a); CREATE INDEX kv ON t (a);", true, {}, {},
+         "\"kv\" is an index, not a table"},
+    };
+    for (const Case& c : cases) {
+        TempDataFolder folder;
+        const std::string db = folder.File(KeyValueStore::kFileName);
+        MakeDatabase(db, c.sql);
+        auto before = Files::ReadAll(db);
+        Log::SetCapture(true);
+        EXPECT_TRUE(KeyValueStore::isPersistent()) << c.name;
+        if (c.said) EXPECT_EQ(CountLinesContaining(c.said), 1) << c.name << ": one line says \"" << c.said << "\"";
+        else EXPECT_TRUE(Log::Captured().empty()) << c.name << ": " << Log::Captured().front();
+        Log::SetCapture(false);
+        for (const std::string& k : c.kept) {
+            switch (KeyValueStore::KindOf(k)) {
+                case KeyValueStore::Kind::Int: EXPECT_EQ(KeyValueStore::GetInt(k), 7) << c.name << ": " << k; break;
+                case KeyValueStore::Kind::Float: EXPECT_EQ(KeyValueStore::GetFloat(k), 7.5f) << c.name << ": " << k; break;
+                case KeyValueStore::Kind::String: EXPECT_EQ(KeyValueStore::GetString(k), "seven") << c.name << ": " << k; break;
+                case KeyValueStore::Kind::None: ADD_FAILURE() << c.name << ": " << k << " did not load"; break;
+            }
+        }
+        for (const std::string& k : c.ignored) EXPECT_FALSE(KeyValueStore::HasKey(k)) << c.name << ": " << k;
+
+        std::vector<std::string> aside = FilesMovedAside(folder.path);
+        EXPECT_EQ(aside.size(), c.movedAside ? 1u : 0u) << c.name;
+        if (c.movedAside && aside.size() == 1) {
+            auto kept = Files::ReadAll(folder.File(aside[0]));
+            EXPECT_TRUE(kept && before && *kept == *before) << c.name << ": the old file is kept as it was";
+        }
+        // Saving works, and what was kept is in the file.
+        KeyValueStore::SetInt("After", 3);
+        EXPECT_TRUE(KeyValueStore::Save()) << c.name;
+        Restart();
+        EXPECT_EQ(KeyValueStore::GetInt("After"), 3) << c.name;
+        for (const std::string& k : c.kept) EXPECT_TRUE(KeyValueStore::HasKey(k)) << c.name << ": " << k << " saved";
+    }
+}
+
+namespace {
+// Runs `body` in a child process as an ordinary user — nobody, when the tests run as root, who may open any file —
+// and returns what it found wrong, or why it could not run.
+std::string AsOrdinaryUser(const std::function<std::string()>& body) {
+    int out[2];
+    if (pipe(out) != 0) return "no pipe";
+    pid_t child = fork();
+    if (child < 0) return "no fork";
+    if (child == 0) {
+        close(out[0]);
+        std::string found;
+        if (geteuid() == 0 && (setgroups(0, nullptr) != 0 || setgid(65534) != 0 || setuid(65534) != 0))
+            found = "cannot become an ordinary user";
+        else
+            found = body();
+        if (found.empty()) found = "ok";
+        ssize_t written = write(out[1], found.data(), found.size());
+        _exit(written == static_cast<ssize_t>(found.size()) ? 0 : 1);
+    }
+    close(out[1]);
+    std::string found;
+    char buffer[512];
+    for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) found.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process failed: " + found;
+    return found == "ok" ? "" : found;
+}
+}  // namespace
+
+// A store the user's account may not open or write (its permissions changed) is no damaged store: it is left
+// exactly as it is, what can be read is read, changes live in memory, and a line says so. Once the permissions are
+// back, every value the user had is there.
+TEST(KeyValueStore, AStoreThatCannotBeOpenedOrWrittenIsLeftAsItIs) {
+    struct Case { const char* name; mode_t mode; bool readable; };
+    for (const Case& c : {Case{"no access at all", 0, false}, Case{"read only", 0444, true}}) {
+        std::string found = AsOrdinaryUser([&c]() -> std::string {
+            std::string wrong;
+            auto check = [&wrong](bool ok, const std::string& what) {
+                if (!ok) wrong += what + "; ";
+            };
+            TempDataFolder folder;
+            const std::string db = folder.File(KeyValueStore::kFileName);
+            KeyValueStore::SetInt("Options Panel Violence", 0);
+            KeyValueStore::SetString("Language", "Russian");
+            check(KeyValueStore::Save(), "the first save");
+            Restart();
+            auto before = Files::ReadAll(db);
+            chmod(db.c_str(), c.mode);
+
+            Log::SetCapture(true);
+            check(KeyValueStore::GetInt("Options Panel Violence", 1) == (c.readable ? 0 : 1),
+                  "the stored value is read when the file can be read, else the default holds");
+            check(!KeyValueStore::isPersistent(), "the store is not persistent");
+            check(CountLinesContaining("the file is left as it is") == 1, "one line says the file is left alone");
+            Log::SetCapture(false);
+            KeyValueStore::SetInt("Options Panel Violence", 1);
+            check(KeyValueStore::GetInt("Options Panel Violence") == 1, "values live in memory");
+            check(!KeyValueStore::Save(), "a save says it could not write");
+            check(FilesMovedAside(folder.path).empty(), "nothing is moved aside");
+            chmod(db.c_str(), 0600);
+            auto after = Files::ReadAll(db);
+            check(before && after && *before == *after, "the file is unchanged");
+
+            Restart();
+            check(KeyValueStore::GetInt("Options Panel Violence", 1) == 0, "the user's value is there again");
+            check(KeyValueStore::GetString("Language") == "Russian", "so is the language");
+            check(KeyValueStore::isPersistent(), "and the store is persistent again");
+            return wrong;
+        });
+        EXPECT_EQ(found, "") << c.name;
+    }
 }

@@ -49,7 +49,7 @@ TEST(Toggle, GroupKeepsOneOn) {
         Toggle* t[3];
         std::string log;
         for (int i = 0; i < 3; ++i) {
-            t[i] = PlaceAt(UiFactory::CreateToggle(ui.root, "T" + std::to_string(i), "T"), {100, 100.0f + 100 * i},
+            t[i] = PlaceAt(UiFactory::CreateToggle(ui.root, fmt::format("T{}", i), "T"), {100, 100.0f + 100 * i},
                            {420, 72});
             t[i]->SetGroup(group);
             t[i]->onValueChanged.AddListener([&log, i](bool on) { log += std::to_string(i) + (on ? "+" : "-"); });
@@ -363,6 +363,17 @@ TEST(ScrollRect, ContentOutsideTheViewIsClippedForThePointer) {
     Canvas::ForceUpdateCanvases();
     EXPECT_TRUE(EventSystem::FindClickTarget("Row 9", at));
     EXPECT_FALSE(EventSystem::FindClickTarget("Row 0", at));
+}
+
+TEST(ScrollRect, AScriptedClickScrollsARowOutOfSightIntoViewFirst) {
+    ListFixture ui;
+    Vector2 at;
+    ASSERT_FALSE(EventSystem::FindClickTarget("Row 7", at));
+    EXPECT_TRUE(EventSystem::ScrollIntoViewToClick("Row 7"));
+    EXPECT_TRUE(EventSystem::FindClickTarget("Row 7", at));
+    EXPECT_EQ(EventSystem::RaycastTop(at), &ui.rows[7]->gameObject());
+    EXPECT_LT(ui.view->verticalNormalizedPosition(), 1) << "the list moved";
+    EXPECT_FALSE(EventSystem::ScrollIntoViewToClick("No Such Row"));
 }
 
 TEST(ScrollRect, PositionSetBeforeLayoutIsKept) {

@@ -18,6 +18,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_factory.h"
 #include "platform/ui/ui_system.h"
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <string>
 
@@ -94,8 +95,7 @@ inline bool Near(Rect a, Rect b, float tol = 0.01f) {
            std::fabs(a.height - b.height) <= tol;
 }
 inline std::string Describe(Rect r) {
-    return "(" + std::to_string(r.x) + ", " + std::to_string(r.y) + ", " + std::to_string(r.width) + " x " +
-           std::to_string(r.height) + ")";
+    return fmt::format("({}, {}, {} x {})", r.x, r.y, r.width, r.height);
 }
 
 }  // namespace ui_test
