@@ -109,7 +109,7 @@ int& ScorchRoom() {
 
 void ScorchMarks::Update() {
     if (_done) {
-        Component::Update();   // no more turns
+        StopCalling(engine::Hook::Update);   // no more turns
         return;
     }
     int& room = ScorchRoom();
