@@ -4,7 +4,6 @@
 // The crowd must still stand at the end (a bench of fallen humans would measure something else). The last line is
 // the milliseconds per frame.
 #include "human_bench.h"
-#include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
 #include "creatures/human.h"
 #include "platform/physics/rigid_body.h"
@@ -38,7 +37,6 @@ int main(int argc, char** argv) {
     human_bench::Scene::Wall("Ground", {0, -1}, {width, 2});
 
     GameObject* human = HumanTemplate::Register();
-    GameSounds::MusicTracks();   // the music is made on other threads; let it finish before anything is timed
     Stages stages;
     Stages::StartMark();
     std::vector<Human*> crowd;

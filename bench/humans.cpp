@@ -3,7 +3,6 @@
 // drawing. Every stage is timed in the same run; the last line is the ratio of the whole simulation to the time
 // spent inside Box2D's own world step.
 #include "human_bench.h"
-#include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
@@ -37,7 +36,6 @@ int main(int argc, char** argv) {
     human_bench::Scene::Wall("Right Wall", {7, 10}, {1, 22});
 
     GameObject* human = HumanTemplate::Register();
-    GameSounds::MusicTracks();   // the music is made on other threads; let it finish before anything is timed
     Stages stages;
     Stages::StartMark();
     size_t before = ResidentBytes();

@@ -240,7 +240,8 @@ std::vector<int> ScaleNotes(int root, std::initializer_list<int> degrees, int lo
     return out;
 }
 
-// Mixes the room in, folds the tail onto the start, trims to the loop, levels it and fades the ends.
+// Mixes the room in, folds the tail onto the start, trims to the loop, levels it and fades the ends; the clip is
+// compact (16-bit).
 engine::AudioClip Master(Score& s, std::string name, float roomSize, float roomWet) {
     Reverb room(roomSize, 0.6f, 11);
     OnePole dark;
@@ -268,7 +269,16 @@ engine::AudioClip Master(Score& s, std::string name, float roomSize, float roomW
         FadeIn(*b, 0.004f);
         FadeOut(*b, 0.004f);
     }
-    return ToClip(std::move(name), s.left, s.right);
+    // Kept compact, and interleaved in place: a track is tens of megabytes while it is being written.
+    s.send = {};
+    Buffer& both = s.left;
+    both.resize(2 * loop);
+    for (size_t i = loop; i-- > 0;) {
+        both[2 * i] = both[i];
+        both[2 * i + 1] = s.right[i];
+    }
+    s.right = {};
+    return engine::AudioClip::CreateCompact(std::move(name), 2, kRate, both);
 }
 
 bool Stop(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
