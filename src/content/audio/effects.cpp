@@ -897,7 +897,7 @@ Effect UiClick() {
 
 }  // namespace
 
-std::vector<Effect> MakeEffects() {
+std::vector<Effect> MakeEffects(const std::function<void(Effect&)>& whenMade) {
     // Each recipe with a rough cost, so the dearest start first: the explosions (seconds of noise, rumble and
     // room) cost most, the guns' rooms and the long tears come next; everything else is short.
     struct Recipe {
@@ -956,7 +956,10 @@ std::vector<Effect> MakeEffects() {
     std::atomic<size_t> next{0};
     auto work = [&] {
         DenormalGuard guard;  // the floating-point mode belongs to each thread
-        for (size_t i; (i = next.fetch_add(1)) < order.size();) all[order[i]] = recipes[order[i]].make();
+        for (size_t i; (i = next.fetch_add(1)) < order.size();) {
+            all[order[i]] = recipes[order[i]].make();
+            if (whenMade) whenMade(all[order[i]]);
+        }
     };
     unsigned helpers = std::min(3u, std::max(1u, std::thread::hardware_concurrency()) - 1u);
     std::vector<std::thread> threads;

@@ -71,12 +71,13 @@ const std::unordered_map<std::string, engine::AudioClip>& Effects() {
 }
 
 std::unordered_map<std::string, engine::AudioClip> MakeAll() {
-    std::unordered_map<std::string, engine::AudioClip> effects;
-    for (sound_design::Effect& e : sound_design::MakeEffects()) {
-        engine::AudioClip clip = engine::AudioClip::CreateCompact(e.name, 1, engine::synth::kRate, e.samples);
+    // Each effect is made compact on the thread that made it, its floats let go at once.
+    auto keep = [](sound_design::Effect& e) {
+        e.clip = engine::AudioClip::CreateCompact(e.name, 1, engine::synth::kRate, e.samples);
         e.samples = {};
-        effects.emplace(e.name, std::move(clip));
-    }
+    };
+    std::unordered_map<std::string, engine::AudioClip> effects;
+    for (sound_design::Effect& e : sound_design::MakeEffects(keep)) effects.emplace(e.name, std::move(e.clip));
     for (const std::string& name : kEffectNames)
         if (!effects.count(name)) engine::Log::Error("GameSounds: the effect {} was not made", name);
     return effects;
