@@ -1,4 +1,5 @@
 #include "content/game.h"
+#include "content/editing_tools.h"
 #include "content/online/online_content.h"
 #include "content/play_scene.h"
 #include "content/props.h"
@@ -92,6 +93,7 @@ void RegisterGame() {
     Report::AddSection("gravity", [](ReportNode& n) { n.Set("y", Physics::gravity().y); });
     Report::AddSection("sounds", ReportSounds);
     Report::AddSection("props", ReportProps);   // the section itself is the list
+    RegisterEditingTools();
     OnlineContent::Register();
 }
 

@@ -1,6 +1,7 @@
 #include "content/play_scene.h"
 #include "content/art/art.h"
 #include "content/audio/game_sounds.h"
+#include "content/construction/construction_templates.h"
 #include "content/human/human_template.h"
 #include "content/online/online_content.h"
 #include "content/play_scene_ui.h"
@@ -181,6 +182,7 @@ void PlayScene::Build(Scene& scene) {
     OptionsPanel* page = PlaySceneUi::Build();
     BuildServices(page);
     BuildProps();
+    ConstructionTemplates::SetUpPlayScene();
     AddToolBar(scene);
     OnlineContent::BuildServices();
 }

@@ -55,7 +55,7 @@ struct Metrics {
 };
 Metrics BarMetrics() {
     // On a phone the buttons grow, so each is a comfortable thumb target.
-    return Application::isMobilePlatform() ? Metrics{128, 12, 12} : Metrics{104, 10, 10};
+    return Application::isMobilePlatform() ? Metrics{122, 10, 10} : Metrics{104, 10, 10};
 }
 constexpr float kMargin = 12;
 // The top-left corner holds the time panel and, when it is on, the frame-rate label; the tool bar and its panels

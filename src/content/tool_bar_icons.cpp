@@ -1,6 +1,7 @@
 // The tool bar's icons, drawn once at start-up: light shapes with a dark edge, readable on the dark buttons at
 // any interface scale, with room around them for the selection outline.
 #include "content/tool_bar.h"
+#include "content/art/art.h"
 #include "platform/render/raster.h"
 #include "platform/render/texture.h"
 #include <cmath>
@@ -178,7 +179,9 @@ SpritePtr ToolBarIcon(const std::string& name) {
                   : name == "Suggestions"  ? SuggestionsIcon()
                   : name == "Consent"      ? ConsentIcon()
                   : name == "Website"      ? WebsiteIcon()
-                                           : FallbackIcon();
+                                           : Art::PaintIcon(name);
+    // The other tools' pictograms come from the game's icon set; a name without one gets a plain disc.
+    if (image.empty()) image = FallbackIcon();
     SpritePtr sprite = Sprite::Create(Texture::FromImage(image, FilterMode::Bilinear, WrapMode::Clamp), {0.5f, 0.5f}, 100);
     made[name] = sprite;
     return sprite;

@@ -17,9 +17,16 @@ using namespace engine;
 
 void Grabber::ResetState() {
     _grabbedObject = nullptr;
-    _hasGrabbedSomething = false;
+    _instance = nullptr;
     _ropePanel = nullptr;
 }
+
+bool Grabber::HasGrabbedSomething() {
+    Grabber* grabber = _instance.get();
+    return grabber && grabber->isActiveAndEnabled() && grabber->AnySlotHolds();
+}
+
+void Grabber::Awake() { _instance = this; }
 
 TargetJoint* Grabber::JointInSlot(int slot) const {
     return slot >= 0 && slot < kFingerSlots ? _targetJoints[static_cast<size_t>(slot)].get() : nullptr;
@@ -27,11 +34,17 @@ TargetJoint* Grabber::JointInSlot(int slot) const {
 
 bool Grabber::SlotHolds(int slot) const { return static_cast<bool>(_targetJoints[static_cast<size_t>(slot)]); }
 
+bool Grabber::AnySlotHolds() const {
+    for (int slot = 0; slot < kFingerSlots; ++slot)
+        if (SlotHolds(slot)) return true;
+    return false;
+}
+
 void Grabber::Update() {
+    ReleaseLost();
     bool mobile = Application::isMobilePlatform();
     if (!LeftPanel::GrabToolSelected || (mobile && RawInput::touchCount() < 1)) {
         ReleaseAll();
-        _hasGrabbedSomething = false;
         return;
     }
 
@@ -48,9 +61,18 @@ void Grabber::Update() {
     } else {
         Grab(0, Input::WorldPosition(), Input::Down(), Input::Hold(), Input::Up());
     }
+}
 
-    _hasGrabbedSomething = false;
-    for (int slot = 0; slot < kFingerSlots; ++slot) _hasGrabbedSomething = _hasGrabbedSomething || SlotHolds(slot);
+void Grabber::LateUpdate() { ReleaseLost(); }
+
+// A finger's joint removed by anything but the finger (its body deleted, the joint taken off): what the grab did is
+// undone for whatever is left, so a human whose held segment survives is not left hanging limp.
+void Grabber::ReleaseLost() {
+    for (int slot = 0; slot < kFingerSlots; ++slot) {
+        size_t i = static_cast<size_t>(slot);
+        if (_grabbedBodies[i] && !_targetJoints[i]) Release(slot);
+        else if (!_targetJoints[i]) _grabbedBodies[i] = nullptr;
+    }
 }
 
 void Grabber::Grab(int slot, Vector2 point, bool down, bool hold, bool up) {

@@ -23,10 +23,12 @@ public:
     static constexpr int kFingerSlots = 10;
     static constexpr float kGrabRadius = 0.25f;
 
-    // The object (the one carrying the rigid body) of the most recent grab by any finger; none after any release.
+    // The object (the one carrying the rigid body) of the most recent grab by any finger; none after any release,
+    // and none from the moment that object is removed.
     static engine::GameObject* GrabbedObject() { return _grabbedObject.get(); }
-    // Some finger holds a body.
-    static bool HasGrabbedSomething() { return _hasGrabbedSomething; }
+    // Some finger holds a body. Read from the fingers' joints when asked, so a body removed by any tool in the
+    // middle of a frame no longer counts as held from that moment on (and nothing counts once the grabber is gone).
+    static bool HasGrabbedSomething();
 
     float _frequency = 10;   // spring frequency of every grab joint
 
@@ -50,16 +52,20 @@ public:
     static void ResetState();
 
 protected:
+    void Awake() override;
     void Update() override;
+    void LateUpdate() override;   // a joint removed by anything else this frame lets its human go at once
 
 private:
     void Grab(int slot, engine::Vector2 point, bool down, bool hold, bool up);
     void Release(int slot);
     void ReleaseAll();
+    void ReleaseLost();
     bool SlotHolds(int slot) const;
+    bool AnySlotHolds() const;
 
+    static inline engine::Ref<Grabber> _instance;   // the newest grabber, whose fingers HasGrabbedSomething reads
     static inline engine::Ref<engine::GameObject> _grabbedObject;
-    static inline bool _hasGrabbedSomething = false;
     static inline engine::Ref<engine::GameObject> _ropePanel;
 
     std::array<engine::Ref<engine::TargetJoint>, kFingerSlots> _targetJoints{};

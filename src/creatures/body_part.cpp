@@ -156,7 +156,10 @@ void BodyPart::AddOpenWound(GameObject* bodyPart, Vector2 point) {
 
 void BodyPart::CloseOpenWound() {
     _openWoundsCount = 0;
-    if (Blood* emitter = GetComponentInChildren<Blood>()) emitter->StopParticleSystem();
+    // Every wound of this segment stops bleeding: its own emitters, not those of the segments hanging below it,
+    // whose wounds stay open.
+    for (Blood* emitter : gameObject().GetComponentsInChildren<Blood>())
+        if (emitter->_hingeJointBreaker.get() == this) emitter->StopParticleSystem();
 }
 
 void BodyPart::Break() {

@@ -16,10 +16,12 @@ void KeepOriginalScale::RetainScale() {
     Transform* parent = transform().parent();
     if (!parent) return;
     Vector3 ps = parent->lossyScale();
-    // A zero or mirrored parent scale gives 0 rather than a negative or infinite size.
+    // Under a mirrored parent the quotient is negative, which undoes the mirror: the marked object keeps its size
+    // and its own facing (a human in a mirrored group is not flattened, and comes out whole when the group lets go).
+    // A zero parent scale gives 0 rather than an infinite size.
     auto quotient = [](float a, float b) {
         float q = b != 0 ? a / b : 0.0f;
-        return std::isfinite(q) ? std::max(q, 0.0f) : 0.0f;
+        return std::isfinite(q) ? q : 0.0f;
     };
     transform().SetLocalScale({quotient(_initialScale.x, ps.x), quotient(_initialScale.y, ps.y), 0});
 }

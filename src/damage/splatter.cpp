@@ -30,6 +30,8 @@ void Splatter::Awake() {
     group->sortingOrder = _sortingOrder;
     _sortingGroup = group;
 
+    // A template may bring the outline mask of its own (a plank's, sized with the plank): stains keep to that one.
+    if (_spriteMask) return;
     SpriteRenderer* sprite = GetComponentInChildren<SpriteRenderer>(true);
     Transform& holder = sprite ? sprite->transform() : transform();
     GameObject* mask = GameObject::Create("Mask", &holder);

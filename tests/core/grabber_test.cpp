@@ -205,3 +205,44 @@ TEST(Grabber, PausedTwoFingersShareTheLastRecordedOffset) {
     ExpectNear(a->transform().position(), {-1.3f, 0.8f}, 1e-3f, "A placed with B's offset");
     ExpectNear(b->transform().position(), {2, 0}, 1e-3f, "B rests while its finger does");
 }
+
+// What a finger holds is taken away by something else during the frame: the held body removed, or the finger's
+// joint taken off a body that stays. Nothing counts as held from that moment, and a body that stays is let go of
+// (its human no longer hangs limp) before the frame ends.
+TEST(Grabber, AHeldBodyRemovedOrUnpinnedByAnythingElseIsLetGoTheSameFrame) {
+    for (bool removeBody : {true, false}) {
+        GrabScene s;
+        int marked = 0;
+        Grabber::Marks.onGrab = [&](GameObject&, GameObject&) { ++marked; };
+        Grabber::Marks.onRelease = [&](GameObject&) { --marked; };
+        GameObject* box = s.AddBox("Box", {0, 0}, {1, 1});
+        s.MouseDown({0, 0});
+        s.Frames();
+        ASSERT_TRUE(Grabber::HasGrabbedSomething());
+        ASSERT_EQ(marked, 1);
+
+        struct Taker : Component {
+            Ref<GameObject> body;
+            bool removeBody = false;
+            bool heldAfter = true;
+            void Update() override {
+                GameObject* go = body.get();
+                if (!go) return;
+                if (removeBody) Destroy(go);
+                else if (auto* joint = go->GetComponent<TargetJoint>()) Destroy(joint);
+                heldAfter = Grabber::HasGrabbedSomething();
+                body = nullptr;
+            }
+        };
+        auto* taker = GameObject::Create("Taker")->AddComponent<Taker>();
+        taker->body = box;
+        taker->removeBody = removeBody;
+        s.Frames();
+        const char* what = removeBody ? "body removed" : "joint taken off";
+        EXPECT_FALSE(taker->heldAfter) << what << ": no longer held from that moment";
+        EXPECT_EQ(Grabber::GrabbedObject(), nullptr) << what;
+        EXPECT_EQ(marked, removeBody ? 1 : 0) << what << ": a body that stays is let go within the frame";
+        s.MouseUp();
+        s.Frames();
+    }
+}

@@ -187,6 +187,9 @@ TEST(KeepOriginalScale, ScalingAnObjectKeepsMarkedChildrenAtTheirSize) {
     EXPECT_NEAR(stain->transform().position().y, 0.25f, 1e-5f);
 
     ExtensionMethods::ScaleBypassChildren(parent, {-2, 2});
-    EXPECT_FLOAT_EQ(marked->transform().localScale().x, 0) << "under a mirrored parent the quotient is negative";
+    EXPECT_FLOAT_EQ(marked->transform().localScale().x, -0.25f) << "under a mirrored parent the quotient is negative";
+    EXPECT_FLOAT_EQ(marked->transform().lossyScale().x, 0.5f) << "so the marked child keeps its size and facing";
     EXPECT_FLOAT_EQ(marked->transform().localScale().y, 0.25f);
+    marked->transform().SetParent(nullptr, true);
+    EXPECT_FLOAT_EQ(marked->transform().localScale().x, 0.5f) << "and comes out of the group whole";
 }

@@ -259,3 +259,21 @@ TEST(BodyPart, HealingKeepsWidenedLimitsAndFlippingTwiceRestoresThem) {
     torn->Break();
     EXPECT_FALSE(torn->IsBroken) << "a torn-off part cannot break";
 }
+
+// Closing a segment's wounds stops its own bleeding spots; a segment hanging below it bleeds on.
+TEST(BodyPart, ClosingWoundsStopsTheSegmentsOwnEmittersOnly) {
+    HumanScene s;
+    Human* h = s.Spawn();
+    s.Frames();
+    BodyPart* hips = Part(h, "Hips");
+    BodyPart* thigh = Part(h, "ThighFront");
+    thigh->AddOpenWound(&thigh->gameObject(), Vector2(thigh->transform().position()));
+    hips->AddOpenWound(&hips->gameObject(), Vector2(hips->transform().position()));
+    s.Frames();
+    hips->CloseOpenWound();
+    for (Blood* blood : hips->gameObject().GetComponentsInChildren<Blood>()) {
+        bool own = blood->_hingeJointBreaker.get() == hips;
+        EXPECT_EQ(blood->_particleSystem->isEmitting(), !own) << (own ? "the hips stop" : "the thigh bleeds on");
+    }
+    EXPECT_EQ(thigh->_openWoundsCount, 1);
+}

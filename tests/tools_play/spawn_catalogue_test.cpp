@@ -38,6 +38,7 @@ std::vector<std::string> ChildNames(Transform& t) {
 
 TEST(SpawnCatalogue, EveryRegisteredTemplateGetsANamedButtonInItsCategory) {
     Korvane::testing::SceneFixture fixture;
+    Templates::Clear();   // the play runs before this one registered the whole game's templates
     HumanTemplate::Register();
     for (const std::string& name : Props::Names()) Props::Template(name);
     // A row may name a template whose content has not come yet; it is left out until it does.

@@ -220,14 +220,14 @@ protected:
 
 TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
     gShown = gHidden = 0;
-    Korvane::RegisterToolPanel("Build", [](engine::Transform& canvas) {
-        engine::GameObject* panel = engine::GameObject::Create("BuildPanel", &canvas);
+    Korvane::RegisterToolPanel("Sample", [](engine::Transform& canvas) {
+        engine::GameObject* panel = engine::GameObject::Create("SamplePanel", &canvas);
         panel->AddComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 200});
         panel->AddComponent<CountingPanel>();
         return panel;
     });
-    Json report = Play({Click(5, "Build"), Click(10, "Spawn")}, 20);
-    Korvane::RemoveToolPanel("Build");
+    Json report = Play({Click(5, "Sample"), Click(10, "Spawn")}, 20);
+    Korvane::RemoveToolPanel("Sample");
 
     EXPECT_EQ(gShown, 1);
     EXPECT_EQ(gHidden, 1) << "showing the spawn panel hid the other";
@@ -238,11 +238,13 @@ TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
         outlined[b.at("name")] = b.at("outlined").get<bool>();
         order.push_back(b.at("name"));
     }
+    // After Spawn and the panels registered before it, before the camera and grab toggles.
     ASSERT_GE(order.size(), 2u);
     auto at = [&](const std::string& name) { return std::find(order.begin(), order.end(), name) - order.begin(); };
     EXPECT_EQ(order[0], "Spawn");
-    EXPECT_EQ(at("Build") + 1, at("Camera")) << "after Spawn and the panels registered before it";
-    EXPECT_FALSE(outlined.at("Build")) << "the outlines of panel buttons form a radio group";
+    ASSERT_LT(at("Sample"), static_cast<long>(order.size()));
+    EXPECT_EQ(at("Sample") + 1, at("Camera"));
+    EXPECT_FALSE(outlined.at("Sample")) << "the outlines of panel buttons form a radio group";
     EXPECT_TRUE(outlined.at("Spawn"));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/render/raster.h"
 #include "platform/scene/parallel_for.h"
 #include <cstdint>
+#include <vector>
 
 namespace Korvane::Art::detail {
 
@@ -36,6 +37,15 @@ void EachLine(int count, F&& line) {
         for (int i = begin; i < end; ++i) line(i);
     });
 }
+
+// One shape of a pictogram, in its own colour.
+struct IconPart {
+    engine::Shape shape;
+    engine::Color color;
+};
+// A pictogram `pixels` square made of parts: a soft shadow and a dark rim round them all, then each part in its
+// colour, lit from above (the tool bar's and the editing buttons' icons).
+engine::Image ComposeIcon(const std::vector<IconPart>& parts, int pixels);
 
 // Gives fully clear pixels the colour of their visible neighbours, so that filtering a scaled sprite never pulls a
 // dark fringe in from the clear background.

@@ -14,10 +14,7 @@ using namespace engine;
 
 namespace {
 
-struct Part {
-    Shape shape;
-    Color color;
-};
+using Part = detail::IconPart;
 
 const Color kWhite{0.97f, 0.97f, 0.97f, 1};
 const Color kRim{0.09f, 0.10f, 0.12f, 1};
@@ -247,8 +244,10 @@ const Entry kIcons[] = {
     {"Suggestions", Suggestions}, {"Consent", Consent},
 };
 
-Image Compose(const std::vector<Part>& parts) {
-    const int n = kIconPixels;
+}  // namespace
+
+Image detail::ComposeIcon(const std::vector<IconPart>& parts, int pixels) {
+    const int n = pixels;
     Raster r(n, n);
     Shape all = parts.front().shape;
     for (size_t i = 1; i < parts.size(); ++i) all = all.Union(parts[i].shape);
@@ -263,8 +262,6 @@ Image Compose(const std::vector<Part>& parts) {
     }
     return r.Take();
 }
-
-}  // namespace
 
 namespace detail {
 std::string NormalIconName(std::string_view name) {
@@ -287,7 +284,7 @@ const std::vector<std::string>& IconNames() {
 Image PaintIcon(std::string_view name) {
     std::string wanted = detail::NormalIconName(name);
     for (const Entry& e : kIcons)
-        if (detail::NormalIconName(e.name) == wanted) return Compose(e.make());
+        if (detail::NormalIconName(e.name) == wanted) return detail::ComposeIcon(e.make(), kIconPixels);
     return {};
 }
 

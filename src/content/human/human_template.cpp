@@ -8,6 +8,7 @@
 #include "creatures/arm.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
+#include "creatures/keep_original_scale.h"
 #include "creatures/ignore_collision_between_children.h"
 #include "creatures/random_color.h"
 #include "creatures/rigid_body.h"
@@ -117,6 +118,8 @@ GameObject* Build() {
     clothes->_difference = 0.09f;
     root->AddComponent<Korvane::RigidBody>();
     root->AddComponent<SortingGroup>();
+    // Scaling a group the human stands in (the move tool) carries it along at its own size.
+    root->AddComponent<KeepOriginalScale>();
 
     GameObject* body = Child("Body", root, {0, 0});
     std::map<std::string, GameObject*> objects{{"Body", body}};

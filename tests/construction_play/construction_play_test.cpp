@@ -1,0 +1,296 @@
+// Building in the play scene as a player would, headless, judged by the state report: a bridge of three planks
+// across two stacks of crates with a human dropped onto it; a human hanging from the bridge by a rope tied to its
+// hand, swinging; a crate glued to the wall, a sticky pad, a hanging lamp and sign. With KORVANE_CONSTRUCTION_SHOTS
+// set to a folder, each run also leaves its screenshots there, at the desktop's and at a phone's size.
+#include "construction/attach_panel.h"
+#include "construction/build_panel.h"
+#include "content/game.h"
+#include "platform/app/app.h"
+#include "support/play_run.h"
+#include "tools/spawn_panel.h"
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+using Json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Screen {
+    const char* name;
+    int width, height;
+    bool mobile;
+};
+constexpr Screen kDesktop{"desktop", 1280, 720, false};
+constexpr Screen kPhone{"phone", 2400, 1080, true};
+
+// A script of timed input, written as a player plays: the mouse on a desktop, one finger on a phone. World points
+// go through the camera as it stands when the event plays; screen points are pixels from the bottom-left corner.
+class Script {
+public:
+    explicit Script(Screen screen) : _screen(screen) {}
+
+    void Click(int frame, const std::string& name) { _events.push_back({{"frame", frame}, {"click", name}}); }
+    void Down(int frame, float x, float y) { Pointer(frame, _screen.mobile ? "began" : "down", x, y, "x", "y"); }
+    void Move(int frame, float x, float y) { Pointer(frame, _screen.mobile ? "moved" : "move", x, y, "x", "y"); }
+    void Up(int frame, float x, float y) { Pointer(frame, _screen.mobile ? "ended" : "up", x, y, "x", "y"); }
+    void Tap(int frame, float x, float y) {
+        Down(frame, x, y);
+        Up(frame + 2, x, y);
+    }
+    // Press, hold a moment, move there in `steps` frames, lift.
+    void Drag(int frame, float x0, float y0, float x1, float y1, int steps = 6) {
+        Down(frame, x0, y0);
+        for (int i = 1; i <= steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(steps);
+            Move(frame + 1 + i, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
+        }
+        Up(frame + steps + 2, x1, y1);
+    }
+    // The same in screen pixels (a drag that pans the view moves the world under the finger).
+    void ScreenDrag(int frame, float sx0, float sy0, float sx1, float sy1, int steps = 6) {
+        Pointer(frame, _screen.mobile ? "began" : "down", sx0, sy0, "sx", "sy");
+        for (int i = 1; i <= steps; ++i) {
+            float t = static_cast<float>(i) / static_cast<float>(steps);
+            Pointer(frame + 2 + i, _screen.mobile ? "moved" : "move", sx0 + (sx1 - sx0) * t, sy0 + (sy1 - sy0) * t,
+                    "sx", "sy");
+        }
+        Pointer(frame + steps + 3, _screen.mobile ? "ended" : "up", sx1, sy1, "sx", "sy");
+    }
+    // Scrolls the spawn panel's catalogue down to its last category.
+    void ScrollCatalogue(int frame) {
+        float w = static_cast<float>(_screen.width), h = static_cast<float>(_screen.height);
+        if (_screen.mobile) ScreenDrag(frame, w * 0.3f, h * 0.15f, w * 0.3f, h * 0.75f);
+        else _events.push_back({{"frame", frame}, {"wheel", -5}, {"sx", w * 0.3f}, {"sy", h * 0.4f}});
+    }
+    void Shot(int frame, const std::string& path) { _events.push_back({{"frame", frame}, {"screenshot", path}}); }
+    // How many pixels a world unit covers at the scene's starting zoom.
+    float PixelsPerUnit() const { return static_cast<float>(_screen.height) / 14.0f; }
+    const Json& events() const { return _events; }
+    const Screen& screen() const { return _screen; }
+
+private:
+    void Pointer(int frame, const char* action, float a, float b, const char* ka, const char* kb) {
+        Json e = {{"frame", frame}, {ka, a}, {kb, b}};
+        if (_screen.mobile) {
+            e["touch"] = action;
+            e["finger"] = 0;
+        } else {
+            e["mouse"] = action;
+        }
+        _events.push_back(e);
+    }
+    Screen _screen;
+    Json _events = Json::array();
+};
+
+// Two stacks of `high` crates at x = 5 and x = 10.5 and a bridge of three planks across their tops: one from each
+// stack reaching in, and one joining them. The grab tool is switched off first, so a press on a crate draws a plank
+// instead of dragging it. Returns the frame after the last plank and the height the bridge was drawn at.
+int BuildBridge(Script& s, int high, float& bridgeY) {
+    s.Click(5, "Spawn");
+    s.Click(8, "SpawnMode");
+    s.Click(11, "Crate");
+    int f = 15;
+    for (float x : {5.0f, 10.5f})
+        for (int i = 0; i < high; ++i, f += 10) s.Tap(f, x, 0.5f + static_cast<float>(i));
+    bridgeY = static_cast<float>(high) * 0.96f - 0.09f;   // inside the top crates
+    f += 5;
+    s.Click(f - 2, "Grab");
+    s.Click(f, "Build");
+    s.Drag(f + 5, 4.7f, bridgeY, 7.2f, bridgeY);
+    s.Drag(f + 20, 10.8f, bridgeY, 8.3f, bridgeY);
+    s.Drag(f + 35, 6.9f, bridgeY, 8.6f, bridgeY);
+    return f + 45;
+}
+
+class ConstructionPlay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Korvane::RegisterGame();
+        char pattern[] = "/tmp/korvane-construction-play-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        _dir = pattern;
+        // Each run starts as a fresh process would.
+        Korvane::SpawnPanel::_tapToPlaceMessageShown = false;
+        Korvane::BuildPanel::_messageShown = false;
+        Korvane::AttachPanel::_messageShown = false;
+        if (const char* shots = std::getenv("KORVANE_CONSTRUCTION_SHOTS")) _shots = shots;
+    }
+    void TearDown() override { fs::remove_all(_dir); }
+
+    Json Play(const Script& script, int frames) {
+        engine::RunOptions o;
+        o.frames = frames;
+        o.seed = 1;
+        o.width = script.screen().width;
+        o.height = script.screen().height;
+        o.mobile = script.screen().mobile;
+        o.dataDir = _dir + "/data";
+        if (!_shots.empty()) {
+            fs::create_directories(_shots);
+            o.screenshot = _shots + "/" + _name + "-" + script.screen().name + ".png";
+        }
+        return play_test::RunPlayScene(_dir, script.events(), o);
+    }
+    // Screenshots along the way, only when asked for.
+    void Shot(Script& s, int frame, const std::string& what) {
+        if (!_shots.empty()) s.Shot(frame, _shots + "/" + _name + "-" + what + "-" + s.screen().name + ".png");
+    }
+
+    std::string _dir, _shots, _name;
+};
+
+const Json& Humans(const Json& report) { return report.at("humans"); }
+
+}  // namespace
+
+TEST_F(ConstructionPlay, ABridgeOfThreePlanksAcrossTwoStacksHoldsAHumanDroppedOntoIt) {
+    _name = "bridge";
+    for (Screen screen : {kDesktop, kPhone}) {
+        SCOPED_TRACE(screen.name);
+        Script s(screen);
+        float bridgeY = 0;
+        int f = BuildBridge(s, 4, bridgeY);
+        Shot(s, f, "built");
+        s.Click(f + 10, "Spawn");
+        s.Click(f + 15, "Human");
+        s.Tap(f + 20, 7.75f, bridgeY + 2.5f);
+        Json report = Play(s, f + 180);
+
+        const Json& c = report.at("constructions");
+        ASSERT_EQ(c.at("planks").size(), 3u);
+        for (const Json& p : c.at("planks")) {
+            EXPECT_TRUE(p.at("built").get<bool>());
+            EXPECT_GE(p.at("welds").get<int>(), 1) << "each plank holds on to what it was drawn across";
+            EXPECT_NEAR(p.at("from")[1].get<float>(), bridgeY, 0.35f) << "the bridge stands where it was built";
+            EXPECT_NEAR(p.at("to")[1].get<float>(), bridgeY, 0.35f);
+            EXPECT_GE(p.at("group").get<int>(), 0) << "planks on planks are grouped";
+        }
+        EXPECT_EQ(c.at("planks")[2].at("welds").get<int>(), 2) << "the middle plank welds to both others";
+        ASSERT_EQ(Humans(report).size(), 2u);
+        const Json& dropped = Humans(report)[1];
+        EXPECT_TRUE(dropped.at("alive").get<bool>());
+        EXPECT_GT(dropped.at("hips")[1].get<float>(), bridgeY + 0.3f) << "it landed on the bridge, not through it";
+        EXPECT_NEAR(dropped.at("hips")[0].get<float>(), 7.75f, 1.5f);
+    }
+}
+
+TEST_F(ConstructionPlay, AHumanTiedByTheHandToTheBridgeHangsAndSwings) {
+    _name = "rope";
+    for (Screen screen : {kDesktop, kPhone}) {
+        SCOPED_TRACE(screen.name);
+        Script s(screen);
+        float bridgeY = 0;
+        int f = BuildBridge(s, 6, bridgeY);
+        // Paused, a human is placed under the bridge and its hand tied to the bridge's first plank; then it drops.
+        s.Click(f + 5, "Pause");
+        s.Click(f + 8, "Spawn");
+        s.Click(f + 11, "Human");
+        s.Tap(f + 14, 8.6f, 2.4f);
+        s.Click(f + 20, "Rope");
+        s.Drag(f + 23, 7.6f, bridgeY, 8.6f, 3.49f);
+        s.Click(f + 35, "Rope");
+        s.Click(f + 38, "Unpause");
+        Shot(s, f + 75, "swinging");
+        Json report = Play(s, f + 120);
+
+        const Json& ropes = report.at("constructions").at("ropes");
+        ASSERT_EQ(ropes.size(), 1u);
+        const Json& rope = ropes[0];
+        EXPECT_EQ(rope.at("start"), "Plank(Clone)");
+        EXPECT_NE(rope.at("end").get<std::string>().find("Hand"), std::string::npos) << "tied to " << rope.at("end");
+        EXPECT_FALSE(rope.at("broken").get<bool>());
+        EXPECT_LE(rope.at("distance").get<float>(), rope.at("length").get<float>() + 0.05f) << "the rope holds";
+        ASSERT_EQ(Humans(report).size(), 2u);
+        const Json& hanging = Humans(report)[1];
+        // Hanging from its hand: its head below the bridge, its feet off the ground, to one side of the knot.
+        EXPECT_LT(hanging.at("head")[1].get<float>(), bridgeY);
+        EXPECT_GT(hanging.at("hips")[1].get<float>(), 1.2f) << "off the ground";
+        EXPECT_LT(hanging.at("head")[0].get<float>(), 8.4f) << "it swung toward the knot at x 7.6";
+    }
+}
+
+TEST_F(ConstructionPlay, GlueHoldsACrateOnTheWallAndAPadLiesFlatWhereItLanded) {
+    _name = "glue";
+    for (Screen screen : {kDesktop, kPhone}) {
+        SCOPED_TRACE(screen.name);
+        Script s(screen);
+        // Pan 24 units right, to the right wall, dragging the sky leftward.
+        const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
+        float left = 24 * s.PixelsPerUnit();
+        int f = 10;
+        while (left > 0.5f) {
+            float d = std::min(left, w * 0.4f);
+            s.ScreenDrag(f, w * 0.9f, h * 0.87f, w * 0.9f - d, h * 0.87f);
+            left -= d;
+            f += 14;
+        }
+        s.Click(f, "Spawn");
+        s.Click(f + 3, "SpawnMode");
+        s.ScrollCatalogue(f + 6);
+        f += 16;
+        s.Click(f, "Glue");
+        s.Tap(f + 3, 29.8f, 3);      // pressed against the wall's face
+        s.Click(f + 8, "Crate");
+        s.Tap(f + 11, 29.2f, 4.4f);  // dropped onto the glue
+        s.Click(f + 34, "StickyPad");
+        s.Tap(f + 37, 26.5f, 1.2f);
+        s.Click(f + 42, "HangingLamp");
+        s.Tap(f + 45, 25.5f, 9);     // both hang in the sky, clear of the open spawn panel on a phone
+        s.Click(f + 50, "HangingSign");
+        s.Tap(f + 53, 27.8f, 8);
+        s.Click(f + 58, "Spawn");
+        Json report = Play(s, f + 150);
+
+        const Json& glue = report.at("constructions").at("glue");
+        ASSERT_EQ(glue.size(), 2u);
+        EXPECT_EQ(glue[0].at("name"), "Glue(Clone)");
+        EXPECT_EQ(glue[0].at("welds").get<int>(), 2) << "to the wall and to the crate";
+        EXPECT_EQ(glue[1].at("name"), "StickyPad(Clone)");
+        EXPECT_EQ(glue[1].at("welds").get<int>(), 1);
+        float tilt = std::fmod(glue[1].at("rotation").get<float>() + 180, 360.0f) - 180;
+        EXPECT_NEAR(tilt, 0, 3) << "flat on the ground";
+        bool crateHeld = false;
+        for (const Json& prop : report.at("props"))
+            if (prop.at("name") == "Crate(Clone)") crateHeld = prop.at("position")[1].get<float>() > 3;
+        EXPECT_TRUE(crateHeld) << "the crate hangs on the wall by the glue";
+        EXPECT_EQ(report.at("objects").value("HangingLamp(Clone)", 0), 1);
+        EXPECT_EQ(report.at("objects").value("HangingSign(Clone)", 0), 1);
+    }
+}
+
+TEST_F(ConstructionPlay, ARopeBetweenTwoCratesSagsWhenTheyAreBroughtTogether) {
+    _name = "slack";
+    for (Screen screen : {kDesktop, kPhone}) {
+        SCOPED_TRACE(screen.name);
+        Script s(screen);
+        // Paused: two crates placed in the air four apart and tied top to top; the second is carried over beside the
+        // first (paused, a drag carries the body along); then both drop, with four units of rope between them.
+        s.Click(5, "Pause");
+        s.Click(8, "Spawn");
+        s.Click(11, "SpawnMode");
+        s.Click(14, "Crate");
+        s.Tap(17, 6, 3);
+        s.Tap(22, 10, 3);
+        s.Click(27, "Rope");
+        s.Drag(30, 6, 3.4f, 10, 3.4f);
+        s.Click(42, "Rope");
+        s.Drag(45, 10, 3, 7.6f, 3, 10);
+        s.Click(60, "Unpause");
+        Json report = Play(s, 160);
+
+        const Json& ropes = report.at("constructions").at("ropes");
+        ASSERT_EQ(ropes.size(), 1u);
+        EXPECT_EQ(ropes[0].at("start"), "Crate(Clone)");
+        EXPECT_EQ(ropes[0].at("end"), "Crate(Clone)");
+        EXPECT_NEAR(ropes[0].at("length").get<float>(), 4, 0.05f);
+        EXPECT_LT(ropes[0].at("distance").get<float>(), 2) << "brought together";
+        EXPECT_GT(ropes[0].at("sag").get<float>(), 0.3f) << "the slack rope hangs down between them";
+    }
+}
