@@ -6,7 +6,6 @@
 #include "human_bench.h"
 #include "content/human/human_template.h"
 #include "creatures/human.h"
-#include "platform/physics/rigid_body.h"
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
@@ -54,16 +53,14 @@ int main(int argc, char** argv) {
     totals = {};
     for (int frame = 0; frame < kFrames; ++frame) Stages::RunFrame();
     const int standingAfter = count();
-    int awake = 0, bodies = 0;
-    for (engine::RigidBody* rb : bench.scene().FindObjectsOfType<engine::RigidBody>()) {
-        ++bodies;
-        awake += rb->IsAwake() ? 1 : 0;
-    }
+    const PileCount crowdState = CountPile();
 
     std::printf("%d humans a body length apart, %d frames of %.4f s after %d to stand up, %d physics steps\n",
                 kHumans, kFrames, kFrame, kSettleFrames, totals.steps);
-    std::printf("standing: %d before the timed frames, %d after; awake bodies at the end %d of %d\n",
-                standingBefore, standingAfter, awake, bodies);
+    std::printf("standing: %d before the timed frames, %d after; at the end %d of %d bodies awake, %d contacts of "
+                "which %d touching\n",
+                standingBefore, standingAfter, crowdState.awake, crowdState.bodies, crowdState.contacts,
+                crowdState.touching);
     Stages::Print(nullptr);
     std::printf("time per human per physics step: %.2f us\n", 1000.0 * totals.frames / (kHumans * totals.steps));
     std::printf("crowd overhead ratio: %.2f\n", totals.frames / totals.box2d);

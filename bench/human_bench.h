@@ -41,6 +41,8 @@ inline size_t ResidentBytes() {
 // Milliseconds spent in each stage, over every frame run while a Stages is alive.
 struct Totals {
     double fixedUpdate = 0, sync = 0, worldStep = 0, box2d = 0, perFrame = 0, extra = 0, frames = 0;
+    // Box2D's own stages: contacts brought up to date, the solver (set-up, velocities, positions), pair finding.
+    double collide = 0, solveInit = 0, solveVelocity = 0, solvePosition = 0, broadphase = 0;
     int steps = 0;
 };
 inline Totals totals;
@@ -63,6 +65,25 @@ struct FixedEndMark : engine::Component {
         fixedEnd = synced;
     }
 };
+
+// The state of the physics world: dynamic bodies (awake ones), and the contacts Box2D keeps (touching ones).
+struct PileCount {
+    int bodies = 0, awake = 0, contacts = 0, touching = 0;
+};
+inline PileCount CountPile() {
+    PileCount c;
+    b2World* world = engine::physics_detail::World::Get().b2();
+    for (b2Body* b = world->GetBodyList(); b; b = b->GetNext()) {
+        if (b->GetType() != b2_dynamicBody) continue;
+        ++c.bodies;
+        c.awake += b->IsAwake() ? 1 : 0;
+    }
+    for (b2Contact* k = world->GetContactList(); k; k = k->GetNext()) {
+        ++c.contacts;
+        c.touching += k->IsTouching() ? 1 : 0;
+    }
+    return c;
+}
 
 // The scene: the game's input, grabbing and sound services, headless and without drawing, with a fixed seed and
 // the default options.
@@ -114,7 +135,13 @@ public:
         _step = engine::FrameLoop::AddHook(engine::Stage::PhysicsStep, [] {
             Clock::time_point now = Clock::now();
             totals.worldStep += Ms(now - fixedEnd);
-            totals.box2d += static_cast<double>(engine::physics_detail::World::Get().b2()->GetProfile().step);
+            const b2Profile& p = engine::physics_detail::World::Get().b2()->GetProfile();
+            totals.box2d += static_cast<double>(p.step);
+            totals.collide += static_cast<double>(p.collide);
+            totals.solveInit += static_cast<double>(p.solveInit);
+            totals.solveVelocity += static_cast<double>(p.solveVelocity);
+            totals.solvePosition += static_cast<double>(p.solvePosition);
+            totals.broadphase += static_cast<double>(p.broadphase);
             ++totals.steps;
         });
         _update = engine::FrameLoop::AddHook(engine::Stage::BeforeUpdate, [] { updateStart = Clock::now(); });
@@ -145,6 +172,9 @@ public:
             std::printf("  %-58s %9.1f ms  %5.1f %%\n", what, ms, 100.0 * ms / total);
         };
         row("inside Box2D's world step", totals.box2d);
+        std::printf("    of which contacts updated %.1f, solver set-up %.1f, velocities %.1f, positions %.1f, pairs found "
+                    "%.1f ms\n",
+                    totals.collide, totals.solveInit, totals.solveVelocity, totals.solvePosition, totals.broadphase);
         row("world step outside Box2D (driven turns, write-back, contacts)", totals.worldStep - totals.box2d);
         row("transform sync before the step", totals.sync);
         row("components' physics step (pose following, sensors)", totals.fixedUpdate);

@@ -78,10 +78,15 @@ int main(int argc, char** argv) {
         peakStains = std::max(peakStains, Splatter::LiveSplats());
     }
     for (BodyPart* p : bench.scene().FindObjectsOfType<BodyPart>(true)) popped += p->gameObject().activeSelf() ? 0 : 1;
+    int dead = 0;
+    for (Human* h : humans) dead += h->IsDead ? 1 : 0;
+    const PileCount pile = CountPile();
 
     std::printf("%d humans, %d frames of %.4f s, %d physics steps, %d wounded\n", kHumans, kFrames, kFrame,
                 totals.steps, kWounded);
     std::printf("peak live stains %d, peak live blood drops %d, crushed segments %d\n", peakStains, peakDrops, popped);
+    std::printf("at the end: %d humans dead, %d of %d bodies awake, %d contacts of which %d touching\n", dead,
+                pile.awake, pile.bodies, pile.contacts, pile.touching);
     Stages::Print("blood drops and the stains they leave");
     const double total = totals.frames;
     std::printf("milliseconds per frame: %.2f\n", total / kFrames);
