@@ -57,8 +57,12 @@ std::string Refusal(int channels, int sampleRate, std::span<const float> samples
     return {};
 }
 
+float Value(float s) { return s; }
+float Value(int16_t s) { return AudioClip::Data::FromCompact(s); }
+
 // The data of a clip of these samples (already checked), without the samples themselves.
-std::shared_ptr<AudioClip::Data> Header(std::string name, int channels, int sampleRate, std::span<const float> samples) {
+template <class T>
+std::shared_ptr<AudioClip::Data> Header(std::string name, int channels, int sampleRate, std::span<const T> samples) {
     auto data = std::make_shared<AudioClip::Data>();
     data->name = std::move(name);
     data->channels = channels;
@@ -68,7 +72,8 @@ std::shared_ptr<AudioClip::Data> Header(std::string name, int channels, int samp
     data->levels.reserve(samples.size() / runSamples + 1);
     for (size_t at = 0; at < samples.size(); at += runSamples) {
         float peak = 0;
-        for (size_t i = at; i < std::min(at + runSamples, samples.size()); ++i) peak = std::max(peak, std::fabs(samples[i]));
+        for (size_t i = at; i < std::min(at + runSamples, samples.size()); ++i)
+            peak = std::max(peak, std::fabs(Value(samples[i])));
         data->levels.push_back(peak);
     }
     return data;
@@ -82,7 +87,7 @@ AudioClip AudioClip::Create(std::string name, int channels, int sampleRate, std:
         SetError(error, std::move(why));
         return {};
     }
-    auto data = Header(std::move(name), channels, sampleRate, samples);
+    auto data = Header(std::move(name), channels, sampleRate, std::span<const float>(samples));
     data->samples = std::move(samples);
     AudioClip clip;
     clip._data = std::move(data);
@@ -99,6 +104,28 @@ AudioClip AudioClip::CreateCompact(std::string name, int channels, int sampleRat
     data->compact.resize(samples.size());
     for (size_t i = 0; i < samples.size(); ++i)
         data->compact[i] = static_cast<int16_t>(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * Data::kCompactScale));
+    AudioClip clip;
+    clip._data = std::move(data);
+    return clip;
+}
+
+AudioClip AudioClip::CreateCompact(std::string name, int channels, int sampleRate, std::vector<int16_t> samples,
+                                   std::string* error) {
+    // 16-bit numbers are finite by nature; the shape is checked as for floats.
+    if (std::string why = Refusal(channels, sampleRate, std::span<const float>()); !why.empty()) {
+        SetError(error, std::move(why));
+        return {};
+    }
+    if (samples.size() % static_cast<size_t>(channels) != 0) {
+        SetError(error, "sample count " + std::to_string(samples.size()) + " is not a whole number of frames");
+        return {};
+    }
+    if (samples.size() / static_cast<size_t>(channels) > 0x7fffffffu) {
+        SetError(error, "clip too long");
+        return {};
+    }
+    auto data = Header(std::move(name), channels, sampleRate, std::span<const int16_t>(samples));
+    data->compact = std::move(samples);
     AudioClip clip;
     clip._data = std::move(data);
     return clip;

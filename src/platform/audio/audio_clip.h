@@ -32,6 +32,9 @@ public:
     // The same, kept as 16-bit samples (values beyond ±1 are clamped).
     static AudioClip CreateCompact(std::string name, int channels, int sampleRate, std::span<const float> samples,
                                    std::string* error = nullptr);
+    // A compact clip of 16-bit samples already made (32767 is full scale).
+    static AudioClip CreateCompact(std::string name, int channels, int sampleRate, std::vector<int16_t> samples,
+                                   std::string* error = nullptr);
     // A clip made by `make` when first needed. Asking for its length, its samples or playing it makes it there and
     // then (or waits for the thread already making it); IsReady starts making it on a thread of its own. `make`
     // should give up early, returning an empty clip, once `cancelled` is set: that happens when the last handle

@@ -121,6 +121,14 @@ TEST(AudioClipData, ACompactClipKeepsItsSoundAndPlaysAsItsSamplesSay) {
         ASSERT_NEAR(kept[i], std::clamp(stereo[i], -1.0f, 1.0f), 0.5f / 32767) << "sample " << i;
     EXPECT_FALSE(AudioClip::CreateCompact("bad", 2, 48000, std::vector<float>{0, NAN}, &error));
     EXPECT_NE(error.find("finite"), std::string::npos) << error;
+    // Made of 16-bit numbers already: 32767 is full scale, and the shape is checked as for floats.
+    AudioClip made = AudioClip::CreateCompact("numbers", 1, 48000, std::vector<int16_t>{0, 32767, -32767, 16384});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made.Samples(), (std::vector<float>{0, 1, -1, 16384 * (1.0f / 32767)}));
+    EXPECT_FALSE(AudioClip::CreateCompact("odd", 2, 48000, std::vector<int16_t>{1, 2, 3}, &error));
+    EXPECT_NE(error.find("whole number"), std::string::npos) << error;
+    EXPECT_FALSE(AudioClip::CreateCompact("slow", 1, 100, std::vector<int16_t>{1}, &error));
+    EXPECT_NE(error.find("sample rate"), std::string::npos) << error;
 
     // Played forward, at half speed (blending neighbours) and backward, it sounds exactly as a float clip of the
     // samples it keeps.
