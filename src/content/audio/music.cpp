@@ -281,7 +281,10 @@ engine::AudioClip Master(Score& s, std::string name, float roomSize, float roomW
     const size_t head = std::min(loop, total - loop);   // the start, where the tail lands
     Buffer headLeft(head, 0.0f), headRight(head, 0.0f);
     constexpr size_t kBlock = 4096;
-    std::vector<int16_t> out(2 * loop);
+    // Filled in order as the blocks come (the start last, over the zeros that hold its place), so the track's
+    // memory is taken as it is made.
+    std::vector<int16_t> out(2 * head);
+    out.reserve(2 * loop);
     std::vector<float> blockScale((loop + kBlock - 1) / kBlock, 0.0f);   // a value is its number / the scale
     Buffer l(kBlock), r(kBlock), send(kBlock);
     Reverb room(roomSize, 0.6f, 11);
@@ -319,13 +322,13 @@ engine::AudioClip Master(Score& s, std::string name, float roomSize, float roomW
                 blockPeak = std::max({blockPeak, std::fabs(l[at - b0]), std::fabs(r[at - b0])});
             }
         }
-        if (b0 >= loop || blockPeak <= 0) continue;
+        if (b0 >= loop) continue;
         peak = std::max(peak, blockPeak);
-        const float scale = 32767.0f / blockPeak;
+        const float scale = blockPeak > 0 ? 32767.0f / blockPeak : 0.0f;
         blockScale[b0 / kBlock] = scale;
         for (size_t at = std::max(b0, head); at < std::min(b1, loop); ++at) {
-            out[2 * at] = static_cast<int16_t>(std::lrint(l[at - b0] * scale));
-            out[2 * at + 1] = static_cast<int16_t>(std::lrint(r[at - b0] * scale));
+            out.push_back(static_cast<int16_t>(std::lrint(l[at - b0] * scale)));
+            out.push_back(static_cast<int16_t>(std::lrint(r[at - b0] * scale)));
         }
     }
     peak = std::max({peak, PeakOf(headLeft), PeakOf(headRight)});
