@@ -1,12 +1,15 @@
 #include "content/game.h"
+#include "content/blueprints_ui.h"
 #include "content/editing_tools.h"
 #include "content/online/online_content.h"
 #include "content/play_scene.h"
 #include "content/props.h"
+#include "content/tool_bar.h"
 #include "core/audio.h"
 #include "core/camera.h"
 #include "core/grabber.h"
 #include "core/input.h"
+#include "persistence/blueprints_report.h"
 #include "persistence/options_panel.h"
 #include "platform/app/report.h"
 #include "platform/physics/physics.h"
@@ -93,6 +96,8 @@ void RegisterGame() {
     Report::AddSection("gravity", [](ReportNode& n) { n.Set("y", Physics::gravity().y); });
     Report::AddSection("sounds", ReportSounds);
     Report::AddSection("props", ReportProps);   // the section itself is the list
+    RegisterToolPanel("Blueprints", BlueprintsUi::Build);
+    BlueprintsReport::Register();
     RegisterEditingTools();
     OnlineContent::Register();
 }

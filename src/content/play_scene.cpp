@@ -10,6 +10,7 @@
 #include "core/audio.h"
 #include "core/camera.h"
 #include "core/grabber.h"
+#include "core/kill_zone.h"
 #include "core/input.h"
 #include "core/playlist.h"
 #include "core/settings.h"
@@ -25,6 +26,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/render/texture.h"
+#include "platform/scene/application.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
@@ -37,13 +39,16 @@ using namespace engine;
 
 namespace {
 
+// The play area: the ground between two cliffs, roofed by a bank of cloud high enough that only a hard throw
+// reaches it; nothing gets out. Below the ground lies the kill depth of the world's KillZone.
 constexpr float kGroundWidth = 60;
-constexpr float kWallHeight = 40;
-// The earth is drawn well past the walls and deep under the floor, so a view panned or zoomed out still stands on
-// land instead of showing the sky under the world.
-constexpr float kEarthWidth = 240;
+constexpr float kCeiling = 32;
+constexpr float kRoofThickness = 12;
+// The earth is drawn deep under the floor, so a view panned or zoomed out still stands on land; the cliffs reach far
+// out beyond the ground's ends, so a view panned past them shows rock rather than the world's edge.
 constexpr float kEarthDepth = 16;      // the deepest ground tile there is: grass once along the top
 constexpr float kBedrockDepth = 80;    // plain darkening soil under that
+constexpr float kCliffWidth = 90;
 // The play area the backdrop covers; its land runs twice as wide and its sky follows the view sideways.
 const Bounds2 kBackdropArea{{-50, -4}, {50, 40}};
 
@@ -106,36 +111,67 @@ GameObject* Scenery(const char* name, const SpritePtr& sprite, Vector3 at, Vecto
     return go;
 }
 
+// The world's two ends: rock from deep under the earth up into the cloud roof, standing over the ground's ends.
+void BuildCliffs() {
+    const float bottom = -kEarthDepth - kBedrockDepth + kBedrockFade, top = kCeiling + kRoofThickness;
+    const Vector2 size{kCliffWidth, top - bottom};
+    for (float side : {-1.0f, 1.0f}) {
+        Vector3 at{side * (kGroundWidth / 2 + kCliffWidth / 2), (top + bottom) / 2, 0.1f};
+        GameObject* cliff = Scenery(side < 0 ? "Left Cliff" : "Right Cliff", Art::Cliff(), at, size, size);
+        // The tile's pattern runs on from the face, whichever side it stands on.
+        cliff->GetComponent<SpriteRenderer>()->flipX = side < 0;
+    }
+}
+
+// The roof: a bank of cloud over the whole width, its belly at kCeiling; it stops what a throw sends up.
+void BuildRoof() {
+    const float width = kGroundWidth + 2 * kCliffWidth;
+    GameObject* roof = GameObject::Create("Cloud Roof");
+    roof->SetLayer(Layers::Add("Environment"));
+    roof->transform().SetPosition({0, kCeiling, 0.05f});
+    auto* bank = roof->AddComponent<SpriteRenderer>();
+    bank->sprite = Art::CloudBank();
+    bank->drawMode = SpriteDrawMode::Tiled;
+    bank->SetSize({width, bank->sprite->size().y});
+    auto* stop = roof->AddComponent<BoxCollider>();
+    stop->SetSize({width, kRoofThickness});
+    stop->SetOffset({0, kRoofThickness / 2});
+}
+
 void BuildWorld() {
     // Everything that is no part of the play: the backdrop's sky and land behind it, and the soil under the ground.
     GameObject* background = GameObject::Create("Background");
     Art::BuildBackdrop(kBackdropArea, 0, &background->transform());
 
+    // The floor runs a little under the cliffs, so nothing slips between them.
     const Vector2 floor{kGroundWidth + 2, 4};
-    Scenery("Ground", HungGround(floor.y / 2), {0, -floor.y / 2, 0}, floor, {kEarthWidth, kEarthDepth});
+    // A little behind what plays on it, and behind the cliffs that stand over its ends (stainable scenery sorts as
+    // one group each, so depth orders them).
+    Scenery("Ground", HungGround(floor.y / 2), {0, -floor.y / 2, 0.2f}, floor, {floor.x, kEarthDepth});
 
     static const SpritePtr bedrock = Bedrock(SoilAtTheBottom(*Art::Ground(kEarthDepth)));
     GameObject* under = GameObject::Create("Bedrock", &background->transform());
     under->transform().SetPosition({0, -kEarthDepth + kBedrockFade, 0});
     Vector2 native = bedrock->size();
-    under->transform().SetLocalScale({kEarthWidth / native.x, kBedrockDepth / native.y, 1});
+    under->transform().SetLocalScale({floor.x / native.x, kBedrockDepth / native.y, 1});
     auto* underRenderer = under->AddComponent<SpriteRenderer>();
     underRenderer->sprite = bedrock;
     underRenderer->sortingOrder = 1;   // over the ground's foot, far below anything that plays
 
-    // The walls stand a little behind the ground, so the grass and the soil cover their feet.
-    const Vector2 wall{1, kWallHeight};
-    const float wallY = kWallHeight / 2 - 4;
-    Scenery("Left Wall", Art::StoneWall(), {-kGroundWidth / 2 - 0.5f, wallY, 0.5f}, wall, wall);
-    Scenery("Right Wall", Art::StoneWall(), {kGroundWidth / 2 + 0.5f, wallY, 0.5f}, wall, wall);
+    BuildCliffs();
+    BuildRoof();
+    GameObject::Create("Kill Zone")->AddComponent<KillZone>()->KillDepth = -30;
 }
 
 void BuildCamera() {
     GameObject* go = GameObject::Create("Main Camera");
     go->SetTag("MainCamera");
-    go->transform().SetPosition({0, 4.5f, -10});
+    // A human (about two units tall) stands a quarter of the view high on a phone, where it must be big enough to
+    // take with a finger, and a fifth of it in a desktop window; the ground runs along the lower fifth of the view.
+    const float size = PlayScene::StartingViewSize(Application::isMobilePlatform());
+    go->transform().SetPosition({0, 0.6f * size, -10});
     auto* camera = go->AddComponent<engine::Camera>();
-    camera->orthographicSize = 7;
+    camera->orthographicSize = size;
     camera->backgroundColor = Art::BackdropArt().skyTop;   // above the sky the view clears to its top
     go->AddComponent<CameraFollow>();
     go->AddComponent<Camera>();
@@ -143,13 +179,15 @@ void BuildCamera() {
 }
 
 void BuildServices(OptionsPanel* page) {
-    GameObject::Create("Input")->AddComponent<Input>();
-    GameObject::Create("Grabber")->AddComponent<Grabber>();
+    // A softer spring than the dragging's usual one: a finger's flick still throws a human hard, but a quick drag no
+    // longer jerks the light hands and arms round past their joints' stops.
+    GameObject::Create("Grabber")->AddComponent<Grabber>()->_frequency = 5;
 
     GameObject* sounds = GameObject::Create("Sounds");
     auto* audio = GameObject::Create("Audio")->AddComponent<Audio>();
     audio->_soundsMixer = &AudioMixer::effects();
     audio->_ambientMixer = &AudioMixer::ambient();
+    audio->_interfaceMixer = &AudioMixer::ui();
     audio->_group = sounds;
 
     GameObject* music = GameObject::Create("Music");
@@ -161,12 +199,15 @@ void BuildServices(OptionsPanel* page) {
     GameObject::Create("Settings")->AddComponent<Settings>()->_optionsPanel = page;
 }
 
+// The props stand on the ground either side of where the first human appears (the origin), apart from it and from
+// each other, so the scene opens at rest.
 void BuildProps() {
-    const float xs[] = {-3, 0, 3};
+    const float xs[] = {-3, 2.5f, 4.5f};
     size_t i = 0;
     for (const std::string& name : Props::Names()) {
         GameObject* original = Props::Template(name);
-        GameObject* prop = Instantiate(*original, {xs[i++], 1.2f, 0}, 0);
+        float halfHeight = original->GetComponent<SpriteRenderer>()->sprite->size().y / 2;
+        GameObject* prop = Instantiate(*original, {xs[i++], halfHeight + 0.005f, 0}, 0);
         prop->SetName(name);
     }
     // The first human, placed at start-up; blood stains the scenery and the props.
@@ -177,6 +218,9 @@ void BuildProps() {
 
 void PlayScene::Build(Scene& scene) {
     GameSounds::Generate();
+    // The pointer first: what is made earlier runs earlier in a frame, and every tool (the camera's pan included)
+    // must see a press in the frame it happens.
+    GameObject::Create("Input")->AddComponent<Input>();
     BuildWorld();
     BuildCamera();
     OptionsPanel* page = PlaySceneUi::Build();

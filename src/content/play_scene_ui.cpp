@@ -22,6 +22,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "tools/left_panel.h"
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ using namespace engine;
 namespace {
 
 const Color kPanel = Color::Hex(0x1e2630, 0.88f);
-const Color kPage = Color::Hex(0x19202a, 0.96f);
+const Color kPage = Color::Hex(0x19202a);   // opaque: nothing of the scene or a tool shows through the page
 const Color kValueColor = Color::Hex(0xffd28a);
 const Color kTrack = Color::Hex(0x0d1117);   // slider tracks and empty toggles, dark inside a light rim
 const Color kRim = Color::Hex(0x6f7f93);
@@ -163,6 +164,7 @@ struct SliderRange {
     const char* option;
     float min, max;
     bool whole;
+    bool reversed = false;   // the larger value lies to the left
 };
 
 // The page's sliders, in the order they are listed: the ones players reach for first, then the rest of the
@@ -172,7 +174,9 @@ const std::vector<SliderRange>& SliderRanges() {
         {"Gravity", -30, 10, false},
         {"SoundsVolume", -80, 20, false},
         {"AmbientVolume", -80, 20, false},
-        {"UISizeMultiplier", 0.75f, 2, false},
+        // The multiplier lays the interface out for a larger screen, so a larger one makes it smaller: the slider
+        // runs the other way, so that toward the right the interface grows, as its name "Interface size" says.
+        {"UISizeMultiplier", 0.75f, 2, false, true},
         {"StainFromPerDropChance", 0, 100, true},
         {"RandomItemUseWhenItCollidesChance", 0, 100, true},
         {"GarbageRemovingDelay", 0, 60, true},
@@ -231,6 +235,14 @@ void BuildFrameRateLabel(Transform* canvas) {
     text->color = Color::Hex(0xfff3a0);
     text->SetText("0");
     rt->gameObject().AddComponent<FramesCounter>();
+}
+
+// The options page is one of the tool bar's panels: opening it hides the tool panel shown (and the tool's outline),
+// opening a tool hides the page, and its Options button and its own Close button show or hide it alike.
+void ShowOrHidePage(GameObject* page) {
+    if (!page) return;
+    if (LeftPanel* bar = LeftPanel::Instance.get()) bar->ShowOrHideOtherPanelAndDisableOutline(page);
+    else page->SetActive(!page->activeSelf());
 }
 
 OptionsPanel* BuildOptionsPage(Transform* canvas, CanvasScaler* scaler) {
@@ -303,15 +315,14 @@ OptionsPanel* BuildOptionsPage(Transform* canvas, CanvasScaler* scaler) {
         value->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {-416, 0}, {130, 80});
         Slider* slider = MakeSlider(&row->transform(), "Slider", range.min, range.max, range.whole);
         slider->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {-40, 0}, {350, 40});
+        if (range.reversed) slider->direction = Slider::Direction::RightToLeft;
         panel->_slidersGroup.push_back({slider, range.option});
     }
 
     // The page closes from its own corner as well as from the Options button; either way closing saves.
     Button* close = MakeButton(&page->transform(), "Close", "Options/Close", 32);
     close->GetComponent<RectTransform>()->Place({1, 1}, {1, 1}, {-24, -18}, {200, 72});
-    close->onClick.AddListener([go = Ref<GameObject>(&page->gameObject())] {
-        if (go) go->SetActive(false);
-    });
+    close->onClick.AddListener([go = Ref<GameObject>(&page->gameObject())] { ShowOrHidePage(go.get()); });
 
     Button* reset = MakeButton(&page->transform(), "Reset To Defaults", "Options/ResetToDefaults", 34);
     reset->GetComponent<RectTransform>()->Place({0, 0}, {0, 0}, {24, 24}, {480, 84});
@@ -328,7 +339,7 @@ void BuildClickSound() {
     GameObject* go = GameObject::Create("Button Sounds");
     auto* source = go->AddComponent<AudioSource>();
     source->SetClip(GameSounds::Get("ui_click"));
-    source->SetOutputAudioMixerGroup(&AudioMixer::effects());
+    source->SetOutputAudioMixerGroup(&AudioMixer::ui());   // heard while the game is paused
     source->SetPriority(64);
     go->AddComponent<ButtonSoundPlayer>()->audioSource = source;
 }
@@ -349,7 +360,7 @@ OptionsPanel* PlaySceneUi::Build() {
     Button* options = MakeButton(canvas, "Options", "Tools/Options", 40);
     options->GetComponent<RectTransform>()->Place({1, 1}, {1, 1}, {-24, -24}, {300, 100});
     options->onClick.AddListener([page = Ref<OptionsPanel>(page)] {
-        if (page) page->gameObject().SetActive(!page->gameObject().activeSelf());
+        if (page) ShowOrHidePage(&page->gameObject());
     });
 
     BuildClickSound();

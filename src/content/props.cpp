@@ -35,7 +35,7 @@ GameObject* Make(const std::string& name) {
         sprite->sprite = Art::Crate(kSize);
         auto* box = root->AddComponent<BoxCollider>();
         box->SetSize(kSize);
-        box->SetDensity(1.2f);
+        box->SetDensity(12);   // a wooden crate about half a human's weight
         box->SetFriction(0.6f);
         sound->_collisionSounds = GameSounds::Family("impact_wood");
     } else if (name == "Ball") {
@@ -51,7 +51,7 @@ GameObject* Make(const std::string& name) {
         sprite->sprite = Art::Barrel(kSize);
         auto* capsule = root->AddComponent<CapsuleCollider>();
         capsule->SetSize(kSize);
-        capsule->SetDensity(2.5f);
+        capsule->SetDensity(50);   // a full steel drum, some two and a half humans: heavy enough to crush
         capsule->SetFriction(0.5f);
         sound->_collisionSounds = GameSounds::Family("impact_metal");
     }

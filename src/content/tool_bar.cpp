@@ -62,6 +62,9 @@ constexpr float kMargin = 12;
 // start below them.
 constexpr float kTopClear = 232;
 constexpr float kSpawnPanelWidth = 812;
+// The spawn panel's header (title and mode switch) above its catalogue, and the margin under the catalogue.
+constexpr float kSpawnHeader = 100, kSpawnFooter = 20;
+constexpr const char* kCatalogueContent = "Content";
 
 UiImage* Background(GameObject* go, Color color) {
     auto* image = go->AddComponent<UiImage>();
@@ -98,9 +101,9 @@ LeftPanelButton* OutlinedButton(GameObject* go, bool toggle, bool outlinedAtStar
 GameObject* BuildSpawnPanel(Transform& canvas) {
     GameObject* root = ToolBarUi::Element("SpawnPanel", &canvas);
     RectTransform* rootRect = root->GetComponent<RectTransform>();
-    rootRect->SetAnchors({0, 0}, {0, 1});
+    rootRect->SetAnchors({0, 1}, {0, 1});
     rootRect->pivot = {0, 1};
-    rootRect->sizeDelta = {kSpawnPanelWidth, -kTopClear - kMargin};   // placed beside the bar by its layout
+    rootRect->sizeDelta = {kSpawnPanelWidth, 400};   // placed beside the bar, and sized, by its layout
     auto* panel = root->AddComponent<SpawnPanel>();
 
     GameObject* previews = ToolBarUi::Element("Previews", &root->transform());
@@ -136,7 +139,7 @@ GameObject* BuildSpawnPanel(Transform& canvas) {
     view->AddComponent<RectMask>();
     Background(view, Color{0, 0, 0, 0.12f});   // catches the drags that scroll the catalogue
     auto* scroll = view->AddComponent<ScrollRect>();
-    GameObject* content = ToolBarUi::Element("Content", &view->transform());
+    GameObject* content = ToolBarUi::Element(kCatalogueContent, &view->transform());
     RectTransform* contentRect = content->GetComponent<RectTransform>();
     contentRect->SetAnchors({0, 1}, {1, 1});
     contentRect->pivot = {0.5f, 1};
@@ -174,7 +177,7 @@ GameObject* BuildSpawnPanel(Transform& canvas) {
 class ToolBarLayout : public Component {
 public:
     Ref<CanvasScaler> own, follow;
-    Ref<RectTransform> bar, spawnPanel, hint;
+    Ref<RectTransform> bar, spawnPanel, catalogue, hint;
     Ref<GridLayoutGroup> grid;
     Metrics metrics{};
 
@@ -208,16 +211,22 @@ public:
         if (RectTransform* b = bar.get()) b->Place({0, 1}, {0, 1}, {kMargin, -kTopClear}, {width, height});
         const float left = kMargin + width + kMargin;
         const float panelWidth = std::min(kSpawnPanelWidth, size.x - left - kMargin);
+        // As tall as its catalogue, so the scene below it stays free to tap; a catalogue taller than the screen
+        // allows scrolls inside the panel.
+        const float room = size.y - kTopClear - kMargin;
+        const RectTransform* content = catalogue.get();
+        const float wanted = kSpawnHeader + (content ? content->rect().height : room) + kSpawnFooter;
         if (RectTransform* p = spawnPanel.get()) {
             p->anchoredPosition = {left, -kTopClear};
-            p->sizeDelta = {panelWidth, -kTopClear - kMargin};
+            p->sizeDelta = {panelWidth, std::min(room, wanted)};
         }
         // Beside the open panel, over the scene the player is about to tap; under the panel's top on a screen
         // too narrow for both side by side.
         if (RectTransform* h = hint.get()) {
             const float hintLeft = left + panelWidth + 2 * kMargin;
-            const float hintWidth = 760;
-            if (hintLeft + hintWidth + kMargin <= size.x) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {hintWidth, 84});
+            const float hintWidth = 760, narrowestHint = 520;   // the hint's text still fits the narrowest
+            const float room = size.x - hintLeft - kMargin;
+            if (room >= narrowestHint) h->Place({0, 1}, {0, 1}, {hintLeft, -kTopClear}, {std::min(hintWidth, room), 84});
             else h->Place({0, 0}, {0, 0}, {left, kMargin}, {std::min(hintWidth, panelWidth), 84});
         }
     }
@@ -439,6 +448,8 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     layout->follow = mainScaler;
     layout->bar = barRect;
     layout->spawnPanel = spawnPanel->GetComponent<RectTransform>();
+    if (Transform* content = spawnPanel->transform().Find(std::string("Previews/Catalogue/") + kCatalogueContent))
+        layout->catalogue = content->gameObject().GetComponent<RectTransform>();
     if (auto* spawn = spawnPanel->GetComponent<SpawnPanel>())
         if (GameObject* hint = spawn->_tapToPlaceMessage.get()) layout->hint = hint->GetComponent<RectTransform>();
     layout->grid = grid;

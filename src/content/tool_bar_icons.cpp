@@ -125,6 +125,18 @@ Image RestartIcon() {
     return r.Take();
 }
 
+// A sheet of blueprint paper with a plank and a crate drawn on it.
+Image BlueprintsIcon() {
+    Raster r(kSide, kSide);
+    Shape sheet = Shape::RoundedBox({64, 64}, {44, 40}, 6);
+    Draw(r, sheet, Paint::Linear({0, 24}, Color::Hex(0x5aa0e6), {0, 104}, Color::Hex(0x2f6db3)));
+    for (float x : {40.f, 56.f, 72.f, 88.f}) r.Fill(Shape::Capsule({x, 30}, {x, 98}, 0.8f), Color::Hex(0xffffff, 0.35f));
+    for (float y : {44.f, 60.f, 76.f, 92.f}) r.Fill(Shape::Capsule({26, y}, {102, y}, 0.8f), Color::Hex(0xffffff, 0.35f));
+    r.Outline(Shape::RoundedBox({64, 54}, {30, 5}, 2), 3, Color::Hex(0xffffff));
+    r.Outline(Shape::RoundedBox({58, 78}, {12, 12}, 2), 3, Color::Hex(0xffffff));
+    return r.Take();
+}
+
 // A speech bubble with a light bulb's glow: ideas for the game.
 Image SuggestionsIcon() {
     Raster r(kSide, kSide);
@@ -176,6 +188,7 @@ SpritePtr ToolBarIcon(const std::string& name) {
                   : name == "CleanGarbage" ? CleanGarbageIcon()
                   : name == "Clean"        ? CleanIcon()
                   : name == "Restart"      ? RestartIcon()
+                  : name == "Blueprints"   ? BlueprintsIcon()
                   : name == "Suggestions"  ? SuggestionsIcon()
                   : name == "Consent"      ? ConsentIcon()
                   : name == "Website"      ? WebsiteIcon()

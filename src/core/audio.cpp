@@ -79,6 +79,7 @@ void Audio::LateUpdate() {
         _soundsMixer->SetFloat("Volume", OptionsPanel::SoundsVolume);
         _soundsMixer->SetFloat("Pitch", Time::timeScale());
     }
+    if (_interfaceMixer) _interfaceMixer->SetFloat("Volume", OptionsPanel::SoundsVolume);
 
     // Finished sounds go; a paused game stalls its effects, so they stay until they have really played out. The
     // others follow their leaders. Only a new player and one that said it may have stopped are asked: every other

@@ -32,6 +32,9 @@ public:
 
     engine::AudioMixerGroup* _ambientMixer = nullptr;   // music and ambience (scene-set)
     engine::AudioMixerGroup* _soundsMixer = nullptr;    // every sound effect (scene-set)
+    // The interface's clicks: as loud as the effects, but at their own pitch, so they are heard while the game is
+    // paused or slowed (scene-set).
+    engine::AudioMixerGroup* _interfaceMixer = nullptr;
     engine::Ref<engine::GameObject> _group;             // holds the sounds' objects (scene-set)
 
     // Plays `audioClip` at `point` (z 0). With a leader the sound keeps its offset from it as it moves. Volume

@@ -72,9 +72,35 @@ void BodyPart::FixedUpdate() {
 
     float t = HasForcedInfluence ? ForcedInfluence : Influence;
     if (IsBroken) t *= OptionsPanel::BodyPartMovementWhenJointIsBroken;
-    float target = bone->rotation() + (h->IsTurnedToLeft ? -AngleOffset : AngleOffset);
     float current = body->rotation();
-    body->MoveRotation(current + Mathf::DeltaAngle(current, target) * Mathf::Clamp01(t));
+    body->MoveRotation(current + TurnTowardPose() * Mathf::Clamp01(t));
+}
+
+float BodyPart::PoseAngle() const {
+    const Transform* bone = _reference.get();
+    const Human* h = Creature.get();
+    if (!bone || !h) return RigidBody ? RigidBody->rotation() : 0.0f;
+    return bone->rotation() + (h->IsTurnedToLeft ? -AngleOffset : AngleOffset);
+}
+
+// The turn toward the pose, the shorter way round, unless that way would bend the joint through its stop while the
+// neighbour it hangs on turns toward its own pose: a leg folded up at the knee then unfolds the way the knee bends,
+// instead of both segments pressing against the stop and the human lying there for good.
+float BodyPart::TurnTowardPose() const {
+    float current = RigidBody->rotation();
+    float turn = Mathf::DeltaAngle(current, PoseAngle());
+    const HingeJoint* joint = _hingeJoint.get();
+    if (!joint || !joint->useLimits() || IsTornOff) return turn;
+    const engine::RigidBody* neighbourBody = joint->connectedBody().get();
+    const BodyPart* neighbour = neighbourBody ? neighbourBody->GetComponent<BodyPart>() : nullptr;
+    if (!neighbour || !neighbour->RigidBody || !neighbour->CopyPoseReferenceRotation) return turn;
+    float neighbourTurn = Mathf::DeltaAngle(neighbourBody->rotation(), neighbour->PoseAngle());
+    JointLimits limits = joint->limits();
+    auto inside = [&](float a) { return a >= limits.min - 1 && a <= limits.max + 1; };
+    float angle = joint->jointAngle();
+    if (inside(angle + turn - neighbourTurn)) return turn;
+    float otherWay = turn > 0 ? turn - 360 : turn + 360;
+    return inside(angle + otherWay - neighbourTurn) ? otherWay : turn;
 }
 
 void BodyPart::Update() {

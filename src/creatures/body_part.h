@@ -91,6 +91,8 @@ protected:
     void OnJointBreak(engine::Joint& joint) override;
 
 private:
+    float PoseAngle() const;        // the angle its bone of the pose asks for
+    float TurnTowardPose() const;   // how far to turn to reach it, and which way round
     void PlaySound(const engine::AudioClip& clip, bool reverse);
     void SubscribeDisclosure(bool on);
 };

@@ -108,6 +108,23 @@ struct PendingName {
     int32_t stringId;
 };
 
+// A name read from the file, as a refusal quotes it: at most 48 bytes (cut at a whole character) and no control
+// characters, so a hostile name can neither flood the panel's status line nor break it into lines.
+std::string Quoted(std::string_view name) {
+    constexpr size_t kShown = 48;
+    std::string out;
+    for (char c : name.substr(0, kShown)) out += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? '?' : c;
+    if (name.size() > kShown) {
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80) out.pop_back();
+        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0) out.pop_back();
+        out += "\u2026";
+    }
+    std::string quoted(1, '"');
+    quoted += engine::utf8::Sanitize(out);
+    quoted += '"';
+    return quoted;
+}
+
 std::optional<ClassKind> KindOf(std::string_view className) {
     for (size_t i = 0; i < kClasses.size(); ++i)
         if (kClasses[i].name == className) return static_cast<ClassKind>(i);
@@ -204,7 +221,7 @@ private:
         const std::string name = _in.Text("a class name");
         const int32_t count = _in.I32("a class record");
         if (count < 0 || count > kMaxMembers)
-            throw Refusal{fmt::format("class \"{}\" declares {} members", name, count)};
+            throw Refusal{fmt::format("class {} declares {} members", Quoted(name), count)};
         std::array<std::string, kMaxMembers> names;
         for (int32_t i = 0; i < count; ++i) names[i] = _in.Text("a member name");
         std::array<uint8_t, kMaxMembers> types{};
@@ -215,7 +232,7 @@ private:
         KnownLibrary(_in.I32("a class record"));
 
         const std::optional<ClassKind> kind = KindOf(name);
-        if (!kind) throw Refusal{fmt::format("unknown class \"{}\"", name)};
+        if (!kind) throw Refusal{fmt::format("unknown class {}", Quoted(name))};
         if (*kind != expected)
             throw Refusal{fmt::format("a {} stands where a {} belongs", ShortName(*kind), ShortName(expected))};
         ClassLayout layout{*kind, static_cast<uint8_t>(count), {}};
@@ -256,8 +273,9 @@ private:
             int found = -1;
             for (int j = 0; j < spec.memberCount; ++j)
                 if (spec.members[j].name == names[i]) found = j;
-            if (found < 0) throw Refusal{fmt::format("class \"{}\" has an unknown member \"{}\"", spec.name, names[i])};
-            if (seen[found]) throw Refusal{fmt::format("class \"{}\" names \"{}\" twice", spec.name, names[i])};
+            if (found < 0)
+                throw Refusal{fmt::format("class \"{}\" has an unknown member {}", spec.name, Quoted(names[i]))};
+            if (seen[found]) throw Refusal{fmt::format("class \"{}\" names {} twice", spec.name, Quoted(names[i]))};
             seen[found] = true;
             const MemberSpec& m = spec.members[found];
             const bool same = types[i] == m.type && (m.type != kPrimitive || primitives[i] == m.primitive) &&
@@ -368,7 +386,7 @@ private:
         KnownLibrary(_in.I32("an array record"));
         const std::optional<ClassKind> kind = KindOf(className);
         if (!kind || *kind == ClassKind::Blueprint || *kind == ClassKind::Vector)
-            throw Refusal{fmt::format("array {} holds \"{}\", which is no blueprint record", id, className)};
+            throw Refusal{fmt::format("array {} holds {}, which is no blueprint record", id, Quoted(className))};
         CheckLength(id, length);
 
         ArrayData& data = _arrays.emplace(id, ArrayData{*kind, {}, {}, {}}).first->second;

@@ -272,6 +272,9 @@ void OptionsPanel::ScrollToBottom() {
 std::string OptionsPanel::ValueLabel(const std::string& name, float value, bool wholeNumbers) {
     // Volumes run from -80 dB (silent) to 20 dB; the page shows them as 0.00 .. 1.00, with the default at 0.80.
     if (name.find("Volume") != std::string::npos) return fmt::format("{:.2f}", (value + 80) / 100);
+    // The multiplier lays the interface out for a larger screen, so the page shows the size it gives instead:
+    // 100 % at the default, growing toward the right as the slider does.
+    if (name == "UISizeMultiplier" && value > 0) return fmt::format("{:.0f}%", 100 / value);
     if (wholeNumbers) return fmt::format("{:.0f}", value);
     return fmt::format("{:.2f}", value);
 }

@@ -8,6 +8,7 @@
 #include "platform/app/app.h"
 #include "support/play_run.h"
 #include "tools/spawn_panel.h"
+#include "content/play_scene.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <unistd.h>
@@ -70,7 +71,9 @@ public:
     }
     void Shot(int frame, const std::string& path) { _events.push_back({{"frame", frame}, {"screenshot", path}}); }
     // How many pixels a world unit covers at the scene's starting zoom.
-    float PixelsPerUnit() const { return static_cast<float>(_screen.height) / 14.0f; }
+    float PixelsPerUnit() const {
+        return static_cast<float>(_screen.height) / (2 * Korvane::PlayScene::StartingViewSize(_screen.mobile));
+    }
     const Json& events() const { return _events; }
     const Screen& screen() const { return _screen; }
 
@@ -89,7 +92,7 @@ private:
     Json _events = Json::array();
 };
 
-// Two stacks of `high` crates at x = 5 and x = 10.5 and a bridge of three planks across their tops: one from each
+// Two stacks of `high` crates at x = 5.6 and x = 8.6 and a bridge of three planks across their tops: one from each
 // stack reaching in, and one joining them. The grab tool is switched off first, so a press on a crate draws a plank
 // instead of dragging it. Returns the frame after the last plank and the height the bridge was drawn at.
 int BuildBridge(Script& s, int high, float& bridgeY) {
@@ -97,15 +100,15 @@ int BuildBridge(Script& s, int high, float& bridgeY) {
     s.Click(8, "SpawnMode");
     s.Click(11, "Crate");
     int f = 15;
-    for (float x : {5.0f, 10.5f})
+    for (float x : {5.6f, 8.6f})
         for (int i = 0; i < high; ++i, f += 10) s.Tap(f, x, 0.5f + static_cast<float>(i));
     bridgeY = static_cast<float>(high) * 0.96f - 0.09f;   // inside the top crates
     f += 5;
     s.Click(f - 2, "Grab");
     s.Click(f, "Build");
-    s.Drag(f + 5, 4.7f, bridgeY, 7.2f, bridgeY);
-    s.Drag(f + 20, 10.8f, bridgeY, 8.3f, bridgeY);
-    s.Drag(f + 35, 6.9f, bridgeY, 8.6f, bridgeY);
+    s.Drag(f + 5, 5.3f, bridgeY, 7.0f, bridgeY);
+    s.Drag(f + 20, 8.9f, bridgeY, 7.6f, bridgeY);
+    s.Drag(f + 35, 6.8f, bridgeY, 7.9f, bridgeY);
     return f + 45;
 }
 
@@ -160,7 +163,7 @@ TEST_F(ConstructionPlay, ABridgeOfThreePlanksAcrossTwoStacksHoldsAHumanDroppedOn
         Shot(s, f, "built");
         s.Click(f + 10, "Spawn");
         s.Click(f + 15, "Human");
-        s.Tap(f + 20, 7.75f, bridgeY + 2.5f);
+        s.Tap(f + 20, 7.35f, bridgeY + 1.6f);
         Json report = Play(s, f + 180);
 
         const Json& c = report.at("constructions");
@@ -177,7 +180,7 @@ TEST_F(ConstructionPlay, ABridgeOfThreePlanksAcrossTwoStacksHoldsAHumanDroppedOn
         const Json& dropped = Humans(report)[1];
         EXPECT_TRUE(dropped.at("alive").get<bool>());
         EXPECT_GT(dropped.at("hips")[1].get<float>(), bridgeY + 0.3f) << "it landed on the bridge, not through it";
-        EXPECT_NEAR(dropped.at("hips")[0].get<float>(), 7.75f, 1.5f);
+        EXPECT_NEAR(dropped.at("hips")[0].get<float>(), 7.35f, 1.5f);
     }
 }
 
@@ -187,14 +190,14 @@ TEST_F(ConstructionPlay, AHumanTiedByTheHandToTheBridgeHangsAndSwings) {
         SCOPED_TRACE(screen.name);
         Script s(screen);
         float bridgeY = 0;
-        int f = BuildBridge(s, 6, bridgeY);
+        int f = BuildBridge(s, 5, bridgeY);   // its top below the corner buttons on a phone
         // Paused, a human is placed under the bridge and its hand tied to the bridge's first plank; then it drops.
         s.Click(f + 5, "Pause");
         s.Click(f + 8, "Spawn");
         s.Click(f + 11, "Human");
-        s.Tap(f + 14, 8.6f, 2.4f);
+        s.Tap(f + 14, 7.3f, 2.4f);
         s.Click(f + 20, "Rope");
-        s.Drag(f + 23, 7.6f, bridgeY, 8.6f, 3.49f);
+        s.Drag(f + 23, 6.6f, bridgeY, 7.3f, 3.49f);
         s.Click(f + 35, "Rope");
         s.Click(f + 38, "Unpause");
         Shot(s, f + 75, "swinging");
@@ -212,7 +215,7 @@ TEST_F(ConstructionPlay, AHumanTiedByTheHandToTheBridgeHangsAndSwings) {
         // Hanging from its hand: its head below the bridge, its feet off the ground, to one side of the knot.
         EXPECT_LT(hanging.at("head")[1].get<float>(), bridgeY);
         EXPECT_GT(hanging.at("hips")[1].get<float>(), 1.2f) << "off the ground";
-        EXPECT_LT(hanging.at("head")[0].get<float>(), 8.4f) << "it swung toward the knot at x 7.6";
+        EXPECT_LT(hanging.at("head")[0].get<float>(), 7.1f) << "it swung toward the knot at x 6.6";
     }
 }
 
@@ -240,11 +243,11 @@ TEST_F(ConstructionPlay, GlueHoldsACrateOnTheWallAndAPadLiesFlatWhereItLanded) {
         s.Click(f + 8, "Crate");
         s.Tap(f + 11, 29.2f, 4.4f);  // dropped onto the glue
         s.Click(f + 34, "StickyPad");
-        s.Tap(f + 37, 26.5f, 1.2f);
+        s.Tap(f + 37, 27.6f, 1.2f);   // right of the open spawn panel, whatever the tool bar's width
         s.Click(f + 42, "HangingLamp");
-        s.Tap(f + 45, 25.5f, 9);     // both hang in the sky, clear of the open spawn panel on a phone
+        s.Tap(f + 45, 25.5f, 6.2f);  // both hang in the sky, clear of the open spawn panel on a phone
         s.Click(f + 50, "HangingSign");
-        s.Tap(f + 53, 27.8f, 8);
+        s.Tap(f + 53, 27.8f, 5.8f);
         s.Click(f + 58, "Spawn");
         Json report = Play(s, f + 150);
 
@@ -276,12 +279,12 @@ TEST_F(ConstructionPlay, ARopeBetweenTwoCratesSagsWhenTheyAreBroughtTogether) {
         s.Click(8, "Spawn");
         s.Click(11, "SpawnMode");
         s.Click(14, "Crate");
-        s.Tap(17, 6, 3);
-        s.Tap(22, 10, 3);
+        s.Tap(17, 5, 3);
+        s.Tap(22, 9, 3);
         s.Click(27, "Rope");
-        s.Drag(30, 6, 3.4f, 10, 3.4f);
+        s.Drag(30, 5, 3.4f, 9, 3.4f);
         s.Click(42, "Rope");
-        s.Drag(45, 10, 3, 7.6f, 3, 10);
+        s.Drag(45, 9, 3, 6.6f, 3, 10);
         s.Click(60, "Unpause");
         Json report = Play(s, 160);
 

@@ -87,6 +87,20 @@ TEST(Scenery, StoneAndLandLayersRepeatSideways) {
     Image stone = Pixels(Art::StoneWall());
     for (int y = 0; y < stone.height; y += 3) ASSERT_EQ(stone.at(5, y)[3], 255);
     ExpectSeamless(stone, "stone", 0.99);   // a joint between blocks falls on the seam
+    // The cliffs' rock repeats both ways (up the face as well), solid; the cloud roof repeats sideways, solid along
+    // its belly and thinning into the sky at its top.
+    Image cliff = Pixels(Art::Cliff());
+    for (int y = 0; y < cliff.height; y += 5) ASSERT_EQ(cliff.at(7, y)[3], 255);
+    ExpectSeamless(cliff, "cliff", 0.99);
+    Image upright(cliff.height, cliff.width);
+    for (int y = 0; y < cliff.height; ++y)
+        for (int x = 0; x < cliff.width; ++x) std::copy(cliff.at(x, y), cliff.at(x, y) + 4, upright.at(y, x));
+    ExpectSeamless(upright, "cliff, up its face", 0.99);
+    Image roof = Pixels(Art::CloudBank());
+    ExpectSeamless(roof, "cloud roof");
+    float pivotRow = (1 - Art::CloudBank()->pivot().y) * static_cast<float>(roof.height);
+    EXPECT_EQ(roof.at(roof.width / 2, static_cast<int>(pivotRow) - 2)[3], 255) << "cloud just over its belly line";
+    EXPECT_EQ(roof.at(roof.width / 2, 0)[3], 0) << "and none at its top";
     const Art::Backdrop& art = Art::BackdropArt();
     for (auto [what, sprite] : {std::pair{"mountains", art.mountains}, {"hills", art.hills}}) {
         ASSERT_NE(sprite, nullptr) << what;

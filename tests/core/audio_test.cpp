@@ -32,11 +32,13 @@ struct AudioScene : SceneFixture {
         audio = go->AddComponent<Audio>();
         audio->_soundsMixer = &AudioMixer::effects();
         audio->_ambientMixer = &AudioMixer::ambient();
+        audio->_interfaceMixer = &AudioMixer::ui();
         audio->_group = group;
     }
     ~AudioScene() {
         AudioMixer::effects().Reset();
         AudioMixer::ambient().Reset();
+        AudioMixer::ui().Reset();
     }
     Audio* audio = nullptr;
     GameObject* group = nullptr;
@@ -151,6 +153,17 @@ TEST(Audio, MixerLevelsFollowTheOptionsAndTheTimeScale) {
     s.Frames();
     ASSERT_TRUE(AudioMixer::effects().GetFloat("Volume", effectsVolume));
     EXPECT_FLOAT_EQ(effectsVolume, -20) << "the ambient option leaves the effects alone";
+
+    // Paused: the effects stall, the interface's clicks play on at their own pitch, as loud as the effects.
+    Time::SetTimeScale(0);
+    s.Frames();
+    float interfaceVolume = 0, interfacePitch = 0;
+    ASSERT_TRUE(AudioMixer::effects().GetFloat("Pitch", effectsPitch));
+    ASSERT_TRUE(AudioMixer::ui().GetFloat("Volume", interfaceVolume));
+    ASSERT_TRUE(AudioMixer::ui().GetFloat("Pitch", interfacePitch));
+    EXPECT_FLOAT_EQ(effectsPitch, 0);
+    EXPECT_FLOAT_EQ(interfacePitch, 1);
+    EXPECT_FLOAT_EQ(interfaceVolume, -20);
 }
 
 TEST(Audio, RandomPickChoosesAmongTheClipsAndIgnoresAnEmptyList) {

@@ -2,7 +2,10 @@
 #include "core/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
+#include "platform/input/input_feed.h"
+#include "platform/input/raw_input.h"
 #include "support/scene_fixture.h"
+#include "support/ui_scene.h"
 #include <gtest/gtest.h>
 
 using namespace engine;
@@ -157,4 +160,45 @@ TEST(Input, ClosestColliderFindsNothingOutOfReachAndLeavesNoSeeker) {
     s.Frames();
     EXPECT_EQ(s.scene().Find("Seeker"), nullptr);
     for (GameObject* go : s.scene().AllObjects()) EXPECT_NE(go->name(), "Seeker");
+}
+
+// Over the interface the pointer reaches nothing in the scene: the query finds no body, even one right under the
+// point. On a phone the flag, like the others, keeps its value through the frames without a touch.
+TEST(Input, OverTheInterfaceTheQueryFindsNothingAndAPhoneKeepsTheFlagUntilTheNextTouch) {
+    for (bool phone : {false, true}) {
+        Korvane::testing::UiScene s(phone);
+        s.AddMainCamera();
+        GameObject::Create("Input")->AddComponent<Input>();
+        s.ButtonAt("Panel", {100, 100});
+        GameObject* body = s.AddBox("Body", {0, 0}, {1, 1});
+        const char* where = phone ? "phone" : "desktop";
+        auto press = [&](Vector2 screen) {
+            if (phone) InputFeed::ScriptedFingerDown(0, screen);
+            else {
+                InputFeed::MouseMove(screen);
+                InputFeed::MouseButton(kMouseLeft, true);
+            }
+            s.Frames();
+        };
+        auto lift = [&] {
+            if (phone) InputFeed::ScriptedFingerUp(0);
+            else InputFeed::MouseButton(kMouseLeft, false);
+            s.Frames();
+        };
+        press({250, 150});
+        ASSERT_TRUE(Input::IsInputOverUI()) << where;
+        EXPECT_EQ(Input::GetClosestCollider({0, 0}, 0.25f), nullptr) << where << ": the body under the point is out of reach";
+        lift();
+        s.Frames(3);
+        if (phone) {
+            EXPECT_TRUE(Input::IsInputOverUI()) << "frames without a touch keep the last touch's answer";
+            EXPECT_EQ(Input::GetClosestCollider({0, 0}, 0.25f), nullptr);
+        }
+        press({1500, 800});
+        EXPECT_FALSE(Input::IsInputOverUI()) << where << ": a press on the scene";
+        Collider* found = Input::GetClosestCollider({0, 0}, 0.25f);
+        ASSERT_NE(found, nullptr) << where;
+        EXPECT_EQ(&found->gameObject(), body);
+        lift();
+    }
 }

@@ -158,12 +158,20 @@ TEST(BodyPart, WoundOnABloodlessPartCountsButDoesNotBleed) {
     EXPECT_FALSE(h->IsDead);
 }
 
-TEST(BodyPart, WoundOnAVitalPartKills) {
-    HumanScene s;
-    Human* h = s.Spawn();
-    s.Frames();
-    Part(h, "Head")->AddOpenWound(&Part(h, "Head")->gameObject(), {0, 1.8f});
-    EXPECT_TRUE(h->IsDead);
+// Only the head is vital: a wound or a lost limb elsewhere leaves the human alive to bleed.
+TEST(BodyPart, OnlyAWoundOrTearOnTheHeadKillsAtOnce) {
+    struct Case { const char* part; bool tear; bool kills; };
+    for (auto [part, tear, kills] : {Case{"Head", false, true}, {"Head", true, true}, {"Chest", false, false},
+                                     {"Chest", true, false}, {"Hips", false, false}, {"ThighBack", true, false},
+                                     {"UpperArmBack", true, false}}) {
+        HumanScene s;
+        Human* h = s.Spawn();
+        s.Frames();
+        BodyPart* p = Part(h, part);
+        if (tear) p->TearOff();
+        else p->AddOpenWound(&p->gameObject(), Vector2(p->transform().position()));
+        EXPECT_EQ(h->IsDead, kills) << (tear ? "tearing off the " : "wounding the ") << part;
+    }
 }
 
 TEST(BodyPart, TearingOffAnUpperArmTakesItsForearmAndHandAndBothSidesBleed) {
@@ -196,7 +204,7 @@ TEST(BodyPart, TearingOffAnUpperArmTakesItsForearmAndHandAndBothSidesBleed) {
     ASSERT_NE(other, nullptr);
     EXPECT_NEAR(Vector2::Distance(Vector2(own->transform().position()), anchor), 0, 1e-3f);
     EXPECT_NEAR(Vector2::Distance(Vector2(other->transform().position()), anchor), 0, 1e-3f);
-    EXPECT_TRUE(h->IsDead) << "the shoulder's wound is on the chest, which is vital";
+    EXPECT_FALSE(h->IsDead) << "only the head is vital: a human lives on without an arm, bleeding from both sides";
     EXPECT_TRUE(Korvane::testing::Lists(chest->_connectedBodyParts, Part(h, "Head")));
     EXPECT_FALSE(Korvane::testing::Lists(chest->_connectedBodyParts, upper)) << "the body no longer bleeds for the arm";
     EXPECT_TRUE(Korvane::testing::Lists(upper->_connectedBodyParts, chest)) << "the torn piece keeps the set it had";
@@ -258,6 +266,67 @@ TEST(BodyPart, HealingKeepsWidenedLimitsAndFlippingTwiceRestoresThem) {
     torn->TearOff();
     torn->Break();
     EXPECT_FALSE(torn->IsBroken) << "a torn-off part cannot break";
+}
+
+// On the ground a part regains strength toward the human's pose influence, less the more blood it has lost; held up
+// by another human it hangs limp while a foot is off the ground, and stands on when both feet are down.
+TEST(BodyPart, InfluenceRegainedFollowsTheBloodLeftAndHeldUpByAnotherItHangsLimp) {
+    struct Case { const char* what; float bloodShare; bool heldByAnother; bool backFootOff; float influence; };
+    for (auto [what, share, held, footOff, expected] :
+         {Case{"whole", 1, false, false, 0.5f}, {"half its blood", 0.5f, false, false, 0.25f},
+          {"a fifth of its blood", 0.2f, false, false, 0.1f}, {"held, both feet down", 1, true, false, 0.5f},
+          {"held, a foot off the ground", 1, true, true, 0.05f}, {"a foot off, not held", 1, false, true, 0.5f}}) {
+        HumanScene s;
+        Human* h = s.Spawn({0, 0});
+        s.Frames();
+        for (const auto& p : h->ConnectedBodyParts) p->_blood = p->_initialAmountOfBlood * share;
+        Human* holder = nullptr;
+        if (held) {
+            holder = s.Spawn({4, 0});
+            h->CreaturesGrabbedBy.emplace_back(holder);
+        }
+        if (footOff) Part(h, "FootBack")->GetComponent<Collider>()->SetEnabled(false);
+        s.Seconds(1.5);
+        for (const auto& p : h->ConnectedBodyParts)
+            EXPECT_NEAR(p->Influence, expected, 0.02f) << what << ": " << p->gameObject().name();
+    }
+}
+
+// A broken bone follows the pose only by the broken-joint share of the part's strength.
+TEST(BodyPart, ABrokenPartFollowsItsPoseByTheBrokenJointShare) {
+    struct Case { bool broken; float share; bool returns; };
+    for (auto [broken, share, returns] : {Case{false, 0, true}, {true, 0, false}, {true, 1, true}}) {
+        HumanScene s(false);
+        Physics::SetGravity({0, 0});
+        OptionsPanel::BodyPartMovementWhenJointIsBroken = share;
+        Human* h = s.Spawn({0, 0});
+        s.Frames(5);
+        BodyPart* arm = Part(h, "UpperArmFront");
+        if (broken) arm->Break();
+        float pose = arm->RigidBody->rotation();
+        arm->RigidBody->SetRotation(pose + 60);   // knocked away from its pose
+        s.Frames(10);
+        float off = std::fabs(Mathf::DeltaAngle(arm->RigidBody->rotation(), pose));
+        EXPECT_EQ(off < 10, returns) << (broken ? "broken" : "whole") << ", share " << share << ": " << off
+                                     << " degrees off its pose";
+    }
+}
+
+// A wound's stream runs while the body has blood to lose and stops once it has run dry.
+TEST(BodyPart, AWoundStopsBleedingWhenTheBloodRunsOut) {
+    HumanScene s;
+    Human* h = s.Spawn({0, 0});
+    s.Frames();
+    BodyPart* thigh = Part(h, "ThighBack");
+    thigh->AddOpenWound(&thigh->gameObject(), Vector2(thigh->transform().position()));
+    Blood* wound = thigh->GetComponentInChildren<Blood>();
+    ASSERT_NE(wound, nullptr);
+    ParticleEmitter* stream = wound->GetComponent<ParticleEmitter>();
+    s.Frames(10);
+    EXPECT_TRUE(stream->isEmitting()) << "bleeding";
+    for (const auto& p : h->ConnectedBodyParts) p->_blood = 0.01f;   // all but dry
+    s.Frames(10);
+    EXPECT_FALSE(stream->isEmitting()) << "the body ran dry, and the stream stopped";
 }
 
 // Closing a segment's wounds stops its own bleeding spots; a segment hanging below it bleeds on.

@@ -1,5 +1,5 @@
 // The human: blood shared out by drawing size, the random size, the pose turned upright on ground that is not too
-// steep, the shorter ground ray without hips, the two timed effects, stepping through poses, death and flipping.
+// steep, the shorter ground ray without hips and the longer one of a bigger human, the two timed effects, stepping through poses, death and flipping.
 #include "creatures/human_scene.h"
 #include "platform/render/sprite_renderer.h"
 #include <algorithm>
@@ -79,14 +79,20 @@ TEST(Human, PoseStandsUprightOnGentleGroundButNotOnSteepGround) {
     }
 }
 
-TEST(Human, GroundRayIsHalfAsLongWithoutHips) {
-    struct Case { bool tearHips; float below; bool reaches; };
-    for (auto [tearHips, below, reaches] : {Case{false, 1.3f, true}, {true, 1.3f, false}, {true, 0.6f, true}}) {
+// The ground ray is as long as the template says for a human of the template's size, grows with the square of a
+// larger size (so a giant still finds the ground under its taller torso), and is half as long without hips.
+TEST(Human, GroundRayIsHalfAsLongWithoutHipsAndGrowsWithTheHumansSize) {
+    struct Case { bool tearHips; float scale; float below; bool reaches; };
+    for (auto [tearHips, scale, below, reaches] : {Case{false, 0, 1.3f, true}, {true, 0, 1.3f, false},
+                                                   {true, 0, 0.6f, true}, {false, 2, 3.5f, true},
+                                                   {false, 0, 3.5f, false}}) {
         HumanScene s(false);
         Physics::SetGravity({0, 0});
         Human* h = s.Spawn({0, 0});
         h->_rotationTowardsPoseCurve = AnimationCurve::Constant(1);
         h->_stabilizerRayDistance = h->OriginalRayDistance = 1.5f;
+        // Twice the template's size in the plane: the squared scale (2, 2, 1) is three times the template's.
+        if (scale > 0) h->transform().SetLocalScale({scale, scale, 1});
         s.Frames();
         if (tearHips) Part(h, "Hips")->TearOff();
         for (BodyPart* p : Scene::Active()->FindObjectsOfType<BodyPart>()) {
@@ -105,7 +111,8 @@ TEST(Human, GroundRayIsHalfAsLongWithoutHips) {
         h->_poseProgressDecreaseMultiplier = 0;
         s.Frames(2);
         EXPECT_LT(Off(PoseAngle(h), reaches ? 20.0f : 8.0f), 0.5f)
-            << (tearHips ? "without hips" : "with hips") << ", floor " << below << " below: pose at " << PoseAngle(h);
+            << (tearHips ? "without hips" : "with hips") << (scale > 0 ? ", twice the size" : "") << ", floor " << below
+            << " below: pose at " << PoseAngle(h);
     }
 }
 
@@ -226,4 +233,31 @@ TEST(Human, WithoutATorsoThePoseSkeletonSwitchesOffButTheHumanLives) {
     EXPECT_FALSE(h->IsTurnedToLeft) << "no torso, no flip";
     s.Frames();
     EXPECT_FALSE(h->_pose->activeSelf());
+}
+
+// A finger on its body marks the human held (it hangs limp); a finger on one of its hands, or on a piece torn off it,
+// does not.
+TEST(Human, HeldByTheBodyItIsMarkedButNotByAHandOrATornOffPiece) {
+    struct Case { const char* part; bool torn; bool marked; };
+    for (auto [part, torn, marked] : {Case{"Head", false, true}, {"HandFront", false, false}, {"ForearmBack", true, false}}) {
+        HumanScene s;
+        Human* h = s.Spawn({0, 0});
+        s.Frames();
+        BodyPart* p = Part(h, part);
+        if (torn) p->TearOff();
+        if (torn || p->GetComponent<Hand>()) {
+            // Held out clear of the rest of the figure, where a press finds this segment and no other.
+            p->RigidBody->SetBodyType(BodyType::Kinematic);
+            p->transform().SetPosition(p->transform().position() + Vector3(0.6f, 0.3f, 0));
+            s.Frames();
+        }
+        s.MouseDown(Vector2(p->transform().position()));
+        s.Frames();
+        ASSERT_NE(Grabber::GrabbedObject(), nullptr) << part;
+        ASSERT_EQ(Grabber::GrabbedObject(), &p->gameObject()) << part << ": the finger took " << Grabber::GrabbedObject()->name();
+        EXPECT_EQ(h->IsGrabbedByTool, marked) << part << (torn ? ", torn off" : "");
+        s.MouseUp();
+        s.Frames();
+        EXPECT_FALSE(h->IsGrabbedByTool) << part << ": let go";
+    }
 }

@@ -65,6 +65,42 @@ TEST(RotateToSurface, DeadHumansSensorsReportNothing) {
         EXPECT_FALSE(sensor->IsTouchingSomething);
 }
 
+// The sensor tells whether the last contact that began or ended was with another human: leaving one of two humans
+// clears it though the other is still touched; a contact with anything else leaves it alone.
+TEST(RotateToSurface, LeavingAHumanClearsTouchingAnotherHumanEvenWhileAnotherStillTouches) {
+    HumanScene s(false);
+    Physics::SetGravity({0, 0});
+    Human* h = s.Spawn({0, 3});
+    s.Frames();
+    for (const auto& p : h->ConnectedBodyParts) p->CopyPoseReferenceRotation = false;
+    BodyPart* foot = Part(h, "FootFront");
+    RotateToSurface* sensor = foot->GetComponent<RotateToSurface>();
+    Vector2 at = Vector2(foot->transform().position());
+    auto creature = [&](const char* name, Vector2 offset) {
+        GameObject* go = s.AddBox(name, at + offset, {0.2f, 0.2f}, BodyType::Kinematic);
+        go->SetTag("Creature");
+        return go;
+    };
+    GameObject* one = creature("Someone", {0.1f, -0.08f});
+    s.Frames(2);
+    ASSERT_TRUE(sensor->IsTouchingOtherHuman) << "touching someone";
+    GameObject* other = creature("Someone Else", {-0.1f, -0.08f});
+    s.Frames(2);
+    one->transform().SetPosition({10, 10, 0});
+    s.Frames(2);
+    EXPECT_TRUE(sensor->IsTouchingSomething) << "the other one still touches";
+    EXPECT_FALSE(sensor->IsTouchingOtherHuman) << "but the last change was leaving a human";
+    creature("A Third", {0, -0.1f});
+    s.Frames(2);
+    ASSERT_TRUE(sensor->IsTouchingOtherHuman);
+    GameObject* box = s.AddBox("Box", at + Vector2(0, 0.1f), {0.2f, 0.1f}, BodyType::Kinematic);
+    s.Frames(2);
+    box->transform().SetPosition({-10, 10, 0});
+    s.Frames(2);
+    EXPECT_TRUE(sensor->IsTouchingOtherHuman) << "a box coming and going changes nothing";
+    (void)other;
+}
+
 // ---- the hands' clutch ----
 
 namespace {

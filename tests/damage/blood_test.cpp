@@ -59,6 +59,25 @@ TEST(Blood, DropsStainOnlyObjectsThatCarryASplatterThemselves) {
     }
 }
 
+TEST(Blood, DropsBornInsideTheGroundLandOnItAndNeverFallThrough) {
+    for (float depth : {0.0f, 0.01f, 0.05f}) {
+        SceneFixture s;
+        OptionsPanel::StainFromPerDropChance = 100;
+        GameObject* floor = s.AddBox("Floor", {0, -0.5f}, {10, 1}, BodyType::Static);   // its top at y = 0
+        floor->AddComponent<Splatter>();
+        // A spray where something struck the ground: at its surface or a little way into it.
+        GameObject* spray = Instantiate(*BloodTemplates::PopBlood(), {0, -depth, 0}, 0);
+        ParticleEmitter* drops = spray->GetComponent<ParticleEmitter>();
+        float lowest = 0;
+        for (int i = 0; i < 90; ++i) {
+            s.Frames();
+            for (const Particle& p : drops->particles()) lowest = std::min(lowest, p.position.y);
+        }
+        EXPECT_GT(StainsOn(*floor), 3) << "drops born " << depth << " deep stain the ground";
+        EXPECT_GT(lowest, -depth - 0.1f) << "and none falls through it, born " << depth << " deep";
+    }
+}
+
 TEST(Blood, StopsWhenItsBodyPartRunsDry) {
     SceneFixture s;
     GameObject* emitter = Instantiate(*BloodTemplates::BleedingEmitter(), {0, 1, 0}, 0);

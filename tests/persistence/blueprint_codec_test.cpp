@@ -267,3 +267,14 @@ TEST(BlueprintCodec, RefusesFilesLargerThanTheLimit) {
     std::vector<uint8_t> big(BlueprintCodec::kMaxFileBytes + 1, 0);
     EXPECT_NE(Refused(big).find("at most"), std::string::npos);
 }
+
+// A name from the file that a refusal quotes is cut short and loses its control characters: the reason is shown on
+// the panel's status line.
+TEST(BlueprintCodec, RefusalsQuoteNamesFromTheFileShortAndOnOneLine) {
+    NrbfBuilder b;
+    b.Header().Library().Class(1, "Evil\nClass" + std::string(3000, 'x'), {});
+    const std::string error = Refused(b.bytes);
+    EXPECT_LT(error.size(), 100u) << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_NE(error.find("unknown class \"Evil?Class"), std::string::npos) << error;
+}

@@ -351,7 +351,9 @@ TEST(Options, ValueLabelsFollowTheSlidersEveryFrame) {
     struct Case { const char* option; float value; bool whole; const char* label; };
     for (Case c : {Case{"SoundsVolume", -80, false, "0.00"}, {"SoundsVolume", 0, false, "0.80"},
                    {"AmbientVolume", 20, false, "1.00"}, {"GrenadeForce", 4000.4f, true, "4000"},
-                   {"Gravity", -9.814f, false, "-9.81"}, {"Gravity", 2, false, "2.00"}}) {
+                   {"Gravity", -9.814f, false, "-9.81"}, {"Gravity", 2, false, "2.00"},
+                   {"UISizeMultiplier", 1, false, "100%"}, {"UISizeMultiplier", 0.75f, false, "133%"},
+                   {"UISizeMultiplier", 2, false, "50%"}}) {
         EXPECT_EQ(OptionsPanel::ValueLabel(c.option, c.value, c.whole), c.label) << c.option << " " << c.value;
     }
 

@@ -131,14 +131,14 @@ TEST_F(CorePlay, PausedTheDraggedPropFollowsThePointerBodily) {
     // Paused once everything has settled; the barrel is pressed off-centre and keeps that offset from the pointer.
     Json script = {Click(60, "Pause")};
     Json before = Play(script, 69);
-    Drag(script, 70, 3.2f, 0.7f, 6, 4, 80);
+    Drag(script, 70, 4.7f, 0.7f, 6, 4, 80);
     Json held = Play(script, 90);
 
     EXPECT_EQ(held.at("timeScale"), 0);
     EXPECT_EQ(held.at("grabber").at("GrabbedObject"), "Barrel");
     const Json& barrel0 = PropNamed(before, "Barrel");
     const Json& barrel = PropNamed(held, "Barrel");
-    float offsetX = 3.2f - X(barrel0), offsetY = 0.7f - Y(barrel0);
+    float offsetX = 4.7f - X(barrel0), offsetY = 0.7f - Y(barrel0);
     EXPECT_NEAR(X(barrel), 6 - offsetX, 0.02f);
     EXPECT_NEAR(Y(barrel), 4 - offsetY, 0.02f);
     // Nothing else moves while paused.
@@ -164,18 +164,18 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
         script.push_back({{"frame", frame}, {"touch", phase}, {"finger", finger}, {"x", x}, {"y", y}});
     };
     touch(60, "began", 0, -3, 0.48f);
-    touch(60, "began", 1, 3, 0.5f);
+    touch(60, "began", 1, 4.5f, 0.5f);
     for (int f = 61; f <= 90; ++f) {
         float t = static_cast<float>(f - 60) / 30;
         touch(f, "moved", 0, -3, 0.48f + 3 * t);
-        touch(f, "moved", 1, 3 + 2 * t, 0.5f + 4 * t);
+        touch(f, "moved", 1, 4.5f + 2 * t, 0.5f + 4 * t);
     }
     Json held = Play(script, 110, "data", true);
     EXPECT_TRUE(held.at("grabber").at("HasGrabbedSomething").get<bool>());
     EXPECT_NEAR(Y(PropNamed(held, "Crate")), 3.48f, 0.2f);
     EXPECT_NEAR(Y(PropNamed(held, "Barrel")), 4.5f, 0.2f);
     EXPECT_NEAR(X(PropNamed(held, "Crate")), -3, 0.2f);
-    EXPECT_NEAR(X(PropNamed(held, "Barrel")), 5, 0.2f);
+    EXPECT_NEAR(X(PropNamed(held, "Barrel")), 6.5f, 0.2f);
 
     // The first finger lifts: the crate drops, the barrel stays up.
     touch(111, "ended", 0, -3, 3.48f);
@@ -187,12 +187,25 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
     EXPECT_FALSE(one.at("input").at("Up").get<bool>());
 
     // The last finger lifts: everything is let go, and with no finger left Up stays set.
-    touch(201, "ended", 1, 5, 4.5f);
+    touch(201, "ended", 1, 6.5f, 4.5f);
     Json none = Play(script, 260, "data", true);
     EXPECT_FALSE(none.at("grabber").at("HasGrabbedSomething").get<bool>());
     EXPECT_LT(Y(PropNamed(none, "Barrel")), 0.7f);
     EXPECT_TRUE(none.at("input").at("Up").get<bool>()) << "59 frames after the lift";
     EXPECT_FALSE(none.at("input").at("Hold").get<bool>());
+}
+
+// The default view on a phone shows the first human big enough to see and take with a thumb: its height is over a
+// fifth of the screen's, and it stands in the view, clear of its top and bottom edges.
+TEST_F(CorePlay, OnAPhoneTheDefaultViewShowsAHumanAtAComfortableSize) {
+    Json report = Play(Json::array(), 60, "data", true);
+    const Json& camera = report.at("camera");
+    const Json& human = report.at("humans").at(0);
+    float size = camera.at("orthographicSize").get<float>(), y = camera.at("y").get<float>();
+    float head = human.at("head")[1].get<float>() + 0.2f, feet = 0;
+    EXPECT_GT((head - feet) / (2 * size), 0.2f) << "a fifth of 1080 pixels is 216";
+    EXPECT_GT(feet, y - size + 0.1f * 2 * size) << "the feet above the view's lowest tenth";
+    EXPECT_LT(head, y + size - 0.2f * 2 * size) << "the head below the view's top fifth (the time panel's height)";
 }
 
 TEST_F(CorePlay, AnOptionChangedOnThePageIsStillSetAfterARestart) {

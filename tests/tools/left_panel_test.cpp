@@ -241,14 +241,16 @@ TEST_F(ToolBarFixture, CleaningRemovesActiveStainsAndGarbageOnly) {
         go->SetTag("Splat");
         return go;
     };
-    auto debris = [&](const char* name) {
-        GameObject* go = GameObject::Create(name);
+    auto debris = [&](const char* name, Transform* parent = nullptr) {
+        GameObject* go = GameObject::Create(name, parent);
         go->SetLayer(garbageLayer);
         return go;
     };
     GameObject* hidden = GameObject::Create("HiddenWall");
     Ref<GameObject> s1 = stain("Stain1"), s2 = stain("Stain2"), inside = stain("HiddenStain", &hidden->transform());
-    Ref<GameObject> d1 = debris("Shard"), d2 = debris("Bolt");
+    Ref<GameObject> d1 = debris("Shard"), d2 = debris("Bolt"), hiddenDebris = debris("HiddenShard", &hidden->transform());
+    Ref<GameObject> offDebris = debris("SwitchedOffChip");
+    offDebris->SetActive(false);
     Ref<GameObject> wall = GameObject::Create("Wall");
     hidden->SetActive(false);
     Frame();
@@ -265,6 +267,8 @@ TEST_F(ToolBarFixture, CleaningRemovesActiveStainsAndGarbageOnly) {
     EXPECT_FALSE(d1);
     EXPECT_FALSE(d2);
     EXPECT_TRUE(wall);
+    EXPECT_TRUE(hiddenDebris) << "debris inside a hidden object is not found";
+    EXPECT_TRUE(offDebris) << "nor debris switched off";
 
     Ref<GameObject> s3 = stain("Stain3"), d3 = debris("Chip");
     bar->Clean();

@@ -250,22 +250,23 @@ TEST_F(EditingPlay, AWoundedHumanBandagedStopsBleeding) {
     StoreOption("MinForceNeededToTearOffBodyPart", 1500);
     Json script = {Click(5, "Spawn"), Click(8, "Human")};
     Tap(script, 12, {6, 5});
-    // The grab tool off, so the stroke's first touch takes nothing up.
+    // The grab tool off, so the stroke's first touch takes nothing up; paused, so what bleeds stays where it is.
     script.push_back(Click(190, "Grab"));
+    script.push_back(Click(195, "Pause"));
     script.push_back(Click(200, "Medkit"));
     script.push_back(Click(204, "Bandage"));
     Json probe = Play(script, 209);
     const Json& bleeding = probe.at("editing").at("medkit").at("bleeding");
     ASSERT_FALSE(bleeding.empty()) << "the fall opened wounds";
 
-    // Through the first and the last segment that bleeds, from well beyond one to well beyond the other.
-    Point a{bleeding.front().at("x").get<float>(), bleeding.front().at("y").get<float>()};
-    Point b{bleeding.back().at("x").get<float>(), bleeding.back().at("y").get<float>()};
-    float dx = b.x - a.x, dy = b.y - a.y, length = std::hypot(dx, dy);
-    if (length < 0.05f) dx = 1, dy = 0, length = 1;
-    dx /= length, dy /= length;
-    Drag(script, 210, {a.x - dx, a.y - dy}, {b.x + dx, b.y + dy}, 4);
-    Json report = Play(script, 300);
+    // A short stroke across each spot that bleeds (a torn limb may lie apart from the body).
+    int frame = 210;
+    for (const Json& spot : bleeding) {
+        Point at{spot.at("x").get<float>(), spot.at("y").get<float>()};
+        Drag(script, frame, {at.x - 0.4f, at.y}, {at.x + 0.4f, at.y}, 4);
+        frame += 8;
+    }
+    Json report = Play(script, frame + 40);
     const Json& medkit = report.at("editing").at("medkit");
     EXPECT_TRUE(medkit.at("bleeding").empty()) << "no segment bleeds any more: " << medkit.at("bleeding").dump();
     EXPECT_GE(medkit.at("bandagesPlaced").get<int>(), static_cast<int>(bleeding.size()));

@@ -5,6 +5,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/app/app.h"
+#include "platform/render/image.h"
 #include "support/play_run.h"
 #include "tools/spawn_panel.h"
 #include <gtest/gtest.h>
@@ -93,14 +94,15 @@ int HumansNear(const Json& report, float x, float reach) {
 
 TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
     Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Human")};
-    Tap(script, 20, 5, 0.2f);
-    Tap(script, 30, 8, 0.2f);
-    Tap(script, 40, 11, 0.2f);
+    // On open ground, beyond the props at the start-up human's side.
+    Tap(script, 20, 5.6f, 0.2f);
+    Tap(script, 30, 7.1f, 0.2f);
+    Tap(script, 40, 8.6f, 0.2f);
     Json report = Play(script, 180);
 
     const Json& humans = report.at("humans");
     ASSERT_EQ(humans.size(), 4u) << "the start-up human and three placed ones";
-    for (float x : {5.0f, 8.0f, 11.0f}) {
+    for (float x : {5.6f, 7.1f, 8.6f}) {
         EXPECT_EQ(HumansNear(report, x, 1), 1) << "a human where the ground was tapped at x " << x;
     }
     for (const Json& h : humans) {
@@ -116,9 +118,9 @@ TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
 
 TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
     Json script = {Click(5, "Spawn"), Click(10, "Human")};
-    // On the open spawn panel, below its last row of previews: over the interface, so nothing is placed.
-    script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", 370}, {"sy", 60}});
-    script.push_back({{"frame", 22}, {"mouse", "up"}});
+    // On the open spawn panel, on its title (wherever the tool bar's width puts the panel): over the interface,
+    // so nothing is placed.
+    script.push_back(Click(20, "SpawnPanel/Previews/Title"));
     Tap(script, 30, 7, 0.2f);
     Tap(script, 40, 10, 0.2f);   // the selection has ended: nothing more
     Json report = Play(script, 60);
@@ -127,6 +129,82 @@ TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
     EXPECT_EQ(HumansNear(report, 7, 1), 1) << "the one copy stands where the scene was tapped";
     EXPECT_EQ(report.at("tools").at("spawn").at("selected"), "");
     EXPECT_EQ(report.at("tools").at("spawn").at("modeLabel"), "One");
+}
+
+// The spawn panel is as tall as its catalogue: the scene below it, where a full-height panel used to reach, takes taps
+// that place the template.
+TEST_F(ToolBarPlay, TheSpawnPanelEndsWithItsCatalogueAndATapBelowItPlaces) {
+    // Screens tall enough for the whole catalogue (on shorter ones it fills the height left and scrolls).
+    for (Screen screen : {Screen{1280, 2400, false}, Screen{1080, 2400, true}}) {
+        SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
+        // Near the foot of the screen, under the middle of the panel (wherever the tool bar's width puts it).
+        const float sx = screen.width * 0.5f, sy = screen.height * 0.06f;
+        Json script = {Click(5, "Spawn"), Click(10, "Crate")};
+        if (screen.mobile) {
+            script.push_back({{"frame", 20}, {"touch", "began"}, {"finger", 0}, {"sx", sx}, {"sy", sy}});
+            script.push_back({{"frame", 22}, {"touch", "ended"}, {"finger", 0}});
+        } else {
+            script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", sx}, {"sy", sy}});
+            script.push_back({{"frame", 22}, {"mouse", "up"}});
+        }
+        Json report = Play(script, 30, screen);
+        Box panel{};
+        for (const Json& p : report.at("tools").at("interface"))
+            if (p.at("name") == "SpawnPanel") panel = BoxOf(p);
+        ASSERT_TRUE(panel.x < sx && sx < panel.x + panel.w) << "the tap is under the panel, which is still open";
+        EXPECT_GT(panel.y, sy + 10) << "the panel ends well above the foot of the screen";
+        EXPECT_EQ(report.at("props").size(), 4u) << "a crate was placed below the panel, beside the scene's three";
+        EXPECT_EQ(report.at("tools").at("spawn").at("selected"), "") << "and the single pick is used up";
+    }
+}
+
+// The options page is one of the panels the tool bar shows one at a time, and nothing shows through it.
+TEST_F(ToolBarPlay, TheOptionsPageTakesTurnsWithTheToolPanelsAndIsOpaque) {
+    const std::string picture = _dir + "/page.png";
+    Json script = {Click(5, "Spawn"), Click(10, "Options"), {{"frame", 12}, {"screenshot", picture}}};
+    auto shown = [](const Json& report) {
+        std::vector<std::string> names;
+        for (const Json& p : report.at("tools").at("interface")) names.push_back(p.at("name"));
+        return names;
+    };
+    auto has = [](const std::vector<std::string>& names, const char* name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    Json page = Play(script, 13);
+    EXPECT_EQ(page.at("tools").at("activePanel"), "Options Page");
+    EXPECT_TRUE(has(shown(page), "Options Page"));
+    EXPECT_FALSE(has(shown(page), "SpawnPanel")) << "opening the page hid the spawn panel";
+    for (const Json& b : page.at("tools").at("buttons"))
+        if (b.at("name") == "Spawn") {
+            EXPECT_FALSE(b.at("outlined").get<bool>()) << "and its button's outline";
+        }
+
+    // In the page's margin between its two bottom buttons only the page itself is drawn: its own colour, with
+    // nothing of the scene behind it mixed in.
+    Box box{};
+    for (const Json& p : page.at("tools").at("interface"))
+        if (p.at("name") == "Options Page") box = BoxOf(p);
+    engine::Image shot;
+    std::string error;
+    ASSERT_TRUE(engine::ReadPngFile(picture, shot, &error)) << error;
+    int x = static_cast<int>(box.x + box.w / 2), y = shot.height - static_cast<int>(box.y + box.h * 0.02f) - 1;
+    const uint8_t* px = shot.at(x, y);
+    const engine::Color kPage = engine::Color::Hex(0x19202a);
+    EXPECT_NEAR(px[0], kPage.r * 255, 2) << "at " << x << ", " << y;
+    EXPECT_NEAR(px[1], kPage.g * 255, 2);
+    EXPECT_NEAR(px[2], kPage.b * 255, 2);
+
+    // A tool opened over the page hides it (and the page saves as it closes); its Close button hides it as well.
+    script.push_back(Click(15, "Spawn"));
+    Json tool = Play(script, 17);
+    EXPECT_EQ(tool.at("tools").at("activePanel"), "SpawnPanel");
+    EXPECT_FALSE(has(shown(tool), "Options Page"));
+    script.push_back(Click(20, "Options"));
+    script.push_back(Click(25, "Close"));
+    Json closed = Play(script, 27);
+    EXPECT_EQ(closed.at("tools").at("activePanel"), "");
+    EXPECT_FALSE(has(shown(closed), "Options Page"));
+    EXPECT_FALSE(has(shown(closed), "SpawnPanel"));
 }
 
 TEST_F(ToolBarPlay, TheHintShowsOnPickingOnlyUntilTheFirstPlacementOfTheProcess) {
@@ -160,8 +238,8 @@ TEST_F(ToolBarPlay, CleanBloodAfterABloodyFallRemovesTheStains) {
 
 TEST_F(ToolBarPlay, RestartFromAPauseBringsBackAFreshSceneAtNormalSpeed) {
     Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Human")};
-    Tap(script, 20, 5, 0.2f);
-    Tap(script, 30, 8, 0.2f);
+    Tap(script, 20, 5.6f, 0.2f);
+    Tap(script, 30, 7.6f, 0.2f);
     script.push_back(Click(40, "Camera"));
     script.push_back(Click(42, "Pause"));
     Json paused = Play(script, 50);

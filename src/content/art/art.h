@@ -77,6 +77,12 @@ engine::GameObject* BuildBackdrop(engine::Bounds2 area, float groundY = 0, engin
 engine::SpritePtr Ground(float depth = 4);
 // Stone blocks in offset courses, two units square, seamless both ways: walls drawn tiled.
 engine::SpritePtr StoneWall();
+// The rock of the cliffs that close the world at its two ends: beds of weathered, cracked stone, 8 units square,
+// seamless both ways.
+engine::SpritePtr Cliff();
+// The bank of cloud that roofs the world: billows hanging from its belly line, thinning upward into the sky; 8 units
+// wide and 6 high, seamless sideways, its pivot on the belly line.
+engine::SpritePtr CloudBank();
 
 // ---- props ----
 
@@ -93,6 +99,9 @@ engine::Image PaintSplat(int variant, int pixels);
 engine::Image PaintPlank(int lengthPixels, int thicknessPixels);
 engine::Image PaintGround(int widthPixels, int depthPixels);
 engine::Image PaintStone(int pixels);
+engine::Image PaintCliff(int pixels);
+// `belly`, if given, gets the row of the belly line.
+engine::Image PaintCloudBank(int widthPixels, int heightPixels, float* belly = nullptr);
 engine::Image PaintCrate(int widthPixels, int heightPixels);
 engine::Image PaintBall(int widthPixels, int heightPixels);
 engine::Image PaintBarrel(int widthPixels, int heightPixels);

@@ -1,5 +1,6 @@
-// The world's scenery: the sky and the far land behind the play area, the ground and the stone of the walls. Every
-// layer that runs sideways repeats seamlessly, so a board of any width shows one continuous landscape.
+// The world's scenery: the sky and the far land behind the play area, the ground, the stone of walls, and the cliffs
+// and the bank of cloud that close the world. Every layer that runs sideways repeats seamlessly, so a board of any
+// width shows one continuous landscape.
 #include "content/art/art.h"
 #include "content/art/art_paint.h"
 #include "platform/render/atlas.h"
@@ -352,6 +353,111 @@ Image PaintStone(int n) {
 SpritePtr StoneWall() {
     if (auto* s = Cached("stone wall")) return *s;
     return Packed("stone wall", PaintStone(128), 64);
+}
+
+// ---- the world's ends ----
+
+namespace {
+
+// Noise that repeats both ways over a tile `cellsX` × `cellsY` cells big (u, v in cells): the sideways repeat of
+// TileNoise, and a blend into the same noise one tile further up so the top row meets the bottom one.
+float WrapBoth(float u, float v, int cellsX, int cellsY, uint32_t seed, int octaves) {
+    float t = v / static_cast<float>(cellsY);
+    return TileNoise(u, v, cellsX, seed, octaves) * (1 - t) +
+           TileNoise(u, v - static_cast<float>(cellsY), cellsX, seed, octaves) * t;
+}
+
+}  // namespace
+
+Image PaintCliff(int n) {
+    n = std::max(n, 32);
+    Image img(n, n);
+    const float fn = static_cast<float>(n);
+    // Beds of stone lying across the face, each its own shade of weathered sandstone and grey, split by upright
+    // joints that do not line up from one bed to the next.
+    constexpr int kBeds = 7;
+    const Color shades[] = {Hex(0x9a8a76), Hex(0x857868), Hex(0xa69580), Hex(0x8f8273), Hex(0x7d7165),
+                            Hex(0x9f907c), Hex(0x8a7d6d)};
+    struct Joint {
+        float x, lean;
+    };
+    std::vector<std::vector<Joint>> joints(kBeds);
+    Dice dice(151);
+    for (auto& bed : joints) {
+        int count = 2 + static_cast<int>(dice.Unit() * 3);
+        for (int i = 0; i < count; ++i) bed.push_back({dice.Unit(), dice.Range(-0.05f, 0.05f)});
+    }
+    for (int y = 0; y < n; ++y)
+        for (int x = 0; x < n; ++x) {
+            float u = x / fn, v = y / fn;
+            // The beds' boundaries waver a little along the face.
+            float wave = (WrapBoth(u * 3, v * 3, 3, 3, 101, 2) - 0.5f) * 0.5f;
+            float b = v * kBeds + wave;
+            b -= std::floor(b / kBeds) * kBeds;
+            int bed = static_cast<int>(b) % kBeds;
+            float within = b - std::floor(b);   // 0 at a bed's top, 1 at its foot
+            Color c = shades[bed];
+            // Lit along each bed's upper lip, shadowed under its foot.
+            if (within < 0.08f) c = Mix(c, Hex(0xc4b59f), (0.08f - within) / 0.08f * 0.5f);
+            if (within > 0.9f) c = Mix(c, Hex(0x4a4038), (within - 0.9f) / 0.1f * 0.6f);
+            // Grit and the blotches of weathering.
+            float grit = WrapBoth(u * 48, v * 48, 48, 48, 103, 2);
+            float blotch = WrapBoth(u * 5, v * 5, 5, 5, 107, 3);
+            c = Scale(c, 0.88f + grit * 0.14f + (blotch - 0.5f) * 0.2f);
+            // The joints: thin dark lines across the bed, leaning a little.
+            for (const Joint& j : joints[static_cast<size_t>(bed)]) {
+                float jx = j.x + j.lean * within;
+                float d = std::fabs(u - jx + 0.5f - std::floor(u - jx + 0.5f) - 0.5f) * fn;   // pixels, wrapped
+                if (d < 1.5f) c = Mix(c, Hex(0x3d352e), (1.5f - d) / 1.5f * 0.8f);
+                else if (d < 3.5f && u > jx) c = Mix(c, Hex(0xc4b59f), (3.5f - d) / 2 * 0.15f);
+            }
+            img.SetPixel(x, y, c);
+        }
+    return img;
+}
+
+SpritePtr Cliff() {
+    if (auto* s = Cached("cliff")) return *s;
+    return Packed("cliff", PaintCliff(512), 64);
+}
+
+Image PaintCloudBank(int w, int h, float* belly) {
+    w = std::max(w, 64);
+    h = std::max(h, 64);
+    Raster r(w, h);
+    const float fw = static_cast<float>(w), fh = static_cast<float>(h);
+    const float base = fh * 0.55f;   // the bank's belly line, where the billows hang from
+    Shape bank = Shape::RoundedBox({fw * 0.5f, base * 0.5f}, {fw * 0.75f, base * 0.5f + 2}, 0);
+    Dice dice(131);
+    float lowest = 0;
+    const int billows = 6;
+    for (int i = 0; i < billows; ++i) {
+        float x = (i + dice.Range(0.25f, 0.75f)) * fw / billows;
+        float rad = fh * dice.Range(0.12f, 0.19f);
+        float y = base + rad * dice.Range(0.1f, 0.6f);
+        lowest = std::max(lowest, y + rad);
+        for (float shift : {-fw, 0.0f, fw}) bank = bank.Union(Shape::Circle({x + shift, y}, rad));
+    }
+    r.Fill(bank, Paint::Linear({0, 0}, Hex(0xf4f7fb), {0, lowest}, Hex(0xc9d3df)));
+    r.Shade(bank, {-0.3f, -1}, fh * 0.06f, 0.22f);
+    Image img = r.Take();
+    // Thinning upward into the sky: the top third fades away.
+    for (int y = 0; y < h; ++y) {
+        float a = Mathf::Clamp01(static_cast<float>(y) / (fh * 0.35f));
+        a = a * a * (3 - 2 * a);
+        for (int x = 0; x < w; ++x) img.at(x, y)[3] = static_cast<uint8_t>(img.at(x, y)[3] * a);
+    }
+    if (belly) *belly = base;
+    return img;
+}
+
+SpritePtr CloudBank() {
+    if (auto* s = Cached("cloud bank")) return *s;
+    float belly = 0;
+    Image img = PaintCloudBank(512, 384, &belly);
+    // Its pivot on the belly line: placed at the roof's underside, the billows hang a little below it, so what is
+    // thrown up into them seems to go into the cloud before it stops.
+    return Packed("cloud bank", std::move(img), 64, {0.5f, 1 - belly / 384});
 }
 
 }  // namespace Korvane::Art

@@ -62,14 +62,14 @@ using S = HumanArt::Sprites;
 const Segment kSegments[] = {
     {"Hips",          "Body",          "",                                          {0, 1.06f},     &S::hips,     {0.27f, 0.20f}, 5.5f,{0, 0},        0,    0,   false, false, false, false, false, 8,  Clothes::FrontPants},
     {"Navel",         "Hips",          "Navel",                                     {0, 0.22f},     &S::navel,    {0.25f, 0.23f}, 3.5f,{0, -0.12f},  -35,   15,  false, false, false, false, false, 9,  Clothes::Shirt},
-    {"Chest",         "Navel",         "Navel/Chest",                               {0, 0.31f},     &S::chest,    {0.27f, 0.37f}, 5.5f,{0, -0.19f},  -35,   15,  true,  false, false, false, false, 10, Clothes::Shirt},
+    {"Chest",         "Navel",         "Navel/Chest",                               {0, 0.31f},     &S::chest,    {0.27f, 0.37f}, 5.5f,{0, -0.19f},  -35,   15,  false, false, false, false, false, 10, Clothes::Shirt},
     {"Head",          "Chest",         "Navel/Chest/Head",                          {0.01f, 0.34f}, &S::head,     {0.155f, 0},    3,   {0, -0.15f},  -40,   35,  true,  false, false, true,  false, 11, Clothes::Head},
     {"UpperArmFront", "ArmFront",      "Navel/Chest/ArmFront/UpperArmFront",        {0, -0.16f},    &S::upperArm, {0.085f, 0.33f},2,   {0, 0.16f},   -100,  190, false, true,  false, false, false, 16, Clothes::FrontShirt},
     {"ForearmFront",  "UpperArmFront", "Navel/Chest/ArmFront/UpperArmFront/ForearmFront", {0, -0.32f}, &S::forearm, {0.08f, 0.31f}, 1.6f, {0, 0.16f}, -5,  150, false, true,  true,  true,  false, 17, Clothes::FrontShirt},
-    {"HandFront",     "ForearmFront",  "Navel/Chest/ArmFront/UpperArmFront/ForearmFront/HandFront", {0, -0.22f}, &S::hand, {0.08f, 0.11f}, 0.8f, {0, 0.06f}, -70, 70, false, true, true, true, false, 18, Clothes::Skin},
+    {"HandFront",     "ForearmFront",  "Navel/Chest/ArmFront/UpperArmFront/ForearmFront/HandFront", {0, -0.22f}, &S::hand, {0.08f, 0.11f}, 0.8f, {0, 0.06f}, -70, 70, false, false, true, true, false, 18, Clothes::Skin},
     {"UpperArmBack",  "ArmBack",       "Navel/Chest/ArmBack/UpperArmBack",          {0, -0.16f},    &S::upperArm, {0.085f, 0.33f},2,   {0, 0.16f},   -100,  190, false, true,  false, false, false, 3,  Clothes::BackShirt},
     {"ForearmBack",   "UpperArmBack",  "Navel/Chest/ArmBack/UpperArmBack/ForearmBack", {0, -0.32f}, &S::forearm,  {0.08f, 0.31f}, 1.6f, {0, 0.16f},  -5,  150, false, true,  true,  true,  false, 2,  Clothes::BackShirt},
-    {"HandBack",      "ForearmBack",   "Navel/Chest/ArmBack/UpperArmBack/ForearmBack/HandBack", {0, -0.22f}, &S::hand, {0.08f, 0.11f}, 0.8f, {0, 0.06f}, -70, 70, false, true, true, true, false, 1, Clothes::Skin},
+    {"HandBack",      "ForearmBack",   "Navel/Chest/ArmBack/UpperArmBack/ForearmBack/HandBack", {0, -0.22f}, &S::hand, {0.08f, 0.11f}, 0.8f, {0, 0.06f}, -70, 70, false, false, true, true, false, 1, Clothes::Skin},
     {"ThighFront",    "Hips",          "ThighFront",                                {0, -0.32f},    &S::thigh,    {0.12f, 0.42f}, 5.5f,{0, 0.21f},   -40,   115, false, true,  false, false, false, 12, Clothes::FrontPants},
     {"ShinFront",     "ThighFront",    "ThighFront/ShinFront",                      {0, -0.44f},    &S::shin,     {0.10f, 0.43f}, 4,   {0, 0.21f},   -145,  3,   false, true,  true,  true,  false, 13, Clothes::FrontPants},
     {"FootFront",     "ShinFront",     "ThighFront/ShinFront/FootFront",            {0.06f, -0.26f},&S::foot,     {0.24f, 0.08f}, 1.2f,{-0.06f, 0.04f},-15,  30,  false, true,  true,  true,  true,  14, Clothes::FrontBoot},
@@ -80,9 +80,19 @@ const Segment kSegments[] = {
 // clang-format on
 
 constexpr Vector2 kShoulder{0, 0.14f};   // the arms' roots on the chest
-// The table's masses are proportions; the whole figure weighs about 13 units, light enough that a pile of humans
-// does not burst the ones at the bottom and that only a really hard fling tears a limb at the default strength.
-constexpr float kMassScale = 0.28f;
+// The damage the figure takes at the default options, measured with scripted throws, falls and drops in the play
+// scene: dragged about at an ordinary pace it keeps every bone; a hard fling (about 35 units a second and up) often
+// tears off a limb, most often the one it was flung by; a fall from near the cloud roof breaks a bone about one time
+// in three; a barrel dropped on its head from three units bursts it. The table's masses are proportions; the whole
+// figure weighs about 19 units (the props are weighed against that), heavy enough that the tear-off strength is
+// reached by a hard fling and light enough that the finger's ordinary drags do not pull it apart.
+constexpr float kMassScale = 0.4f;
+// How far past its stop a joint bends before the bone snaps: the figure's joints give that much and more under a
+// quick drag, so a smaller allowance would snap arms whenever a human is picked up by one.
+constexpr float kBoneAngleFault = 90;
+// The squeeze that bursts a crushable segment: the head, a single round contact, bursts under a heavy weight landing
+// on it (and only from the worst falls); the thin limbs, which the ground shares every load with, almost never.
+constexpr float kHeadCrushThreshold = 70, kLimbCrushThreshold = 45;
 
 // The parts cut off together with a segment when it tears off: everything that hangs below it.
 const std::map<std::string, std::vector<std::string>> kBelow = {
@@ -186,6 +196,7 @@ GameObject* Build() {
         part->RootBodyPartsTransform = body;
         part->IsVital = seg.vital;
         part->IsBreakable = seg.breakable;
+        part->_boneAngleFault = kBoneAngleFault;
         part->SetNewLimitsOnBreak = seg.widenOnBreak;
         part->_boneBreakSounds = boneSounds;
         part->_limbTearOffSound = tearSound;
@@ -207,7 +218,7 @@ GameObject* Build() {
             for (GameObject* g : gibs) crush->_possibleGibs.emplace_back(g);
             crush->_popBlood = BloodTemplates::PopBlood();
             crush->_popSound = popSound;
-            crush->PressureThreshold = seg.vital ? 40 : 30;
+            crush->PressureThreshold = seg.vital ? kHeadCrushThreshold : kLimbCrushThreshold;
         }
 
         switch (seg.clothes) {

@@ -28,9 +28,15 @@ AudioMixerGroup& AudioMixer::ambient() {
     return group;
 }
 
+AudioMixerGroup& AudioMixer::ui() {
+    static AudioMixerGroup group("interface", 3);
+    return group;
+}
+
 AudioMixerGroup* AudioMixer::FindGroup(std::string_view name) {
     if (name == "effects") return &effects();
     if (name == "ambient") return &ambient();
+    if (name == "interface") return &ui();
     return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The two mixer groups every sound goes through: "effects" (all sound effects) and "ambient" (music and
-// ambience). Each exposes two parameters:
+// The mixer groups sounds go through: "effects" (the sound effects of the world), "ambient" (music and ambience) and
+// "interface" (the interface's own sounds, such as button clicks, which keep playing while the world's effects are
+// slowed or paused). Each exposes two parameters:
 //   "Volume"  in decibels: 0 leaves the level unchanged, -6 is about half the amplitude, -80 is silent;
 //             kept within [-80, 20].
 //   "Pitch"   a multiplier of the playback rate of every sound in the group (the game sets the effects pitch to
@@ -37,7 +38,8 @@ class AudioMixer {
 public:
     static AudioMixerGroup& effects();
     static AudioMixerGroup& ambient();
-    // "effects" or "ambient"; null for any other name.
+    static AudioMixerGroup& ui();   // the "interface" group
+    // "effects", "ambient" or "interface"; null for any other name.
     static AudioMixerGroup* FindGroup(std::string_view name);
     static bool SetFloat(std::string_view group, std::string_view parameter, float value);
     static bool GetFloat(std::string_view group, std::string_view parameter, float& value);

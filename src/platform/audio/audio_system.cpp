@@ -181,6 +181,7 @@ bool AudioSystem::Open(bool forceNull) {
     core.pendingFrames = 0;
     AudioMixer::effects().Push();
     AudioMixer::ambient().Push();
+    AudioMixer::ui().Push();
     core.device = Device::Null;
     if (wanted == Device::Sdl) {
         std::string error;

@@ -13,7 +13,7 @@ namespace engine::detail {
 
 constexpr int kMaxSlots = 2048;     // playback slots: sounds playing, and stopped ones the mixer still fades out
 constexpr int kVoiceLimit = 32;     // of those, how many are heard
-constexpr int kGroupSlots = 3;      // 0: no group (straight to the output), 1: "effects", 2: "ambient"
+constexpr int kGroupSlots = 4;      // 0: no group (straight to the output), 1: "effects", 2: "ambient", 3: "interface"
 constexpr int kFadeFrames = 240;    // 5 ms at 48 kHz: starts mid-clip, stops, pauses and voice changes ramp
 
 enum SlotWant : uint8_t { kWantStop = 0, kWantPlay = 1, kWantPause = 2 };

@@ -2,6 +2,7 @@
 #include "platform/render/atlas.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/random.h"
 #include "platform/scene/time.h"
@@ -181,18 +182,43 @@ void ParticleEmitter::Simulate(float dt) {
     }
 }
 
+// A particle that starts a step inside a solid (born at a contact point or a wound, or overtaken by a moving body)
+// and is still inside it at the end of the step lands on it where it is: a ray cast from inside never sees the
+// collider it starts in, so without this it would pass through the ground. One that the step carries out again is
+// leaving and flies on. The body the emitter rides on does not catch its own particles this way, so a wound's
+// stream leaves the wound.
+RaycastHit ParticleEmitter::LandingInside(Vector2 position, Vector2 step, const RigidBody* carrier) const {
+    static std::vector<Collider*> around;
+    if (Physics::OverlapPointAll(position, collidesWith, around) == 0) return {};
+    for (Collider* c : around) {
+        if (c->isTrigger() && !collideWithTriggers) continue;
+        RigidBody* body = c->attachedRigidbody();
+        if (carrier && body == carrier) continue;
+        if (!c->OverlapPoint(position + step)) continue;
+        RaycastHit hit;
+        hit.collider = c;
+        hit.rigidbody = body;
+        hit.point = position;
+        hit.normal = -step.normalized();
+        return hit;
+    }
+    return {};
+}
+
 void ParticleEmitter::Collide(float dt) {
     auto& hits = *_hits;
     auto& struck = *_struck;
     hits.clear();
     struck.clear();
     QueryTriggers triggers = collideWithTriggers ? QueryTriggers::Include : QueryTriggers::Ignore;
+    const RigidBody* carrier = GetComponentInParent<RigidBody>();
     for (Particle& p : _particles) {
         Vector2 step = p.velocity * dt;
         float dist = step.magnitude();
         if (dist <= 1e-7f) continue;
         Vector2 dir = step / dist;
-        RaycastHit hit = Physics::Raycast(p.position, dir, dist, collidesWith, triggers);
+        RaycastHit hit = LandingInside(p.position, step, carrier);
+        if (!hit) hit = Physics::Raycast(p.position, dir, dist, collidesWith, triggers);
         if (!hit) {
             p.position += step;
             continue;

@@ -14,6 +14,9 @@
 
 namespace engine {
 
+class RigidBody;
+struct RaycastHit;
+
 struct FloatRange {
     float min = 0, max = 0;
     constexpr FloatRange() = default;
@@ -109,6 +112,7 @@ protected:
 private:
     void Spawn(int count);
     void Collide(float dt);
+    RaycastHit LandingInside(Vector2 position, Vector2 step, const RigidBody* carrier) const;
     std::vector<Particle> _particles;
     bool _playing = false;
     float _time = 0;                 // into the current cycle

@@ -2,6 +2,7 @@
 #include "platform/render/gl_internal.h"
 #include "platform/render/render_device.h"
 #include <atomic>
+#include <cstring>
 
 namespace engine {
 
@@ -39,6 +40,8 @@ std::shared_ptr<RenderTarget> RenderTarget::Create(int width, int height, bool d
 
 RenderTarget::~RenderTarget() {
     if (_glContext == gl::Context() && gl::Available()) {
+        if (_fence) glDeleteSync(static_cast<GLsync>(_fence));
+        if (_pixelBuffer) glDeleteBuffers(1, &_pixelBuffer);
         if (_fbo) glDeleteFramebuffers(1, &_fbo);
         if (_depth) glDeleteRenderbuffers(1, &_depth);
         if (_texture && _texture->_gl) {
@@ -61,6 +64,8 @@ bool RenderTarget::Bind() {
         _fbo = 0;
         _depth = 0;
         _texture->_gl = 0;
+        _pixelBuffer = 0;
+        _fence = nullptr;
     }
     if (!_fbo) {
         _glContext = gl::Context();
@@ -108,6 +113,55 @@ bool RenderTarget::ReadPixels(int x, int y, int w, int h, Image& out, std::strin
     glReadPixels(x, _height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (glGetError() != GL_NO_ERROR) return Fail(error, "reading the render target's pixels failed");
+    img.FlipVertically();
+    out = std::move(img);
+    return true;
+}
+
+bool RenderTarget::StartReadPixels(std::string* error) {
+    if (!gl::Available()) return Fail(error, "no render device: nothing has been drawn into the target");
+    if (!Bind()) return Fail(error, "the render target could not be made on the GPU");
+    const GLsizeiptr bytes = static_cast<GLsizeiptr>(_width) * _height * 4;
+    if (!_pixelBuffer) {
+        glGenBuffers(1, &_pixelBuffer);
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, _pixelBuffer);
+        glBufferData(GL_PIXEL_PACK_BUFFER, bytes, nullptr, GL_STREAM_READ);
+    } else {
+        glBindBuffer(GL_PIXEL_PACK_BUFFER, _pixelBuffer);
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, _width, _height, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);   // into the buffer: no waiting
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (_fence) glDeleteSync(static_cast<GLsync>(_fence));
+    _fence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
+    if (glGetError() != GL_NO_ERROR || !_fence) {
+        if (_fence) glDeleteSync(static_cast<GLsync>(_fence));
+        _fence = nullptr;
+        return Fail(error, "reading the render target's pixels failed");
+    }
+    return true;
+}
+
+bool RenderTarget::TakePixels(Image& out, bool wait) {
+    if (!_fence || !gl::Available() || _glContext != gl::Context()) {
+        _fence = nullptr;
+        return false;
+    }
+    const GLuint64 timeout = wait ? 2000000000ull : 0;   // nanoseconds
+    const GLenum state = glClientWaitSync(static_cast<GLsync>(_fence), GL_SYNC_FLUSH_COMMANDS_BIT, timeout);
+    if (state == GL_TIMEOUT_EXPIRED) return false;
+    glDeleteSync(static_cast<GLsync>(_fence));
+    _fence = nullptr;
+    if (state == GL_WAIT_FAILED) return false;
+    Image img(_width, _height);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, _pixelBuffer);
+    const void* mapped = glMapBufferRange(GL_PIXEL_PACK_BUFFER, 0, static_cast<GLsizeiptr>(img.rgba.size()), GL_MAP_READ_BIT);
+    if (mapped) std::memcpy(img.rgba.data(), mapped, img.rgba.size());
+    glUnmapBuffer(GL_PIXEL_PACK_BUFFER);
+    glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+    if (!mapped) return false;
     img.FlipVertically();
     out = std::move(img);
     return true;

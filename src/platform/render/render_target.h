@@ -28,6 +28,14 @@ public:
     bool ReadPixels(Image& out, std::string* error = nullptr);
     bool ReadPixels(int x, int y, int w, int h, Image& out, std::string* error = nullptr);
 
+    // Reading back without waiting for the drawing: StartReadPixels asks for the whole target's pixels as they
+    // will be once the drawing asked for so far is done, and returns at once; TakePixels hands them over (top row
+    // first) once they have arrived, and is false while they are on their way (or when none were asked for);
+    // with `wait` it waits for them instead. Asking again replaces an earlier request. False without a device.
+    bool StartReadPixels(std::string* error = nullptr);
+    bool pixelsPending() const { return _fence != nullptr; }
+    bool TakePixels(Image& out, bool wait = false);
+
     // Engine side: binds it for drawing (creating GPU storage if needed); false without a device.
     bool Bind();
 
@@ -38,6 +46,8 @@ private:
     TexturePtr _texture;
     SpritePtr _sprite;
     unsigned _fbo = 0, _depth = 0;
+    unsigned _pixelBuffer = 0;   // where pixels asked for without waiting arrive
+    void* _fence = nullptr;      // signalled when they have
     uint64_t _glContext = 0;
 };
 

@@ -16,6 +16,7 @@ struct Job {
     std::string path;
     std::vector<uint8_t> bytes;
     BackgroundFileWriter::Callback done;
+    BackgroundFileWriter::Producer produce;   // when set, it makes the bytes on the writer thread
 };
 
 struct Finished {
@@ -82,7 +83,16 @@ private:
             lock.unlock();
             FileWriteResult result;
             result.path = job.path;
-            result.ok = Files::WriteAtomic(job.path, job.bytes.data(), job.bytes.size(), &result.error);
+            if (job.produce) {
+                std::optional<std::vector<uint8_t>> made = job.produce(result.error);
+                job.produce = nullptr;   // what it captured goes with it, here on this thread
+                if (made) job.bytes = std::move(*made);
+                else if (result.error.empty()) result.error = "nothing to write";
+                result.ok = made.has_value();
+            } else {
+                result.ok = true;
+            }
+            if (result.ok) result.ok = Files::WriteAtomic(job.path, job.bytes.data(), job.bytes.size(), &result.error);
             job.bytes = {};
             lock.lock();
             _finished.push_back({std::move(result), std::move(job.done)});
@@ -117,7 +127,12 @@ void EnsureHook() {
 
 void BackgroundFileWriter::Enqueue(std::string path, std::vector<uint8_t> bytes, Callback done) {
     EnsureHook();
-    TheWriter().Enqueue({std::move(path), std::move(bytes), std::move(done)});
+    TheWriter().Enqueue({std::move(path), std::move(bytes), std::move(done), {}});
+}
+
+void BackgroundFileWriter::EnqueueProduced(std::string path, Producer produce, Callback done) {
+    EnsureHook();
+    TheWriter().Enqueue({std::move(path), {}, std::move(done), std::move(produce)});
 }
 
 bool BackgroundFileWriter::EnqueueIn(const std::string& folder, std::string_view name, std::vector<uint8_t> bytes,

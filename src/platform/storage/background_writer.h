@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,11 @@ public:
     // outside the folder.
     static bool EnqueueIn(const std::string& folder, std::string_view name, std::vector<uint8_t> bytes,
                           Callback done = {});
+    // The same, with the bytes made on the writer thread by `produce`, which owns what it captured (raw pixels to
+    // encode, say), so neither encoding nor the disk costs a frame. A producer that fails (returns nothing, with
+    // its reason) writes no file, and the callback hears the reason.
+    using Producer = std::function<std::optional<std::vector<uint8_t>>(std::string& error)>;
+    static void EnqueueProduced(std::string path, Producer produce, Callback done = {});
     // Runs the callbacks of finished writes. The frame loop calls it once per frame (before the updates); tests
     // may call it directly.
     static void DeliverResults();

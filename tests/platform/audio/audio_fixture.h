@@ -29,6 +29,7 @@ struct AudioFixture {
         AudioSystem::Close();
         AudioMixer::effects().Reset();
         AudioMixer::ambient().Reset();
+        AudioMixer::ui().Reset();
         AudioSystem::Open(true);
         AudioSystem::SetAutoMix(autoMix);
         AudioSystem::StartCapture();
@@ -38,6 +39,7 @@ struct AudioFixture {
         AudioSystem::Close();
         AudioMixer::effects().Reset();
         AudioMixer::ambient().Reset();
+        AudioMixer::ui().Reset();
         Routines::Clear();
         Scene::SetActive(nullptr);
         Time::Reset();

@@ -1,4 +1,5 @@
-// The "effects" and "ambient" groups: "Volume" in decibels and "Pitch", applied to sounds already playing.
+// The "effects", "ambient" and "interface" groups: "Volume" in decibels and "Pitch", applied to sounds already
+// playing.
 #include "audio_fixture.h"
 
 using namespace audio_test;
@@ -28,12 +29,15 @@ TEST(AudioMixerGroups, EachGroupOnlyTouchesItsOwnSounds) {
     AudioSource* music = f.Source(Constant(0.1f, 48000, "music"));
     music->SetOutputAudioMixerGroup(AudioMixer::FindGroup("ambient"));
     AudioSource* plain = f.Source(Constant(0.05f, 48000, "plain"));
+    AudioSource* click = f.Source(Constant(0.4f, 48000, "click"));
+    click->SetOutputAudioMixerGroup(AudioMixer::FindGroup("interface"));
     effect->Play();
     music->Play();
     plain->Play();
+    click->Play();
     struct Case { const char* group; float db; float expect; };
-    for (auto c : {Case{"ambient", -80, 0.25f}, Case{"effects", -80, 0.05f}, Case{"ambient", 0, 0.15f},
-                   Case{"effects", -6.0206f, 0.25f}}) {
+    for (auto c : {Case{"ambient", -80, 0.65f}, Case{"effects", -80, 0.45f}, Case{"interface", -80, 0.05f},
+                   Case{"ambient", 0, 0.15f}, Case{"effects", -6.0206f, 0.25f}, Case{"interface", 0, 0.65f}}) {
         AudioMixer::SetFloat(c.group, "Volume", c.db);
         f.Pull(512);
         auto l = Left(f.Pull(256));
@@ -56,6 +60,7 @@ TEST(AudioMixerGroups, UnknownNamesAndBadValuesAreRefused) {
     EXPECT_EQ(v, 0.0f) << "a negative group pitch is held at 0";
     EXPECT_EQ(AudioMixer::FindGroup("ambient"), &AudioMixer::ambient());
     EXPECT_EQ(AudioMixer::ambient().name(), "ambient");
+    EXPECT_EQ(AudioMixer::FindGroup("interface"), &AudioMixer::ui());
 }
 
 TEST(AudioMixerGroups, GroupPitchFollowsTheTimeScale) {

@@ -1,5 +1,6 @@
 #include "render_fixture.h"
 #include <cmath>
+#include <unistd.h>
 
 using namespace render_test;
 
@@ -131,4 +132,32 @@ TEST(Cameras, ReadBackGivesTheTopRowFirstAndRefusesRegionsOutside) {
         EXPECT_FALSE(error.empty());
         EXPECT_EQ(untouched.width, 2) << "the output is left as it was";
     }
+}
+
+// A read-back that does not wait: asked for after the drawing, it brings the same pixels a frame or so later, and
+// nothing before it is asked for.
+TEST(Cameras, ReadBackWithoutWaitingBringsTheSamePixels) {
+    RenderFixture f;
+    Camera* cam = f.MakeCamera({0, 0}, 1, 16, 8, {0, 0, 0, 1});
+    AddSprite("Top left", {-1.5f, 0.5f, 0}, PlainSprite(Color::red()));
+    Image none;
+    EXPECT_FALSE(cam->targetTexture->TakePixels(none)) << "nothing asked for yet";
+    EXPECT_FALSE(cam->targetTexture->pixelsPending());
+    Image waited = f.Draw(cam);
+    ASSERT_TRUE(cam->Render());
+    std::string error;
+    ASSERT_TRUE(cam->targetTexture->StartReadPixels(&error)) << error;
+    EXPECT_TRUE(cam->targetTexture->pixelsPending());
+    Image later;
+    for (int tries = 0; tries < 2000 && !cam->targetTexture->TakePixels(later); ++tries) usleep(1000);
+    ASSERT_EQ(later.width, 16);
+    ASSERT_EQ(later.height, 8);
+    EXPECT_FALSE(cam->targetTexture->pixelsPending());
+    EXPECT_EQ(later.rgba, waited.rgba) << "the top row first, as the waiting read-back gives it";
+    EXPECT_FALSE(cam->targetTexture->TakePixels(none)) << "taken once";
+
+    ASSERT_TRUE(cam->targetTexture->StartReadPixels(&error)) << error;
+    Image waitedFor;
+    EXPECT_TRUE(cam->targetTexture->TakePixels(waitedFor, true));
+    EXPECT_EQ(waitedFor.rgba, waited.rgba);
 }

@@ -2,6 +2,7 @@
 // die, the struck object reported to the emitter's components with the points where the particles hit it).
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/rigid_body.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/random.h"
 #include "render_fixture.h"
@@ -88,6 +89,41 @@ TEST(Particles, ParticlesHittingAFloorReportItAndThePointsOnIt) {
     }
     EXPECT_EQ(points, 12u) << "one point per particle that struck";
     EXPECT_EQ(e->particleCount(), 0) << "every particle died on the floor";
+}
+
+TEST(Particles, ParticlesBornInsideASolidLandOnItUnlessTheyLeaveIt) {
+    struct Case {
+        const char* what;
+        float startY, angle;     // where the emitter is (the floor's top is y = 0) and where it shoots
+        bool onABody;            // the emitter rides on the floor's own body
+        bool lands;              // reported on the floor where it was born, and gone
+    };
+    for (const Case& c : {Case{"just inside, going deeper", -0.01f, 180, false, true},
+                          Case{"right on the surface, going down", 0, 180, false, true},
+                          Case{"just inside, going up and out", -0.01f, 0, false, false},
+                          Case{"deep inside the body that carries it", -0.3f, 180, true, false}}) {
+        ParticleFixture f;
+        GameObject* floor = f.Floor();
+        if (c.onABody) floor->AddComponent<RigidBody>()->SetBodyType(BodyType::Kinematic);
+        ParticleEmitter* e = f.DownwardEmitter({0, c.startY});
+        e->transform().SetRotation(c.angle);
+        e->startSpeed = 1;
+        e->lifetimeLoss = 1;
+        e->gravityModifier = 0;
+        if (c.onABody) e->transform().SetParent(&floor->transform());
+        auto* log = e->gameObject().AddComponent<HitLog>();
+        e->Emit(1);
+        f.Frames(1);
+        ASSERT_EQ(log->entries.empty(), !c.lands) << c.what;
+        if (c.lands) {
+            EXPECT_EQ(log->entries[0].other, floor) << c.what;
+            ASSERT_EQ(log->entries[0].events.size(), 1u) << c.what;
+            EXPECT_NEAR(log->entries[0].events[0].intersection.y, c.startY, 1e-3f) << c.what << ": where it was born";
+            EXPECT_EQ(e->particleCount(), 0) << c.what;
+        } else {
+            EXPECT_EQ(e->particleCount(), 1) << c.what << ": it flies on";
+        }
+    }
 }
 
 TEST(Particles, AStrikeBouncesOrKillsAsTheEmitterSays) {

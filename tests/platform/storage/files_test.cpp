@@ -145,6 +145,38 @@ TEST(BackgroundFileWriter, WritesOffTheMainThreadAndReportsOnItAtAFrameBoundary)
     EXPECT_EQ(Files::ListFiles(folder.path, "").size(), 5u) << "no temporary files are left";
 }
 
+TEST(BackgroundFileWriter, ProducersMakeTheirBytesOnTheWriterThread) {
+    TempDataFolder folder;
+    const std::thread::id mainThread = std::this_thread::get_id();
+    std::thread::id producedOn = mainThread;
+    std::vector<FileWriteResult> results;
+    auto record = [&](const FileWriteResult& r) { results.push_back(r); };
+    std::vector<uint8_t> raw(1000, 7);
+    BackgroundFileWriter::EnqueueProduced(
+        folder.File("encoded"),
+        [raw = std::move(raw), &producedOn](std::string&) -> std::optional<std::vector<uint8_t>> {
+            producedOn = std::this_thread::get_id();
+            return std::vector<uint8_t>(raw.begin(), raw.begin() + 10);
+        },
+        record);
+    BackgroundFileWriter::EnqueueProduced(
+        folder.File("failed"),
+        [](std::string& error) -> std::optional<std::vector<uint8_t>> {
+            error = "the encoder gave up";
+            return std::nullopt;
+        },
+        record);
+    ASSERT_TRUE(BackgroundFileWriter::WaitUntilWritten(10));
+    BackgroundFileWriter::DeliverResults();
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_TRUE(results[0].ok) << results[0].error;
+    EXPECT_EQ(Read(folder.File("encoded")), std::string(10, '\x07'));
+    EXPECT_NE(producedOn, mainThread);
+    EXPECT_FALSE(results[1].ok);
+    EXPECT_EQ(results[1].error, "the encoder gave up");
+    EXPECT_FALSE(Files::Exists(folder.File("failed"))) << "a failed producer writes no file";
+}
+
 TEST(BackgroundFileWriter, ShutdownFinishesQueuedWrites) {
     TempDataFolder folder;
     int delivered = 0;
