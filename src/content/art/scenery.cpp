@@ -387,7 +387,7 @@ Image PaintCliff(int n) {
         int count = 2 + static_cast<int>(dice.Unit() * 3);
         for (int i = 0; i < count; ++i) bed.push_back({dice.Unit(), dice.Range(-0.05f, 0.05f)});
     }
-    for (int y = 0; y < n; ++y)
+    detail::EachLine(n, [&](int y) {
         for (int x = 0; x < n; ++x) {
             float u = x / fn, v = y / fn;
             // The beds' boundaries waver a little along the face.
@@ -413,6 +413,7 @@ Image PaintCliff(int n) {
             }
             img.SetPixel(x, y, c);
         }
+    });
     return img;
 }
 
