@@ -1,8 +1,10 @@
 #include "content/audio/game_sounds.h"
 #include "content/audio/sound_design.h"
 #include "platform/scene/log.h"
-#include <future>
+#include <atomic>
 #include <iterator>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace Korvane {
@@ -32,22 +34,42 @@ std::vector<std::string> ListEffects() {
 
 const std::vector<std::string> kEffectNames = ListEffects();
 
-// Everything made so far. The effects are made together on other threads, started by Generate and waited for by
-// the first call that needs one; each music track is a clip made on demand, by the player that is about to play it.
+// Every sound, as clips made on demand: each effect is made the first time it is played, unless the thread
+// Generate starts has made it by then (it makes them all, one after another, in the order listed: the impacts
+// first); each music track is made by the player about to play it, on a thread of its own.
 struct Library {
-    std::shared_future<std::unordered_map<std::string, engine::AudioClip>> effects;
+    std::unordered_map<std::string, engine::AudioClip> effects;
+    std::vector<engine::AudioClip> effectsInOrder;
     engine::AudioClip music[sound_design::kMusicTracks];
+    std::thread maker;
+    std::atomic<bool> quitting{false};
 
     Library() {
+        std::vector<sound_design::EffectRecipe> recipes = sound_design::EffectRecipes();
+        if (recipes.size() != kEffectNames.size())
+            engine::Log::Error("GameSounds: {} effects are listed but {} are made", kEffectNames.size(), recipes.size());
+        for (size_t i = 0; i < std::min(recipes.size(), kEffectNames.size()); ++i) {
+            const std::string& name = kEffectNames[i];
+            engine::AudioClip clip =
+                engine::AudioClip::OnDemand(name, [name, make = recipes[i].make](const std::atomic<bool>&) {
+                    engine::synth::DenormalGuard guard;   // the floating-point mode belongs to each thread
+                    sound_design::Effect e = make();
+                    if (e.name != name) engine::Log::Error("GameSounds: {} was made where {} was listed", e.name, name);
+                    return engine::AudioClip::CreateCompact(name, 1, engine::synth::kRate, e.samples);
+                });
+            effects.emplace(name, clip);
+            effectsInOrder.push_back(clip);
+        }
         for (int n = 1; n <= sound_design::kMusicTracks; ++n)
             music[n - 1] = engine::AudioClip::OnDemand(
                 "music_" + std::to_string(n),
                 [n](const std::atomic<bool>& cancelled) { return sound_design::MakeMusicTrack(n, &cancelled); });
     }
-    // At exit the effects still being made are finished (a tenth of a second at most); a track still being made
-    // gives up when its clip goes.
+    // At exit the effects still to be made are given up (the one being made is finished, a hundredth of a second
+    // or so); a track still being made gives up when its clip goes.
     ~Library() {
-        if (effects.valid()) effects.wait();
+        quitting = true;
+        if (maker.joinable()) maker.join();
     }
 };
 
@@ -64,30 +86,24 @@ int MusicNumber(std::string_view name) {
     return n >= 1 && n <= sound_design::kMusicTracks ? n : 0;
 }
 
-// The effects by name, waiting for them if they are still being made.
 const std::unordered_map<std::string, engine::AudioClip>& Effects() {
     GameSounds::Generate();
-    return Lib().effects.get();
-}
-
-std::unordered_map<std::string, engine::AudioClip> MakeAll() {
-    // Each effect is made compact on the thread that made it, its floats let go at once.
-    auto keep = [](sound_design::Effect& e) {
-        e.clip = engine::AudioClip::CreateCompact(e.name, 1, engine::synth::kRate, e.samples);
-        e.samples = {};
-    };
-    std::unordered_map<std::string, engine::AudioClip> effects;
-    for (sound_design::Effect& e : sound_design::MakeEffects(keep)) effects.emplace(e.name, std::move(e.clip));
-    for (const std::string& name : kEffectNames)
-        if (!effects.count(name)) engine::Log::Error("GameSounds: the effect {} was not made", name);
-    return effects;
+    return Lib().effects;
 }
 
 }  // namespace
 
 void GameSounds::Generate() {
     Library& lib = Lib();
-    if (!lib.effects.valid()) lib.effects = std::async(std::launch::async, MakeAll).share();
+    static std::once_flag once;
+    std::call_once(once, [&lib] {
+        lib.maker = std::thread([&lib] {
+            for (const engine::AudioClip& clip : lib.effectsInOrder) {
+                if (lib.quitting) return;
+                clip.samples();   // made here, unless a player has made it already
+            }
+        });
+    });
 }
 
 engine::AudioClip GameSounds::Get(std::string_view name) {

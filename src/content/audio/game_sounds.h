@@ -2,10 +2,10 @@
 // Every sound the game makes, synthesised in code: impacts, breaking bones, tearing limbs, blood, guns, reloads,
 // shells, blades, grenade pins, mines, explosions, machines, ropes, planks, bandages, the interface click and the
 // background music.
-// The effects are made on other threads, all together (a few hundredths of a second), from the first call on; a
-// call that needs one waits for them. Each music track is made only when wanted (a few tenths of a second): its
-// clip is made on demand, so a player asks whether it is ready before playing it and is never held up. Both are
-// kept as compact 16-bit clips.
+// Every sound is a clip made on demand (see AudioClip::OnDemand), so asking for one costs nothing: an effect is made
+// when first played (a few milliseconds), unless the thread that makes them all in the background, from the first
+// call on, has made it by then; each music track (a few tenths of a second) is made when a player asks whether it
+// is ready, on a thread of its own, and is never waited for within a frame. All are kept as compact 16-bit clips.
 //
 // Names of effects (numbered families hold variants, so a random pick does not repeat one sample; a family's
 // own name, "gun_pistol", answers its first variant). How hard something is hit is the volume the caller plays
@@ -56,7 +56,7 @@ namespace Korvane {
 
 class GameSounds {
 public:
-    // Starts making the effects, without waiting for them. Calling it again does nothing.
+    // Starts making the effects in the background, without waiting for them. Calling it again does nothing.
     static void Generate();
     // The clip of that name; an empty clip (and a log line) for a name that does not exist.
     static engine::AudioClip Get(std::string_view name);

@@ -12,12 +12,18 @@ namespace Korvane::sound_design {
 struct Effect {
     std::string name;
     engine::synth::Buffer samples;  // mono, 48 kHz
-    engine::AudioClip clip = {};    // for the caller of MakeEffects to keep it in (it is not set here)
 };
 
-// Every effect, in the order GameSounds lists them. `whenMade` sees each on the thread that made it, as soon as it
-// is made (so the caller can keep it compact there and let its floats go at once).
-std::vector<Effect> MakeEffects(const std::function<void(Effect&)>& whenMade = {});
+// How one effect is made (on any thread; a thread making sounds keeps denormals flushed, see DenormalGuard), and
+// roughly what it costs: the explosions most.
+struct EffectRecipe {
+    std::function<Effect()> make;
+    int cost = 0;
+};
+// Every effect's recipe, in the order GameSounds lists them.
+std::vector<EffectRecipe> EffectRecipes();
+// Every effect, made now over a few threads, in the order GameSounds lists them.
+std::vector<Effect> MakeEffects();
 
 constexpr int kMusicTracks = 3;
 // Track 1..kMusicTracks ("music_1".."music_3"), stereo, 48 kHz, 30 to 60 seconds; each ends where it began, so
