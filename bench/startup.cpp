@@ -1,9 +1,10 @@
 // How long the game takes from launch to its first frame, and how much memory it holds meanwhile: the korvane
 // program is started headless for one frame of the play scene, five times, each with a fresh data folder (a first
 // start, nothing kept from before), and timed from launch to exit; its peak resident memory comes from the kernel.
-// Two more figures say what the one-frame runs leave out: the first frame drawn and written as a picture (the
-// drawing surface here is a software renderer, so it costs far more than a phone's), and the peak memory over
-// the first three seconds of play, by which time whatever start-up left to the background is done.
+// Three more figures say what the one-frame runs leave out or take in: the first frame drawn and written as a
+// picture (the drawing surface here is a software renderer, so it costs far more than a phone's); the peak memory
+// over the first three seconds of play, by which time whatever start-up left to the background is done; and the
+// engine's own floor, its test scene for one frame (the libraries, the drawing surface, no game content).
 //
 //   startup [KORVANE ...]   the programs to time (default: the korvane built beside this bench); given several,
 //                           they take turns, so a shared machine's drift falls on all of them alike
@@ -71,7 +72,7 @@ double Median(std::vector<double> v) {
 
 struct Program {
     std::string path;
-    std::vector<Run> firstFrame, drawn, played;
+    std::vector<Run> firstFrame, drawn, played, engineOnly;
 };
 
 // The korvane built beside this bench: build/bench/startup → build/korvane.
@@ -86,8 +87,8 @@ std::string Beside(const char* argv0) {
 
 int main(int argc, char** argv) {
     std::vector<Program> programs;
-    for (int i = 1; i < argc; ++i) programs.push_back({argv[i], {}, {}, {}});
-    if (programs.empty()) programs.push_back({Beside(argv[0]), {}, {}, {}});
+    for (int i = 1; i < argc; ++i) programs.push_back({argv[i], {}, {}, {}, {}});
+    if (programs.empty()) programs.push_back({Beside(argv[0]), {}, {}, {}, {}});
 
     char pattern[] = "/tmp/korvane-startup-XXXXXX";
     if (!mkdtemp(pattern)) {
@@ -113,9 +114,13 @@ int main(int argc, char** argv) {
             args.insert(args.end(), {"--data-dir", fresh(), "--screenshot", picture});
             p.drawn.push_back(Launch(p.path, args));
         }
-    for (Program& p : programs)
+    for (Program& p : programs) {
         p.played.push_back(Launch(p.path, {"--headless", "--realtime", "--frames", "180", "--seed", "1", "--data-dir",
                                            fresh()}));
+        std::vector<std::string> args = oneFrame;
+        args.insert(args.end(), {"--scene", "Demo", "--data-dir", fresh()});
+        p.engineOnly.push_back(Launch(p.path, args));
+    }
     std::error_code ignored;
     fs::remove_all(work, ignored);
 
@@ -145,6 +150,10 @@ int main(int argc, char** argv) {
                     Median(drawnSeconds), Median(drawnPeak));
         std::printf("  three seconds of play: peak memory %.1f MiB, %.3f s of processor time\n", played.peakMiB,
                     played.cpu);
+        const Run& floor = p.engineOnly.front();
+        failed |= !floor.ok;
+        std::printf("  the engine alone (its test scene, one frame): %.3f s, peak memory %.1f MiB\n", floor.seconds,
+                    floor.peakMiB);
     }
     if (failed) std::printf("warning: some runs did not end well (run the program by hand to see why)\n");
     std::printf("startup seconds: %.3f\n", Median([&] {
