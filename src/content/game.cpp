@@ -1,5 +1,6 @@
 #include "content/game.h"
 #include "content/blueprints_ui.h"
+#include "content/control/control_panel_ui.h"
 #include "content/editing_tools.h"
 #include "content/online/online_content.h"
 #include "content/play_scene.h"
@@ -99,6 +100,7 @@ void RegisterGame() {
     RegisterToolPanel("Blueprints", BlueprintsUi::Build);
     BlueprintsReport::Register();
     RegisterEditingTools();
+    ControlPanelUi::Register();
     OnlineContent::Register();
 }
 

@@ -1,5 +1,7 @@
 #include "content/play_scene.h"
 #include "content/art/art.h"
+#include "content/explosives/explosive_templates.h"
+#include "content/machines/machine_templates.h"
 #include "content/audio/game_sounds.h"
 #include "content/construction/construction_templates.h"
 #include "content/human/human_template.h"
@@ -7,6 +9,7 @@
 #include "content/play_scene_ui.h"
 #include "content/props.h"
 #include "content/tool_bar.h"
+#include "content/weapons/weapons.h"
 #include "core/audio.h"
 #include "core/camera.h"
 #include "core/grabber.h"
@@ -221,12 +224,15 @@ void PlayScene::Build(Scene& scene) {
     // The pointer first: what is made earlier runs earlier in a frame, and every tool (the camera's pan included)
     // must see a press in the frame it happens.
     GameObject::Create("Input")->AddComponent<Input>();
+    ExplosiveTemplates::Register();
+    MachineTemplates::Register();
     BuildWorld();
     BuildCamera();
     OptionsPanel* page = PlaySceneUi::Build();
     BuildServices(page);
     BuildProps();
     ConstructionTemplates::SetUpPlayScene();
+    Weapons::Register();
     AddToolBar(scene);
     OnlineContent::BuildServices();
 }

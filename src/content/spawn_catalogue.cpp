@@ -40,10 +40,10 @@ std::vector<SpawnEntry>& Table() {
 const TextRow kTexts[] = {
     {"Spawn/Humans", "Humans", "Люди"},
     {"Spawn/Props", "Props", "Предметы"},
-    {"Spawn/Weapons", "Weapons", "Оружие"},
     {"Spawn/Explosives", "Explosives", "Взрывчатка"},
     {"Spawn/Machines", "Machines", "Машины"},
     {"Spawn/Building", "Building", "Строительство"},
+    {"Spawn/Weapons", "Weapons", "Оружие"},
     {"Templates/Human", "Human", "Человек"},
     {"Templates/Crate", "Crate", "Ящик"},
     {"Templates/Ball", "Ball", "Мяч"},

@@ -19,7 +19,9 @@ namespace Korvane {
 
 class SpawnPanel;
 
-enum class SpawnCategory { Humans, Props, Weapons, Explosives, Machines, Building, Count };
+// The panel shows the categories in this order. Weapons come last, so the building pieces stay beside the props
+// that constructions are made with.
+enum class SpawnCategory { Humans, Props, Explosives, Machines, Building, Weapons, Count };
 
 struct SpawnEntry {
     SpawnCategory category;

@@ -56,20 +56,6 @@ engine::Vector2 PointingAxis(const engine::Transform& item) {
 
 }  // namespace
 
-// ---- Handheld ----
-
-Handheld* Handheld::Of(engine::Component* component) {
-    if (!component || !component->IsAlive()) return nullptr;
-    return dynamic_cast<Handheld*>(component);
-}
-
-Handheld* Handheld::InParents(const engine::GameObject& object) {
-    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
-        for (engine::Component* c : t->gameObject().components())
-            if (Handheld* held = Of(c)) return held;
-    return nullptr;
-}
-
 // ---- Hand ----
 
 void Hand::Awake() {
@@ -323,11 +309,15 @@ void Arm::Update() {
 void Arm::FixedUpdate() {
     const bool tapped = std::exchange(_tapped, false);
     Human* owner = h.get();
-    if (!owner || owner != CreatureControl::CreatureUnderControl.get() || !IsIntact()) return;
     Korvane::Hand* hand = Hand.get();
     Handheld* item = hand ? hand->held() : nullptr;
     engine::TargetJoint* aim = ItemJoint.get();
-    if (!item || !aim) return;
+    if (!owner || owner != CreatureControl::CreatureUnderControl.get() || !IsIntact() || !item || !aim) {
+        // A swing cut short (the arm torn off, the human let go by the panel) would leave the item pulled at
+        // the last aim for good.
+        if (IsUsing) StopUsing();
+        return;
+    }
     if (IsUsing) {
         Aim(*item);
         return;
@@ -340,7 +330,7 @@ void Arm::FixedUpdate() {
         // A pistol held at rest points along the hand.
         if (engine::RigidBody* body = item->RigidBody.get()) {
             float handAngle = HandBodyPart->transform().rotation();
-            body->MoveRotation(PointingRotation(ItemObject(*item).transform(), handAngle - 90));
+            body->SetRotation(PointingRotation(ItemObject(*item).transform(), handAngle - 90));
         }
     }
 }
@@ -385,17 +375,21 @@ void Arm::Aim(Handheld& item) {
     engine::Transform& itemTransform = ItemObject(item).transform();
     float angle = std::atan2(pointer.y - shoulder.y, pointer.x - shoulder.x) * engine::kRad2Deg;
     if (engine::RigidBody* body = item.RigidBody.get())
-        body->MoveRotation(PointingRotation(itemTransform, angle + owner->RotationSpeed * dt));
+        body->SetRotation(PointingRotation(itemTransform, angle + owner->RotationSpeed * dt));
 
     engine::Vector2 axis = PointingAxis(itemTransform);
     bool onTarget = (target - goal).sqrMagnitude() < 1e-10f;
     if (onTarget && engine::Vector2::Angle(axis, {d.x, d.y}) < owner->AimAngleError) {
         item.Use();
-        // The use may have dropped the item (a throw) and taken the joint with it.
-        if (engine::TargetJoint* still = ItemJoint.get()) still->SetEnabled(false);
-        IsUsing = false;
-        if (held()) FollowPose(true, item);
+        StopUsing();
     }
+}
+
+void Arm::StopUsing() {
+    // A use may have dropped the item (a throw) and taken the joint with it.
+    if (engine::TargetJoint* aim = ItemJoint.get()) aim->SetEnabled(false);
+    IsUsing = false;
+    if (Handheld* item = held()) FollowPose(true, *item);
 }
 
 }  // namespace Korvane

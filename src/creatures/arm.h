@@ -8,14 +8,13 @@
 // no foot on anything, with a hinge joint that breaks under load; it keeps hold only while the human is dragged by
 // the tool, or held by another human without standing on both feet, and lets go in the next frame otherwise. A
 // dying human lets go of everything and drops what it holds.
+#include "platform/physics/joint.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include <vector>
 
 namespace engine {
 class GameObject;
-class HingeJoint;
-class TargetJoint;
 class Transform;
 }  // namespace engine
 
@@ -104,6 +103,7 @@ private:
     bool _tapped = false;
     void FollowPose(bool follow, Handheld& item);
     void StartUsing(Handheld& item);
+    void StopUsing();
     void Aim(Handheld& item);
 };
 

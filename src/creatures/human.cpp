@@ -2,6 +2,7 @@
 #include "core/grabber.h"
 #include "creatures/arm.h"
 #include "creatures/body_part.h"
+#include "creatures/handheld.h"
 #include "creatures/ignore_collision_between_children.h"
 #include "creatures/rotate_to_surface.h"
 #include "persistence/options_panel.h"
@@ -20,11 +21,12 @@ using namespace engine;
 
 namespace {
 
-// Dragging a segment of a human by finger marks the human as held, so it hangs limp; a hand or a torn-off piece
-// does not count.
+// Dragging a segment of a human by finger marks the human as held, so it hangs limp; a hand, a torn-off piece or
+// an item it holds does not count.
 void InstallGrabMarks() {
     if (Grabber::Marks.onGrab) return;
     Grabber::Marks.onGrab = [](GameObject& grabbed, GameObject& jointObject) {
+        if (Handheld::InParents(grabbed)) return;   // a held item dragged away does not drag its holder limp
         BodyPart* part = grabbed.GetComponentInParent<BodyPart>();
         if (!part || part->DisconnectedFromHead || jointObject.GetComponentInParent<Hand>()) return;
         if (Human* h = part->Creature.get()) h->IsGrabbedByTool = true;

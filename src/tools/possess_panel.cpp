@@ -3,6 +3,7 @@
 #include "core/input.h"
 #include "creatures/keep_original_scale.h"
 #include "items/usable.h"
+#include "items/weapon.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
@@ -49,7 +50,10 @@ const char* PossessPanel::FreezeLabel(bool frozen, const std::string& language) 
     return frozen ? "Thaw" : "Freeze";
 }
 
-void PossessPanel::Awake() { Instance = this; }
+void PossessPanel::Awake() {
+    Instance = this;
+    Weapon::PossessPanel = &gameObject();   // a gun held for editing kicks nothing back
+}
 
 void PossessPanel::OnEnable() {
     if (GameObject* hint = Message.get()) hint->SetActive(!_messageShown);

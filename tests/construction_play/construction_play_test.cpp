@@ -63,10 +63,11 @@ public:
         }
         Pointer(frame + steps + 3, _screen.mobile ? "ended" : "up", sx1, sy1, "sx", "sy");
     }
-    // Scrolls the spawn panel's catalogue down to its last category.
+    // Scrolls the spawn panel's catalogue down to its building pieces (on a phone a drag of a third of the screen,
+    // so the props above them stay in sight; the weapons come below).
     void ScrollCatalogue(int frame) {
         float w = static_cast<float>(_screen.width), h = static_cast<float>(_screen.height);
-        if (_screen.mobile) ScreenDrag(frame, w * 0.3f, h * 0.15f, w * 0.3f, h * 0.75f);
+        if (_screen.mobile) ScreenDrag(frame, w * 0.3f, h * 0.15f, w * 0.3f, h * 0.5f);
         else _events.push_back({{"frame", frame}, {"wheel", -5}, {"sx", w * 0.3f}, {"sy", h * 0.4f}});
     }
     void Shot(int frame, const std::string& path) { _events.push_back({{"frame", frame}, {"screenshot", path}}); }

@@ -4,6 +4,9 @@
 #include "creatures/handheld.h"
 #include "creatures/human_scene.h"
 #include "items/item.h"
+#include "items/projectile.h"
+#include "items/weapon.h"
+#include "platform/scene/templates.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sorting_group.h"
@@ -24,7 +27,7 @@ struct ItemScene : HumanScene {
         Item::ThrowFromHand = nullptr;
     }
 
-    // A stick `length` long along its x axis, its grip near the left end and its point at the right end.
+    // A stick `length` long along its x axis, its grip near the left end.
     template <class T = Item>
     T* AddItem(engine::Vector2 at, float length = 0.6f, const char* name = "Stick") {
         engine::GameObject* root = engine::GameObject::Create(name);
@@ -40,8 +43,9 @@ struct ItemScene : HumanScene {
         back->transform().SetLocalPosition({-length / 2 + 0.05f, 0, 0});
         auto* front = engine::GameObject::Create("FrontHandPoint", &root->transform());
         front->transform().SetLocalPosition({0.1f, 0, 0});
+        // The aiming joint pulls the grip: the hand can reach wherever the aim wants the item held.
         auto* tip = engine::GameObject::Create("TargetJointPoint", &root->transform());
-        tip->transform().SetLocalPosition({length / 2, 0, 0});
+        tip->transform().SetLocalPosition({-length / 2 + 0.1f, 0, 0});
         auto* art = engine::GameObject::Create("Art", &root->transform());
         art->AddComponent<engine::SpriteRenderer>();
         // The item's own moments run when it is added, with its grip points already in place.
@@ -51,6 +55,38 @@ struct ItemScene : HumanScene {
         item->FrontHandPoint = &front->transform();
         item->TargetJointPoint = &tip->transform();
         return item;
+    }
+
+    // A bullet: a light ball that a gun's impulse of 0.1 sends off at 50 units a second.
+    static engine::GameObject* BulletTemplate() {
+        if (engine::GameObject* found = engine::Templates::Find("Test Bullet")) return found;
+        engine::GameObject* bullet = engine::Templates::Create("Test Bullet");
+        bullet->AddComponent<engine::RigidBody>()->SetMass(0.002f);
+        bullet->AddComponent<engine::CircleCollider>()->SetRadius(0.02f);
+        auto* p = bullet->AddComponent<Projectile>();
+        p->_pushForce = 1;
+        p->_pushForceRandomOffset = 0.5f;
+        return bullet;
+    }
+
+    // A gun 0.6 long pointing along its x axis, its muzzle at the right end; one bullet a shot, no spread.
+    Weapon* AddGun(engine::Vector2 at, const char* name = "Gun") {
+        Weapon* gun = AddItem<Weapon>(at, 0.6f, name);
+        gun->IsFirearm = true;
+        auto* muzzle = engine::GameObject::Create("Muzzle", &gun->transform());
+        muzzle->transform().SetLocalPosition({0.35f, 0, 0});
+        gun->_spawnPoint = &muzzle->transform();
+        gun->_projectile = BulletTemplate();
+        gun->ProjectilesToShoot = 1;
+        return gun;
+    }
+
+    // Every projectile flying now.
+    std::vector<Projectile*> Projectiles() {
+        std::vector<Projectile*> out;
+        for (Projectile* p : scene().FindObjectsOfType<Projectile>())
+            if (!p->spent()) out.push_back(p);
+        return out;
     }
 
     // The hand of a human's front or back arm.

@@ -284,7 +284,7 @@ TEST_F(EditingPlay, HandlesAndFloatingButtonsAreOnScreenAndLargeEnough) {
     for (Screen screen : {kDesktop, kPhone}) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         Json move = {Click(5, "Move")};
-        Drag(move, 20, {-5, 3}, {-2, 0.05f}, 6, screen);   // round the crate at x = -3
+        Drag(move, 20, {-4.2f, 3}, {-2, 0.05f}, 6, screen);   // round the crate at x = -3, clear of a wide tool bar
         Json edit = {Click(5, "Edit")};
         Drag(edit, 20, {3, 0.5f}, {3, 2.5f}, 6, screen);    // the barrel
         struct Tool {

@@ -5,8 +5,12 @@
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/app/app.h"
+#include "platform/scene/application.h"
+#include "platform/storage/data_folder.h"
+#include "platform/storage/key_value_store.h"
 #include "platform/render/image.h"
 #include "support/play_run.h"
+#include "persistence/options_panel.h"
 #include "tools/spawn_panel.h"
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -41,7 +45,10 @@ protected:
         // Each test starts as a fresh process would: the hint has not done its job yet.
         Korvane::SpawnPanel::_tapToPlaceMessageShown = false;
     }
-    void TearDown() override { fs::remove_all(_dir); }
+    void TearDown() override {
+        Korvane::OptionsPanel::RestoreDefaultValues();   // options a run loaded stay with the process
+        fs::remove_all(_dir);
+    }
 
     // Runs the play scene for `frames` frames with `script` and returns the report; a failed run fails the test.
     Json Play(const Json& script, int frames, Screen screen = kDesktop) {
@@ -134,11 +141,18 @@ TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
 // The spawn panel is as tall as its catalogue: the scene below it, where a full-height panel used to reach, takes taps
 // that place the template.
 TEST_F(ToolBarPlay, TheSpawnPanelEndsWithItsCatalogueAndATapBelowItPlaces) {
-    // Screens tall enough for the whole catalogue (on shorter ones it fills the height left and scrolls).
+    // Tall screens with the interface at half its size, so the whole catalogue fits (otherwise it fills the height
+    // left and scrolls).
+    engine::Application::SetPersistentDataPath(_dir + "/data");
+    engine::Files::EnsureDirectory(_dir + "/data");
+    engine::KeyValueStore::CloseWithoutSaving();
+    engine::KeyValueStore::SetFloat("Options Panel UISizeMultiplier", 2);
+    ASSERT_TRUE(engine::KeyValueStore::Save());
+    engine::KeyValueStore::CloseWithoutSaving();
     for (Screen screen : {Screen{1280, 2400, false}, Screen{1080, 2400, true}}) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
-        // Near the foot of the screen, under the middle of the panel (wherever the tool bar's width puts it).
-        const float sx = screen.width * 0.5f, sy = screen.height * 0.06f;
+        // Near the foot of the screen, under the middle of the panel (which is narrow at this interface size).
+        const float sx = screen.width * 0.25f, sy = screen.height * 0.06f;
         Json script = {Click(5, "Spawn"), Click(10, "Crate")};
         if (screen.mobile) {
             script.push_back({{"frame", 20}, {"touch", "began"}, {"finger", 0}, {"sx", sx}, {"sy", sy}});
@@ -361,7 +375,8 @@ TEST_F(ToolBarPlay, EveryButtonIsOnTheLeftEdgeLargeEnoughAndClearOfEverythingEls
         Box bar{};
         for (const Box& p : pieces)
             if (p.name == "ToolBar") bar = p;
-        EXPECT_LT(bar.x + bar.w, screen.width * 0.2f) << "the bar keeps to the left edge";
+        // A phone 1080 pixels tall holds five thumb-sized buttons a column, so its sixteen make four columns.
+        EXPECT_LT(bar.x + bar.w, screen.width * (screen.mobile ? 0.26f : 0.2f)) << "the bar keeps to the left edge";
 
         // Phones are played with thumbs: about 9 mm on a phone of this size; a mouse needs less.
         const float minimum = screen.mobile ? 120 : 60;

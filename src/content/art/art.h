@@ -93,7 +93,23 @@ engine::SpritePtr Crate(engine::Vector2 size = {1, 1});
 engine::SpritePtr Ball(float diameter = 0.92f);
 engine::SpritePtr Barrel(engine::Vector2 size = {0.7f, 0.98f});
 
+// ---- weapons ----
+
+// The hand-held weapons side-on, pointing right, at 300 pixels per unit, each painted in its own frame (see
+// content/weapons/weapon_shapes.h) with the sprite's pivot on the grip: "Knife", "Machete", "Sword", "Axe", "Bat",
+// "Spear", "Pistol", "Revolver", "Shotgun", "Rifle", "SniperRifle", "MachineGun", and the parts that move when a
+// gun fires, drawn in the same frame: "Pistol Slide", "Shotgun Pump", "SniperRifle Bolt". Null (and a log line) for
+// an unknown name.
+engine::SpritePtr Weapon(std::string_view name);
+const std::vector<std::string>& WeaponNames();
+// A spent brass case, or a shotgun's red hull.
+engine::SpritePtr Casing(bool shotgun);
+// A bullet's bright streak, its head on the pivot and its tail trailing left.
+engine::SpritePtr Tracer();
+
 // The pictures themselves, for tools and tests (not cached, not packed).
+engine::Image PaintWeapon(std::string_view name);   // empty for an unknown name
+engine::Image PaintCasing(bool shotgun, int widthPixels, int heightPixels);
 engine::Image PaintIcon(std::string_view name);       // empty for an unknown name
 engine::Image PaintSplat(int variant, int pixels);
 engine::Image PaintPlank(int lengthPixels, int thicknessPixels);

@@ -203,7 +203,8 @@ GameObject* Build() {
         part->_losingInfluenceCurve = AnimationCurve::Linear({{0, 0}, {0.5f, 0.9f}, {1, 1}});
         GameObject* bone = boneFor(seg.bonePath, seg.local);
         part->_reference = &bone->transform();
-        bone->AddComponent<SpriteRenderer>()->sprite = art.bone;
+        // The skeleton is drawn (as a silhouette of the body) only where it is shown on its own: pose previews.
+        bone->AddComponent<SpriteRenderer>()->sprite = art.*seg.sprite;
         parts[seg.name] = part;
 
         auto* splatter = go->AddComponent<Splatter>();

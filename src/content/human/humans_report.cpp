@@ -2,12 +2,16 @@
 // stains; and the debris still lying about.
 #include "content/blood/blood_templates.h"
 #include "content/human/human_template.h"
+#include "creatures/arm.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
 #include "damage/splatter.h"
+#include "items/penetrative.h"
 #include "platform/app/report.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include <limits>
+#include <string>
 
 namespace Korvane {
 
@@ -21,6 +25,21 @@ void Position(ReportNode& node, const char* key, const Transform* t) {
     Vector3 at = t->position();
     p.Add(at.x);
     p.Add(at.y);
+}
+
+// Each hand: where it is and what it holds (the item's template name, or null).
+void ReportHands(ReportNode& n, Human& h) {
+    ReportNode hands = n.Object("hands");
+    for (const Ref<Arm>& arm : h.Arms) {
+        if (!arm || !arm->Hand) continue;
+        ReportNode hand = hands.Object(arm->IsBackArm ? "back" : "front");
+        Position(hand, "at", &arm->Hand->transform());
+        Component* item = arm->Hand->Item.get();
+        std::string name = item ? item->gameObject().name() : std::string();
+        if (name.ends_with("(Clone)")) name.resize(name.size() - 7);
+        if (item) hand.Set("item", name);
+        else hand.Set("item", std::numeric_limits<double>::quiet_NaN());   // written as null
+    }
 }
 
 void FillHumans(ReportNode& section) {
@@ -37,6 +56,7 @@ void FillHumans(ReportNode& section) {
         n.Set("turnedLeft", h->IsTurnedToLeft);
         n.Set("pose", h->CurrentPoseName());
         n.Set("grabbedByTool", h->IsGrabbedByTool);
+        ReportHands(n, *h);
         ReportNode parts = n.Array("parts");
         // Every segment the human was built with, torn-off ones included (they leave its tree, not its list).
         for (BodyPart* p : Scene::Active()->FindObjectsOfType<BodyPart>(true)) {
@@ -49,6 +69,11 @@ void FillHumans(ReportNode& section) {
             part.Set("disconnected", p->DisconnectedFromHead);
             part.Set("wounds", p->_openWoundsCount);
             part.Set("blood", p->_blood);
+            // The pointed things stuck in it hang below it.
+            ReportNode stuck = part.Array("stuck");
+            for (Transform* child : p->transform().children())
+                if (auto* pointed = child->gameObject().GetComponent<Penetrative>(); pointed && pointed->IsStuck())
+                    stuck.Add(child->gameObject().name());
         }
     }
 }

@@ -302,6 +302,13 @@ void RigidBody::MoveRotation(float degrees) {
 
 namespace {
 bool Pushable(b2Body* body) { return body && body->GetType() == b2_dynamicBody && body->IsEnabled(); }
+// The body to push, with its mass in place: a body made a moment ago (a bullet) gets its mass at the next sync,
+// and until then Box2D would take any push as one on a body without mass and drop it.
+b2Body* PushedBody(const RigidBody& rb, BodyRuntime* b) {
+    b2Body* body = LiveBody(rb, b);
+    if (Pushable(body) && b->massDirty && !World::Get().locked()) World::Get().ApplyMass(*b);
+    return body;
+}
 // A force beyond this is a mistake somewhere; it would only throw the body out of the world.
 constexpr float kMaxForce = 1e12f;
 bool SaneForce(Vector2 f) { return f.IsFinite() && std::fabs(f.x) < kMaxForce && std::fabs(f.y) < kMaxForce; }
@@ -309,7 +316,7 @@ bool SaneForce(Vector2 f) { return f.IsFinite() && std::fabs(f.x) < kMaxForce &&
 
 void RigidBody::AddForce(Vector2 force, ForceMode mode) {
     if (!SaneForce(force)) return;
-    b2Body* body = LiveBody(*this, *_rt);
+    b2Body* body = PushedBody(*this, *_rt);
     if (!Pushable(body)) return;
     if (mode == ForceMode::Impulse)
         body->ApplyLinearImpulseToCenter(ToB2(force), true);
@@ -326,7 +333,7 @@ void RigidBody::AddRelativeForce(Vector2 localForce, ForceMode mode) {
 
 void RigidBody::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode mode) {
     if (!SaneForce(force) || !SaneForce(worldPoint)) return;
-    b2Body* body = LiveBody(*this, *_rt);
+    b2Body* body = PushedBody(*this, *_rt);
     if (!Pushable(body)) return;
     if (mode == ForceMode::Impulse)
         body->ApplyLinearImpulse(ToB2(force), ToB2(worldPoint), true);
@@ -336,7 +343,7 @@ void RigidBody::AddForceAtPosition(Vector2 force, Vector2 worldPoint, ForceMode 
 
 void RigidBody::AddTorque(float torque, ForceMode mode) {
     if (!Finite(torque) || std::fabs(torque) > kMaxForce) return;
-    b2Body* body = LiveBody(*this, *_rt);
+    b2Body* body = PushedBody(*this, *_rt);
     if (!Pushable(body) || body->IsFixedRotation()) return;
     if (mode == ForceMode::Impulse)
         body->ApplyAngularImpulse(torque, true);

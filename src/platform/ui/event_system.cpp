@@ -1,4 +1,5 @@
 #include "platform/ui/event_system.h"
+#include "platform/ui/scroll_rect.h"
 #include "platform/input/raw_input.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_device.h"
@@ -138,31 +139,52 @@ bool EventSystem::FindClickTarget(const std::string& nameSuffix, Vector2& screen
     Canvas::ForceUpdateCanvases();
     std::vector<Canvas*> roots;
     Canvas::RootsTopmostFirst(roots);
+    // A point of `rt` at which a press reaches it: the centre first, then points spread over the element, for one
+    // that is partly covered or clipped.
+    auto reach = [&](RectTransform& rt) {
+        GameObject& go = rt.gameObject();
+        Rect r = rt.rect();
+        if (r.width <= 0 || r.height <= 0) return false;
+        bool ownTarget = HasRaycastTarget(go);
+        static const float kSpots[] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
+        for (float fy : kSpots)
+            for (float fx : kSpots) {
+                Vector2 screen = rt.LocalToScreen({r.x + r.width * fx, r.y + r.height * fy});
+                GameObject* hit = TopHit(screen, roots);
+                if (hit && (ownTarget ? InSubtree(*hit, go) : InSubtree(go, *hit))) {
+                    screenPoint = screen;
+                    return true;
+                }
+            }
+        return false;
+    };
+    std::vector<RectTransform*> elements, named;
+    for (Canvas* canvas : roots) {
+        elements.clear();
+        canvas->Elements(elements);
+        for (RectTransform* rt : elements)
+            if (rt->gameObject().activeInHierarchy() && PathEndsWith(rt->gameObject(), nameSuffix)) named.push_back(rt);
+    }
+    for (RectTransform* rt : named)
+        if (reach(*rt)) return true;
+    return false;
+}
+
+bool EventSystem::ScrollIntoViewToClick(const std::string& nameSuffix) {
+    Canvas::ForceUpdateCanvases();
+    std::vector<Canvas*> roots;
+    Canvas::RootsTopmostFirst(roots);
     std::vector<RectTransform*> elements;
     for (Canvas* canvas : roots) {
         elements.clear();
         canvas->Elements(elements);
-        for (RectTransform* rt : elements) {
-            GameObject& go = rt->gameObject();
-            if (!go.activeInHierarchy() || !PathEndsWith(go, nameSuffix)) continue;
-            Rect r = rt->rect();
-            if (r.width <= 0 || r.height <= 0) continue;
-            bool ownTarget = HasRaycastTarget(go);
-            // The centre first, then points spread over the element, for one that is partly covered or clipped.
-            static const float kSpots[] = {0.5f, 0.3f, 0.7f, 0.15f, 0.85f};
-            for (float fy : kSpots)
-                for (float fx : kSpots) {
-                    Vector2 local{r.x + r.width * fx, r.y + r.height * fy};
-                    Vector2 screen = rt->LocalToScreen(local);
-                    GameObject* hit = TopHit(screen, roots);
-                    if (!hit) continue;
-                    bool reaches = ownTarget ? InSubtree(*hit, go) : InSubtree(go, *hit);
-                    if (reaches) {
-                        screenPoint = screen;
-                        return true;
-                    }
+        for (RectTransform* rt : elements)
+            if (rt->gameObject().activeInHierarchy() && PathEndsWith(rt->gameObject(), nameSuffix))
+                if (ScrollRect* scroll = rt->gameObject().GetComponentInParent<ScrollRect>()) {
+                    scroll->ScrollIntoView(*rt);
+                    Canvas::ForceUpdateCanvases();
+                    return true;
                 }
-        }
     }
     return false;
 }

@@ -102,6 +102,9 @@ public:
     // "Spawn" matches "Canvas/Tools/Spawn", not "Respawn") and a screen point at which a press reaches it. False
     // when no such element is active, or every one is clipped away or covered.
     static bool FindClickTarget(const std::string& nameSuffix, Vector2& screenPoint);
+    // Scrolls the first such element that sits in a scroll view into view, as a player would before pressing it;
+    // false when there is none.
+    static bool ScrollIntoViewToClick(const std::string& nameSuffix);
 
     // One pass over this frame's input (the frame's interface hook calls it with layout already done; tests may
     // call it with layout = true).

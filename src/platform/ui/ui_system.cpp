@@ -54,8 +54,10 @@ void UiSystem::Install() {
     if (s.hook) return;
     s.hook = FrameLoop::AddHook(Stage::BeforeUpdate, [] { BeforeUpdate(); });
     s.overlay = RenderSystem::AddOverlay(&s.drawer, 100);
+    // A scripted click presses the element where it is, scrolling it into view first when it is out of sight.
     ScriptPlayer::SetClickResolver([](const std::string& name, Vector2& point) {
-        return EventSystem::FindClickTarget(name, point);
+        return EventSystem::FindClickTarget(name, point) ||
+               (EventSystem::ScrollIntoViewToClick(name) && EventSystem::FindClickTarget(name, point));
     });
 }
 

@@ -71,6 +71,21 @@ TEST(Bodies, AllFrozenBodyHoldsUnderAFallingLoad) {
     EXPECT_LT(Pos(shelf).y, 1.5f);
 }
 
+TEST(Bodies, APushRightAfterABodyIsMadeMovesIt) {
+    // A bullet copied from a template is fired in the same call: its push must not wait for the mass.
+    PhysicsFixture f;
+    Physics::SetGravity({0, 0});
+    GameObject* stored = Templates::Create("Bullet");
+    stored->AddComponent<RigidBody>()->SetMass(0.002f);
+    stored->AddComponent<CircleCollider>()->SetRadius(0.02f);
+    RigidBody* bullet = Instantiate(*stored, Vector3(0, 0, 0), 0)->GetComponent<RigidBody>();
+    bullet->AddForce({0.1f, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(bullet->velocity().x, 50, 0.01f);
+    RigidBody* box = f.Box({5, 0});
+    box->AddForceAtPosition({0, 2}, {5, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(box->velocity().y, 2, 0.01f);
+}
+
 TEST(Bodies, PartialConstraintsFreezeOnlyTheirMotion) {
     struct Case {
         RigidbodyConstraints constraints;

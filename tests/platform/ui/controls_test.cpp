@@ -365,6 +365,17 @@ TEST(ScrollRect, ContentOutsideTheViewIsClippedForThePointer) {
     EXPECT_FALSE(EventSystem::FindClickTarget("Row 0", at));
 }
 
+TEST(ScrollRect, AScriptedClickScrollsARowOutOfSightIntoViewFirst) {
+    ListFixture ui;
+    Vector2 at;
+    ASSERT_FALSE(EventSystem::FindClickTarget("Row 7", at));
+    EXPECT_TRUE(EventSystem::ScrollIntoViewToClick("Row 7"));
+    EXPECT_TRUE(EventSystem::FindClickTarget("Row 7", at));
+    EXPECT_EQ(EventSystem::RaycastTop(at), &ui.rows[7]->gameObject());
+    EXPECT_LT(ui.view->verticalNormalizedPosition(), 1) << "the list moved";
+    EXPECT_FALSE(EventSystem::ScrollIntoViewToClick("No Such Row"));
+}
+
 TEST(ScrollRect, PositionSetBeforeLayoutIsKept) {
     UiFixture ui;
     ScrollRect* view = UiFactory::CreateScrollView(ui.root, "List", {400, 400});
