@@ -469,10 +469,11 @@ void Raster::Shade(const Shape& shape, Vector2 lightDir, float depth, float stre
         float d = shape.Distance(p);
         float inside = Mathf::Clamp01(0.5f - d);
         if (inside <= 0) return;
+        float rim = Mathf::Clamp01(1 + d / depth);   // 1 at the edge, 0 deeper than `depth`
+        if (rim <= 0) return;                        // deep inside nothing changes: no need for the slope
         Vector2 g{shape.Distance(p + Vector2{0.5f, 0}) - shape.Distance(p - Vector2{0.5f, 0}),
                   shape.Distance(p + Vector2{0, 0.5f}) - shape.Distance(p - Vector2{0, 0.5f})};
         Vector2 n = g.normalized();
-        float rim = Mathf::Clamp01(1 + d / depth);   // 1 at the edge, 0 deeper than `depth`
         float k = Vector2::Dot(n, l) * rim * strength * inside;
         if (k > 0) Put(x, y, {1, 1, 1, 1}, k, Blend::Add);
         else if (k < 0) Put(x, y, {1 + k, 1 + k, 1 + k, 1}, 1, Blend::Multiply);
