@@ -4,6 +4,7 @@
 // The crowd must still stand at the end (a bench of fallen humans would measure something else). The last line is
 // the milliseconds per frame.
 #include "human_bench.h"
+#include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
 #include "creatures/human.h"
 #include <algorithm>
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     human_bench::Scene::Wall("Ground", {0, -1}, {width, 2});
 
     GameObject* human = HumanTemplate::Register();
+    // Sounds are made in the background; all of them now, so that neither the time nor the memory measured
+    // below counts them.
+    for (const std::string& name : GameSounds::EffectNames()) GameSounds::Get(name).samples();
     Stages stages;
     Stages::StartMark();
     std::vector<Human*> crowd;

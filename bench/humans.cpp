@@ -3,6 +3,7 @@
 // drawing. Every stage is timed in the same run; the last line is the ratio of the whole simulation to the time
 // spent inside Box2D's own world step.
 #include "human_bench.h"
+#include "content/audio/game_sounds.h"
 #include "content/human/human_template.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
@@ -36,6 +37,9 @@ int main(int argc, char** argv) {
     human_bench::Scene::Wall("Right Wall", {7, 10}, {1, 22});
 
     GameObject* human = HumanTemplate::Register();
+    // Sounds are made in the background; all of them now, so that neither the time nor the memory measured
+    // below counts them.
+    for (const std::string& name : GameSounds::EffectNames()) GameSounds::Get(name).samples();
     Stages stages;
     Stages::StartMark();
     size_t before = ResidentBytes();
