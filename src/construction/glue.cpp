@@ -1,5 +1,5 @@
 #include "construction/glue.h"
-#include "persistence/options_panel.h"
+#include "core/options.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
@@ -23,7 +23,7 @@ void Glue::Awake() {
         // The sticky side is part of the object: it never touches the object's own body.
         engine::Physics::IgnoreCollision(colliders[0], colliders[1]);
     }
-    DetachForce = OptionsPanel::GlueStickiness;
+    DetachForce = Options::GlueStickiness;
     if (!std::isfinite(DetachForce) || DetachForce < 0) {
         engine::Log::Warning("Glue on '{}': the glue strength {} is no break force; the welds hold at the usual {}",
                              gameObject().name(), DetachForce, 2000);

@@ -1,7 +1,7 @@
 #include "construction/rope_attacher.h"
 #include "core/audio.h"
 #include "core/input.h"
-#include "persistence/options_panel.h"
+#include "core/options.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
@@ -33,7 +33,7 @@ Vector2 LocalPoint(const RigidBody& body, Vector2 world) {
 void RopeAttacher::Awake() {
     ropeSegments.clear();
     _line = GetComponent<engine::LineRenderer>();
-    BreakForce = OptionsPanel::RopeToughness;
+    BreakForce = Options::RopeToughness;
 }
 
 void RopeAttacher::Attach(RigidBody* startRigidBody, Vector2 startOffset, RigidBody* endRigidBody,

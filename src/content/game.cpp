@@ -11,6 +11,7 @@
 #include "core/camera.h"
 #include "core/grabber.h"
 #include "core/input.h"
+#include "creatures/human.h"
 #include "persistence/blueprints_report.h"
 #include "persistence/options_panel.h"
 #include "platform/app/report.h"
@@ -89,8 +90,13 @@ void ReportProps(ReportNode& n) {
 
 }  // namespace
 
-void RegisterGame() {
+void WireGame() {
     GameTexts::Register();
+    Human::InstallGrabMarks();
+}
+
+void RegisterGame() {
+    WireGame();
     Scene::RegisterBuilder(PlayScene::kName, [](Scene& scene) { PlayScene::Build(scene); });
     Report::AddSection("options", ReportOptions);
     Report::AddSection("input", ReportInput);

@@ -1,6 +1,6 @@
 #include "core/audio.h"
+#include "core/options.h"
 #include "core/settings.h"
-#include "persistence/options_panel.h"
 #include "platform/audio/audio_mixer.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/audio_system.h"
@@ -74,12 +74,12 @@ AudioSource* Audio::MakeRandomlyPickedSound(const std::vector<AudioClip>& audioC
 }
 
 void Audio::LateUpdate() {
-    if (_ambientMixer) _ambientMixer->SetFloat("Volume", OptionsPanel::AmbientVolume);
+    if (_ambientMixer) _ambientMixer->SetFloat("Volume", Options::AmbientVolume);
     if (_soundsMixer) {
-        _soundsMixer->SetFloat("Volume", OptionsPanel::SoundsVolume);
+        _soundsMixer->SetFloat("Volume", Options::SoundsVolume);
         _soundsMixer->SetFloat("Pitch", Time::timeScale());
     }
-    if (_interfaceMixer) _interfaceMixer->SetFloat("Volume", OptionsPanel::SoundsVolume);
+    if (_interfaceMixer) _interfaceMixer->SetFloat("Volume", Options::SoundsVolume);
 
     // Finished sounds go; a paused game stalls its effects, so they stay until they have really played out. The
     // others follow their leaders. Only a new player and one that said it may have stopped are asked: every other

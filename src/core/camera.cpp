@@ -1,13 +1,13 @@
 #include "core/camera.h"
 #include "core/grabber.h"
 #include "core/input.h"
+#include "core/tool_switches.h"
 #include "platform/input/raw_input.h"
 #include "platform/render/camera.h"
 #include "platform/scene/application.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include "platform/services/camera_follow.h"
-#include "tools/left_panel.h"
 #include <algorithm>
 
 namespace Korvane {
@@ -53,12 +53,12 @@ void Camera::SetDragStartingPoint() {
 }
 
 void Camera::Update() {
-    if (!LeftPanel::CameraToolSelected || AnyToolBusy()) {
+    if (!ToolSwitches::CameraToolSelected || AnyToolBusy()) {
         _isBeingDragged = false;
         return;
     }
     // A press on a body drags the body, not the view.
-    if (LeftPanel::GrabToolSelected && Grabber::HasGrabbedSomething()) {
+    if (ToolSwitches::GrabToolSelected && Grabber::HasGrabbedSomething()) {
         _isBeingDragged = false;
         return;
     }

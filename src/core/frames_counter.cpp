@@ -1,5 +1,5 @@
 #include "core/frames_counter.h"
-#include "persistence/options_panel.h"
+#include "core/options.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/time.h"
 #include "platform/ui/text.h"
@@ -16,8 +16,8 @@ void FramesCounter::Awake() {
 }
 
 void FramesCounter::Update() {
-    if (_text) _text->SetEnabled(OptionsPanel::ShowFramesPerSecond);
-    if (!OptionsPanel::ShowFramesPerSecond) return;
+    if (_text) _text->SetEnabled(Options::ShowFramesPerSecond);
+    if (!Options::ShowFramesPerSecond) return;
 
     ++frames;
     // Game frame time over the time scale is the real frame rate; a paused frame counts as no rate at all, so a

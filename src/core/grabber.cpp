@@ -1,5 +1,6 @@
 #include "core/grabber.h"
 #include "core/input.h"
+#include "core/tool_switches.h"
 #include "platform/input/raw_input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -9,7 +10,6 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
-#include "tools/left_panel.h"
 
 namespace Korvane {
 
@@ -43,7 +43,7 @@ bool Grabber::AnySlotHolds() const {
 void Grabber::Update() {
     ReleaseLost();
     bool mobile = Application::isMobilePlatform();
-    if (!LeftPanel::GrabToolSelected || (mobile && RawInput::touchCount() < 1)) {
+    if (!ToolSwitches::GrabToolSelected || (mobile && RawInput::touchCount() < 1)) {
         ReleaseAll();
         return;
     }

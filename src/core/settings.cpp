@@ -1,5 +1,5 @@
 #include "core/settings.h"
-#include "persistence/options_panel.h"
+#include "core/options.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/application.h"
 #include "platform/services/localization.h"
@@ -31,6 +31,6 @@ void Settings::Awake() {
     if (_optionsPanel) _optionsPanel->Initialize();
 }
 
-void Settings::Update() { Physics::SetGravity({0, OptionsPanel::Gravity}); }
+void Settings::Update() { Physics::SetGravity({0, Options::Gravity}); }
 
 }  // namespace Korvane

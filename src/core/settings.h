@@ -9,7 +9,7 @@
 
 namespace Korvane {
 
-class OptionsPanel;
+class OptionsStore;
 
 class Settings : public engine::Component {
 public:
@@ -19,7 +19,7 @@ public:
     static constexpr float VelocitySqrMagnitudeCapForTheLoudestVolume = 15;
     static constexpr int kTargetFrameRate = 300;
 
-    engine::Ref<OptionsPanel> _optionsPanel;   // the options page (scene-set)
+    engine::Ref<OptionsStore> _optionsPanel;   // the options page (scene-set)
 
     // The language stored under "Language", or at first start "Russian" for a Russian device and "English" for
     // any other, which is then stored.

@@ -1,10 +1,10 @@
 #include "creatures/arm.h"
 #include "core/input.h"
+#include "core/options.h"
 #include "creatures/body_part.h"
 #include "creatures/handheld.h"
 #include "creatures/human.h"
 #include "creatures/rotate_to_surface.h"
-#include "persistence/options_panel.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/physics.h"
@@ -62,7 +62,7 @@ void Hand::Awake() {
     BodyPart = GetComponent<Korvane::BodyPart>();
     _creature = GetComponentInParent<Human>();
     Arm = GetComponentInParent<Korvane::Arm>();
-    _grabJointBreakForce = OptionsPanel::HumanHandGrabForceLimitWhileInTheAir;
+    _grabJointBreakForce = Options::HumanHandGrabForceLimitWhileInTheAir;
 }
 
 void Hand::OnEnable() {

@@ -1,15 +1,13 @@
 #include "creatures/body_part.h"
 #include "core/audio.h"
+#include "core/options.h"
 #include "creatures/human.h"
 #include "creatures/rotate_to_surface.h"
-#include "damage/blood.h"
-#include "damage/impact_listener.h"
-#include "persistence/options_panel.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/scene.h"
 #include "platform/scene/random.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
 #include "platform/scene/time.h"
 #include "platform/services/camera_follow.h"
@@ -39,20 +37,10 @@ void BodyPart::Awake() {
         _jointAnchorPoint = _hingeJoint->anchor();
     }
     Creature = GetComponentInParent<Human>();
-    OriginalTearOffLimit = _tearOffLimit = OptionsPanel::MinForceNeededToTearOffBodyPart;
+    OriginalTearOffLimit = _tearOffLimit = Options::MinForceNeededToTearOffBodyPart;
     // A part made while injuries are off keeps an unbreakable joint for its whole life.
-    if (_hingeJoint) _hingeJoint->SetBreakForce(OptionsPanel::Violence ? _tearOffLimit : Physics::kInfinity);
-    _losingInfluenceTime = _losingInfluenceTimer = OptionsPanel::BodyPartMovementDurationAfterTearOff;
-}
-
-void BodyPart::OnEnable() { SubscribeDisclosure(true); }
-void BodyPart::OnDisable() { SubscribeDisclosure(false); }
-
-void BodyPart::SubscribeDisclosure(bool on) {
-    LayerDisclosure* disclosure = GetComponent<LayerDisclosure>();
-    if (!disclosure) return;
-    if (on) disclosure->OnDisclose.Add(this, &BodyPart::Hit);
-    else disclosure->OnDisclose.Remove(this, &BodyPart::Hit);
+    if (_hingeJoint) _hingeJoint->SetBreakForce(Options::Violence ? _tearOffLimit : Physics::kInfinity);
+    _losingInfluenceTime = _losingInfluenceTimer = Options::BodyPartMovementDurationAfterTearOff;
 }
 
 void BodyPart::Start() {
@@ -71,7 +59,7 @@ void BodyPart::FixedUpdate() {
     if (!_rotateToEmptyPoseReference && h->HasEmptyPose()) return;
 
     float t = HasForcedInfluence ? ForcedInfluence : Influence;
-    if (IsBroken) t *= OptionsPanel::BodyPartMovementWhenJointIsBroken;
+    if (IsBroken) t *= Options::BodyPartMovementWhenJointIsBroken;
     float current = body->rotation();
     body->MoveRotation(current + TurnTowardPose() * Mathf::Clamp01(t));
 }
@@ -117,7 +105,7 @@ void BodyPart::Update() {
     float dt = Time::deltaTime();
 
     if (_openWoundsCount > 0) {
-        float left = LoseBlood(OptionsPanel::BloodLossPerSecondFromOpenWound * static_cast<float>(_openWoundsCount));
+        float left = LoseBlood(Options::BloodLossPerSecondFromOpenWound * static_cast<float>(_openWoundsCount));
         if (left <= 0) OnBloodEnded();
     }
 
@@ -138,7 +126,7 @@ void BodyPart::Update() {
         bool footFree = !touching(h->_frontFoot) || !touching(h->_backFoot);
         if (h->IsGrabbedByTool || (!h->CreaturesGrabbedBy.empty() && footFree)) {
             // Held up, the figure hangs limp.
-            if (Influence > OptionsPanel::BodyPartMovementWhenGrabbed) Influence -= h->_influenceChangeSpeed * dt;
+            if (Influence > Options::BodyPartMovementWhenGrabbed) Influence -= h->_influenceChangeSpeed * dt;
         } else if (touching(h->_frontFoot) || touching(h->_backFoot) || touching(h->_frontHand) ||
                    touching(h->_backHand)) {
             // On the ground it regains strength, less the more blood it lost.
@@ -167,8 +155,8 @@ float BodyPart::LoseBlood(float amount) {
 }
 
 void BodyPart::Hit(int level, Vector2 point) {
-    if (!OptionsPanel::Violence || _blood <= 0 || level < 1) return;
-    LoseBlood(OptionsPanel::BloodLossOnHit * static_cast<float>(level));
+    if (!Options::Violence || _blood <= 0 || level < 1) return;
+    LoseBlood(Options::BloodLossOnHit * static_cast<float>(level));
     if (level >= 2) {
         Influence = 0;
         if (Human* h = Creature.get(); h && h->PopBloodTemplate)
@@ -177,7 +165,7 @@ void BodyPart::Hit(int level, Vector2 point) {
 }
 
 void BodyPart::AddOpenWound(GameObject* bodyPart, Vector2 point) {
-    if (!OptionsPanel::Violence) return;
+    if (!Options::Violence) return;
     Human* h = Creature.get();
     if (_blood > 0 && h) {
         if (h->BloodTemplate && bodyPart && bodyPart->IsAlive())
@@ -190,14 +178,13 @@ void BodyPart::AddOpenWound(GameObject* bodyPart, Vector2 point) {
 
 void BodyPart::CloseOpenWound() {
     _openWoundsCount = 0;
-    // Every wound of this segment stops bleeding: its own emitters, not those of the segments hanging below it,
-    // whose wounds stay open.
-    for (Blood* emitter : gameObject().GetComponentsInChildren<Blood>())
-        if (emitter->_hingeJointBreaker.get() == this) emitter->StopParticleSystem();
+    // Every wound of this segment stops bleeding: its own emitters hear it, not those of the segments hanging
+    // below it, whose wounds stay open.
+    OnWoundsClosed();
 }
 
 void BodyPart::Break() {
-    if (!OptionsPanel::Violence || IsTornOff) return;
+    if (!Options::Violence || IsTornOff) return;
     IsBroken = true;
     if (HingeJoint* joint = _hingeJoint.get()) {
         if (SetNewLimitsOnBreak) joint->SetLimits({_initialLimits.min - 45, _initialLimits.max + 45});
@@ -210,7 +197,7 @@ void BodyPart::Break() {
 }
 
 void BodyPart::TearOff() {
-    if (!OptionsPanel::Violence || IsTornOff) return;
+    if (!Options::Violence || IsTornOff) return;
     IsTornOff = true;
     PlaySound(_limbTearOffSound, false);
     RemoveFollowTarget(transform());

@@ -24,6 +24,7 @@ class Human;
 class BodyPart : public engine::Component {
 public:
     engine::Event<> OnBloodEnded;                       // every frame the drained blood is gone while wounds are open
+    engine::Event<> OnWoundsClosed;                     // its open wounds were closed (bandaged): they stop bleeding
     engine::Ref<engine::GameObject> RootBodyPartsTransform;   // the human's container of body parts
     float OriginalTearOffLimit = 0;                     // tear-off force when the part was made
     float AngleOffset = 0;                              // degrees added to the bone's angle (mirrored when facing left)
@@ -61,7 +62,7 @@ public:
     engine::Vector2 _jointAnchorPoint;
     engine::JointLimits _initialLimits;
 
-    // A hit reported by the segment's skin layer: level 0..3 at a world point.
+    // A hit reported by the segment's skin layer (LayerDisclosure): level 0..3 at a world point.
     void Hit(int level, engine::Vector2 point);
     // One more open wound; a bleeding emitter is attached to `bodyPart` at `point`.
     void AddOpenWound(engine::GameObject* bodyPart, engine::Vector2 point);
@@ -83,8 +84,6 @@ public:
 
 protected:
     void Awake() override;
-    void OnEnable() override;
-    void OnDisable() override;
     void Start() override;
     void FixedUpdate() override;   // turn toward the bone
     void Update() override;        // bleed, check the bone, gain or lose influence
@@ -97,7 +96,6 @@ private:
     // part of every human asks in every physics step.
     const BodyPart* NeighbourOn(const engine::RigidBody* body) const;
     void PlaySound(const engine::AudioClip& clip, bool reverse);
-    void SubscribeDisclosure(bool on);
 
     mutable engine::Ref<engine::RigidBody> _neighbourBody;
     mutable engine::Ref<BodyPart> _neighbour;

@@ -1,11 +1,11 @@
 #include "creatures/human.h"
 #include "core/grabber.h"
+#include "core/options.h"
 #include "creatures/arm.h"
 #include "creatures/body_part.h"
 #include "creatures/handheld.h"
 #include "creatures/ignore_collision_between_children.h"
 #include "creatures/rotate_to_surface.h"
-#include "persistence/options_panel.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/physics.h"
 #include "platform/render/sprite_renderer.h"
@@ -21,10 +21,15 @@ using namespace engine;
 
 namespace {
 
+float SqrScale(const Transform& t) { return t.lossyScale().sqrMagnitude(); }
+
+bool Touching(const Ref<RotateToSurface>& s) { return s && s->IsTouchingSomething; }
+
+}  // namespace
+
 // Dragging a segment of a human by finger marks the human as held, so it hangs limp; a hand, a torn-off piece or
 // an item it holds does not count.
-void InstallGrabMarks() {
-    if (Grabber::Marks.onGrab) return;
+void Human::InstallGrabMarks() {
     Grabber::Marks.onGrab = [](GameObject& grabbed, GameObject& jointObject) {
         if (Handheld::InParents(grabbed)) return;   // a held item dragged away does not drag its holder limp
         BodyPart* part = grabbed.GetComponentInParent<BodyPart>();
@@ -37,14 +42,7 @@ void InstallGrabMarks() {
     };
 }
 
-float SqrScale(const Transform& t) { return t.lossyScale().sqrMagnitude(); }
-
-bool Touching(const Ref<RotateToSurface>& s) { return s && s->IsTouchingSomething; }
-
-}  // namespace
-
 void Human::Awake() {
-    InstallGrabMarks();
     OriginalScale = SqrScale(transform());
     _ignoreCollisionBetweenChildren = GetComponent<IgnoreCollisionBetweenChildren>();
     CreaturesGrabbedBy.clear();
@@ -61,7 +59,7 @@ void Human::Awake() {
     for (BodyPart* p : parts) ConnectedBodyParts.emplace_back(p);
 
     // Blood is shared out by the size of each segment's drawing, before the figure is resized.
-    const float perPart = parts.empty() ? 0.0f : OptionsPanel::HumanInitialBloodAmount / static_cast<float>(parts.size());
+    const float perPart = parts.empty() ? 0.0f : Options::HumanInitialBloodAmount / static_cast<float>(parts.size());
     _initialAmountOfBlood = 0;
     for (BodyPart* p : parts) {
         float capacity = 0;

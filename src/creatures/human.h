@@ -89,6 +89,9 @@ public:
 
     // Every live human in the running scene, oldest first (for the report and the benchmark).
     static const std::vector<Human*>& All() { return _all; }
+    // How a drag by the grab tool marks a human as held (Grabber::Marks), so it hangs limp; installed where the
+    // game is put together.
+    static void InstallGrabMarks();
 
 protected:
     void Awake() override;

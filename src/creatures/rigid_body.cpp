@@ -1,5 +1,5 @@
 #include "creatures/rigid_body.h"
-#include "persistence/options_panel.h"
+#include "core/options.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/game_object.h"
 
@@ -9,7 +9,7 @@ using namespace engine;
 
 void RigidBody::Awake() {
     _rigidBodies.clear();
-    bool continuous = OptionsPanel::AllRigidBodiesContinous || IsBullet;
+    bool continuous = Options::AllRigidBodiesContinous || IsBullet;
     for (engine::RigidBody* body : gameObject().GetComponentsInChildren<engine::RigidBody>()) {
         _rigidBodies.emplace_back(body);
         body->SetInterpolation(Interpolation::Interpolate);

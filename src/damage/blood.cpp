@@ -1,7 +1,7 @@
 #include "damage/blood.h"
+#include "core/options.h"
 #include "creatures/body_part.h"
 #include "damage/splatter.h"
-#include "persistence/options_panel.h"
 #include "platform/render/particle_emitter.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/random.h"
@@ -16,12 +16,19 @@ void Blood::Awake() {
     collisionEvents.clear();
 }
 
+// It stops when its segment runs out of blood or has its wounds closed.
 void Blood::OnEnable() {
-    if (BodyPart* part = _hingeJointBreaker.get()) part->OnBloodEnded.Add(this, &Blood::StopParticleSystem);
+    if (BodyPart* part = _hingeJointBreaker.get()) {
+        part->OnBloodEnded.Add(this, &Blood::StopParticleSystem);
+        part->OnWoundsClosed.Add(this, &Blood::StopParticleSystem);
+    }
 }
 
 void Blood::OnDisable() {
-    if (BodyPart* part = _hingeJointBreaker.get()) part->OnBloodEnded.Remove(this, &Blood::StopParticleSystem);
+    if (BodyPart* part = _hingeJointBreaker.get()) {
+        part->OnBloodEnded.Remove(this, &Blood::StopParticleSystem);
+        part->OnWoundsClosed.Remove(this, &Blood::StopParticleSystem);
+    }
 }
 
 void Blood::StopParticleSystem() {
@@ -33,7 +40,7 @@ void Blood::OnParticleCollision(GameObject& other) {
     if (!emitter || _splats.empty()) return;
     int n = emitter->GetCollisionEvents(other, collisionEvents);
     for (int i = 0; i < n; ++i) {
-        if (Random::Range(0.1f, 100.0f) > OptionsPanel::StainFromPerDropChance) continue;
+        if (Random::Range(0.1f, 100.0f) > Options::StainFromPerDropChance) continue;
         // Only the struck object itself is stained, not its parent or children.
         Splatter* splatter = other.GetComponent<Splatter>();
         if (!splatter) continue;

@@ -1,6 +1,6 @@
 #pragma once
 // The bleeding emitter of a wound: its particles leave stains where they hit something that can be stained, and
-// it stops emitting once the body part it sits on has run out of blood.
+// it stops emitting once the body part it sits on has run out of blood or had its wounds closed.
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include "platform/scene/physics_events.h"

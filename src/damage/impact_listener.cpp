@@ -1,7 +1,8 @@
 #include "damage/impact_listener.h"
 #include "core/audio.h"
+#include "core/options.h"
 #include "core/settings.h"
-#include "persistence/options_panel.h"
+#include "creatures/body_part.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
@@ -79,14 +80,15 @@ int LayerDisclosure::LevelOf(float magnitude, float toughness) {
 
 void LayerDisclosure::Awake() {
     _sprite = GetComponentInChildren<SpriteRenderer>();
-    float limit = OptionsPanel::MaxImpactStainsPerObject;
+    _bodyPart = GetComponent<BodyPart>();
+    float limit = Options::MaxImpactStainsPerObject;
     _limit = std::isfinite(limit) && limit > 0 ? static_cast<int>(std::min(limit, 1e9f)) : 0;
-    _toughness = OptionsPanel::BodyPartsToughness * (IsFoot ? 10.0f : 1.0f);
+    _toughness = Options::BodyPartsToughness * (IsFoot ? 10.0f : 1.0f);
 }
 
 void LayerDisclosure::OnCollisionEnter(const Collision& collision) {
     ImpactListener::OnCollisionEnter(collision);
-    if (!OptionsPanel::Violence) return;
+    if (!Options::Violence) return;
 
     int level = LevelOf(_magnitude, _toughness);
     if (level >= 2 && _limit >= 1) {
@@ -97,6 +99,7 @@ void LayerDisclosure::OnCollisionEnter(const Collision& collision) {
             Instantiate(*mask, Vector3(_closestPoint, 0), Random::Range(0.0f, 360.0f), &_sprite->transform());
         }
     }
+    if (BodyPart* part = _bodyPart.get(); part && part->isActiveAndEnabled()) part->Hit(level, _closestPoint);
     OnDisclose(level, _closestPoint);
 }
 

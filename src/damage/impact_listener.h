@@ -16,6 +16,8 @@ class SpriteRenderer;
 
 namespace Korvane {
 
+class BodyPart;
+
 class ImpactListener : public engine::Component {
 public:
     // The last impact, for callers that look (tests, debugging tools).
@@ -41,7 +43,8 @@ protected:
 class LayerDisclosure : public ImpactListener {
 public:
     // A blow landed: its level (0 to 3) and the world point it landed on. Raised for every impact while the
-    // option Violence is on, even when no mark is stamped.
+    // option Violence is on, even when no mark is stamped; the body part of the segment (if it has one) hears it
+    // first (BodyPart::Hit).
     engine::Event<int, engine::Vector2> OnDisclose;
 
     engine::Ref<engine::GameObject> _discloseMask;   // what is stamped at the impact point (template data)
@@ -60,6 +63,7 @@ protected:
 
 private:
     engine::Ref<engine::SpriteRenderer> _sprite;   // the segment's drawing
+    engine::Ref<BodyPart> _bodyPart;               // the segment's body part, if it is one
     float _toughness = 100;
     int _limit = 0;                                // stamps this object may still receive
 };

@@ -1,5 +1,5 @@
 #include "damage/janitor.h"
-#include "persistence/options_panel.h"
+#include "core/options.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -31,9 +31,9 @@ void Janitor::Update() {
 void FadeAndDestroy::Awake() {
     _spriteRenderer = GetComponent<SpriteRenderer>();
     if (_spriteRenderer) _color = _spriteRenderer->color;
-    _delayTimer = OptionsPanel::StainRemovingDelay;
-    _durationTime = _durationTimer = OptionsPanel::StainRemovingDuration;
-    _removeAutomatically = OptionsPanel::RemoveStainsAutomatically;
+    _delayTimer = Options::StainRemovingDelay;
+    _durationTime = _durationTimer = Options::StainRemovingDuration;
+    _removeAutomatically = Options::RemoveStainsAutomatically;
 }
 
 void FadeAndDestroy::Clean() {
@@ -44,9 +44,9 @@ void FadeAndDestroy::Clean() {
 
 void ShrinkAndDestroy::Awake() {
     _initialScale = transform().localScale();
-    _delayTimer = OptionsPanel::GarbageRemovingDelay;
-    _durationTime = _durationTimer = OptionsPanel::GarbageRemovingDuration;
-    _removeAutomatically = OptionsPanel::RemoveGarbageAutomatically;
+    _delayTimer = Options::GarbageRemovingDelay;
+    _durationTime = _durationTimer = Options::GarbageRemovingDuration;
+    _removeAutomatically = Options::RemoveGarbageAutomatically;
 }
 
 void ShrinkAndDestroy::Clean() {

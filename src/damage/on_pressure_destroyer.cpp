@@ -1,8 +1,8 @@
 #include "damage/on_pressure_destroyer.h"
 #include "core/audio.h"
+#include "core/options.h"
 #include "creatures/arm.h"
 #include "creatures/body_part.h"
-#include "persistence/options_panel.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
@@ -50,7 +50,7 @@ void OnPressureDestroyer::OnCollisionStay(const Collision& collision) {
 }
 
 void OnPressureDestroyer::Pop() {
-    if (!OptionsPanel::Violence || !gameObject().activeInHierarchy()) return;
+    if (!Options::Violence || !gameObject().activeInHierarchy()) return;
     Vector2 c = _collider ? _collider->bounds().center() : Vector2(transform().position());
     if (Hand* hand = _hand.get(); hand && hand->Item) hand->Drop();
     if (BodyPart* part = _hingeJointBreaker.get()) {

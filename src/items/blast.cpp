@@ -1,8 +1,8 @@
 #include "items/blast.h"
 #include "core/audio.h"
+#include "core/options.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
-#include "persistence/options_panel.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -53,7 +53,7 @@ void ExplodeRequest::Send(const engine::GameObject& object) {
 }
 
 void ExplosiveCharge::TakeOptions(const engine::Component& who) {
-    float radius = OptionsPanel::GrenadeRadius, force = OptionsPanel::GrenadeForce;
+    float radius = Options::GrenadeRadius, force = Options::GrenadeForce;
     if (std::isfinite(radius) && radius > 0) Radius = radius;
     else
         engine::Log::Warning("{}: the blast radius {} from the options cannot be used; it stays {}",

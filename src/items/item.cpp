@@ -1,10 +1,10 @@
 #include "items/item.h"
 #include "core/grabber.h"
 #include "core/input.h"
+#include "core/options.h"
 #include "creatures/arm.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
-#include "persistence/options_panel.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sorting_group.h"
@@ -36,7 +36,7 @@ Human* Item::HumanOf(const engine::GameObject* object) {
 void Item::Awake() {
     RigidBody = GetComponentInChildren<engine::RigidBody>();
     _collider = GetComponentInChildren<engine::Collider>();
-    if (OptionsPanel::RandomFlipOnSpawn) {
+    if (Options::RandomFlipOnSpawn) {
         // -1 or 0, and 0 counts as keeping the side: half of all new items come out mirrored.
         int draw = engine::Random::Range(-1, 1);
         float sign = draw < 0 ? -1.0f : 1.0f;

@@ -1,8 +1,8 @@
 #include "items/weapon.h"
 #include "core/audio.h"
+#include "core/options.h"
 #include "creatures/arm.h"
 #include "creatures/human.h"
-#include "persistence/options_panel.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -143,7 +143,7 @@ bool Weapon::OnAnimationEvent(std::string_view name, const engine::AnimationEven
 void Weapon::OnCollisionEnter(const engine::Collision& collision) {
     if (IsTaken()) return;
     float draw = engine::Random::Range(0.1f, 100.0f);
-    if (draw <= OptionsPanel::RandomItemUseWhenItCollidesChance && collision.otherObject &&
+    if (draw <= Options::RandomItemUseWhenItCollidesChance && collision.otherObject &&
         collision.otherObject->layer() == engine::Layers::NameToLayer("Environment"))
         Use();
 }

@@ -17,43 +17,6 @@ namespace Korvane {
 
 using namespace engine;
 
-// The options with their defaults, in declaration order: the one place the defaults are written.
-#define KORVANE_OPTIONS(BOOL, FLOAT)                   \
-    BOOL(Violence, true)                               \
-    BOOL(ShowFramesPerSecond, false)                   \
-    BOOL(AllRigidBodiesContinous, false)               \
-    BOOL(RemoveGarbageAutomatically, true)             \
-    BOOL(RemoveStainsAutomatically, true)              \
-    BOOL(RandomFlipOnSpawn, false)                     \
-    FLOAT(StainFromPerDropChance, 10.0f)               \
-    FLOAT(RandomItemUseWhenItCollidesChance, 0.0f)     \
-    FLOAT(GarbageRemovingDelay, 5.0f)                  \
-    FLOAT(GarbageRemovingDuration, 1.0f)               \
-    FLOAT(StainRemovingDelay, 5.0f)                    \
-    FLOAT(StainRemovingDuration, 1.0f)                 \
-    FLOAT(BodyPartMovementDurationAfterTearOff, 1.0f)  \
-    FLOAT(GrenadeForce, 4000.0f)                       \
-    FLOAT(GrenadeRadius, 6.0f)                         \
-    FLOAT(Gravity, -10.0f)                             \
-    FLOAT(GlueStickiness, 2000.0f)                     \
-    FLOAT(RopeToughness, 10000.0f)                     \
-    FLOAT(HumanInitialBloodAmount, 5000.0f)            \
-    FLOAT(BloodLossOnHit, 25.0f)                       \
-    FLOAT(BloodLossPerSecondFromOpenWound, 2.5f)       \
-    FLOAT(BodyPartsToughness, 100.0f)                  \
-    FLOAT(MinForceNeededToTearOffBodyPart, 20000.0f)   \
-    FLOAT(MaxImpactStainsPerObject, 10.0f)             \
-    FLOAT(BodyPartMovementWhenJointIsBroken, 0.1f)     \
-    FLOAT(BodyPartMovementWhenGrabbed, 0.05f)          \
-    FLOAT(HumanHandGrabForceLimitWhileInTheAir, 3000.0f) \
-    FLOAT(SoundsVolume, 0.0f)                          \
-    FLOAT(AmbientVolume, 0.0f)                         \
-    FLOAT(UISizeMultiplier, 1.0f)
-
-#define KORVANE_DEFINE_BOOL(name, value) bool OptionsPanel::name = value;
-#define KORVANE_DEFINE_FLOAT(name, value) float OptionsPanel::name = value;
-KORVANE_OPTIONS(KORVANE_DEFINE_BOOL, KORVANE_DEFINE_FLOAT)
-
 namespace {
 
 struct OptionSlot {

@@ -1,8 +1,9 @@
 #pragma once
 // The game options and the page that edits them. The thirty options are process-wide values that every part of the
-// game reads directly (OptionsPanel::GrenadeForce); the same class is the options page of the interface, whose
-// toggles and sliders are bound to options by name. Only bound options are loaded from and saved to the device's
+// game reads directly (OptionsPanel::GrenadeForce, which is Options::GrenadeForce of core/options.h); the same class
+// is the options page of the interface, whose toggles and sliders are bound to options by name. Only bound options are loaded from and saved to the device's
 // key-value store, under "Options Panel " + the option's name.
+#include "core/options.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 #include <string>
@@ -20,39 +21,39 @@ class Toggle;
 
 namespace Korvane {
 
-class OptionsPanel : public engine::Component {
+class OptionsPanel : public OptionsStore {
 public:
-    // ---- the options, in declaration order (the order in which ResetToDefaults assigns them) ----
-    static bool Violence;                              // master switch for injuries, blood and crushing
-    static bool ShowFramesPerSecond;                   // the frame-rate label
-    static bool AllRigidBodiesContinous;               // every body of a RigidBody helper sweeps (spelled so in the key)
-    static bool RemoveGarbageAutomatically;            // debris shrinks away by itself
-    static bool RemoveStainsAutomatically;             // stains fade away by themselves
-    static bool RandomFlipOnSpawn;                     // new items are mirrored at random
-    static float StainFromPerDropChance;               // per cent
-    static float RandomItemUseWhenItCollidesChance;    // per cent
-    static float GarbageRemovingDelay;                 // game seconds
-    static float GarbageRemovingDuration;
-    static float StainRemovingDelay;
-    static float StainRemovingDuration;
-    static float BodyPartMovementDurationAfterTearOff;
-    static float GrenadeForce;
-    static float GrenadeRadius;
-    static float Gravity;                              // vertical gravity of the world
-    static float GlueStickiness;
-    static float RopeToughness;
-    static float HumanInitialBloodAmount;
-    static float BloodLossOnHit;
-    static float BloodLossPerSecondFromOpenWound;
-    static float BodyPartsToughness;                   // squared speed that reveals skin layers
-    static float MinForceNeededToTearOffBodyPart;
-    static float MaxImpactStainsPerObject;             // truncated to a whole number by its reader
-    static float BodyPartMovementWhenJointIsBroken;
-    static float BodyPartMovementWhenGrabbed;
-    static float HumanHandGrabForceLimitWhileInTheAir;
-    static float SoundsVolume;                         // decibels on the effects mixer
-    static float AmbientVolume;                        // decibels on the ambient mixer
-    static float UISizeMultiplier;                     // factor on the 1920 × 1080 reference resolution
+    // ---- the options (core/options.h holds them with their defaults), by the names the game knows them by ----
+    static inline bool& Violence = Options::Violence;
+    static inline bool& ShowFramesPerSecond = Options::ShowFramesPerSecond;
+    static inline bool& AllRigidBodiesContinous = Options::AllRigidBodiesContinous;
+    static inline bool& RemoveGarbageAutomatically = Options::RemoveGarbageAutomatically;
+    static inline bool& RemoveStainsAutomatically = Options::RemoveStainsAutomatically;
+    static inline bool& RandomFlipOnSpawn = Options::RandomFlipOnSpawn;
+    static inline float& StainFromPerDropChance = Options::StainFromPerDropChance;
+    static inline float& RandomItemUseWhenItCollidesChance = Options::RandomItemUseWhenItCollidesChance;
+    static inline float& GarbageRemovingDelay = Options::GarbageRemovingDelay;
+    static inline float& GarbageRemovingDuration = Options::GarbageRemovingDuration;
+    static inline float& StainRemovingDelay = Options::StainRemovingDelay;
+    static inline float& StainRemovingDuration = Options::StainRemovingDuration;
+    static inline float& BodyPartMovementDurationAfterTearOff = Options::BodyPartMovementDurationAfterTearOff;
+    static inline float& GrenadeForce = Options::GrenadeForce;
+    static inline float& GrenadeRadius = Options::GrenadeRadius;
+    static inline float& Gravity = Options::Gravity;
+    static inline float& GlueStickiness = Options::GlueStickiness;
+    static inline float& RopeToughness = Options::RopeToughness;
+    static inline float& HumanInitialBloodAmount = Options::HumanInitialBloodAmount;
+    static inline float& BloodLossOnHit = Options::BloodLossOnHit;
+    static inline float& BloodLossPerSecondFromOpenWound = Options::BloodLossPerSecondFromOpenWound;
+    static inline float& BodyPartsToughness = Options::BodyPartsToughness;
+    static inline float& MinForceNeededToTearOffBodyPart = Options::MinForceNeededToTearOffBodyPart;
+    static inline float& MaxImpactStainsPerObject = Options::MaxImpactStainsPerObject;
+    static inline float& BodyPartMovementWhenJointIsBroken = Options::BodyPartMovementWhenJointIsBroken;
+    static inline float& BodyPartMovementWhenGrabbed = Options::BodyPartMovementWhenGrabbed;
+    static inline float& HumanHandGrabForceLimitWhileInTheAir = Options::HumanHandGrabForceLimitWhileInTheAir;
+    static inline float& SoundsVolume = Options::SoundsVolume;
+    static inline float& AmbientVolume = Options::AmbientVolume;
+    static inline float& UISizeMultiplier = Options::UISizeMultiplier;
 
     enum class OptionKind { Bool, Float };
     struct OptionInfo {
@@ -90,7 +91,7 @@ public:
     std::vector<Group> _slidersGroup;
 
     // Called once at start-up, after the language is settled: binds every control to its option, then loads.
-    void Initialize();
+    void Initialize() override;
     // Fills the bound options from the store and shows every option on its control, without notifications.
     void Load();
     // Writes the bound options to the store and flushes it.

@@ -3,6 +3,7 @@
 // a time, keeps the highlight outlines of its buttons consistent, holds the camera and grab tool switches that the
 // camera and the grabber read, and offers the one-shot actions: clean blood, clean garbage, clean both, restart
 // and open a web address. Which button calls which operation, and with which panel, is laid out by the scene.
+#include "core/tool_switches.h"
 #include "platform/render/material.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
@@ -24,9 +25,9 @@ public:
     // The newest tool bar; set when it is created.
     static inline engine::Ref<LeftPanel> Instance;
     // The camera tool is on: the view may be panned and zoomed.
-    static inline bool CameraToolSelected = false;
+    static inline bool& CameraToolSelected = ToolSwitches::CameraToolSelected;
     // The grab tool is on: fingers and the mouse drag bodies.
-    static inline bool GrabToolSelected = false;
+    static inline bool& GrabToolSelected = ToolSwitches::GrabToolSelected;
 
     // The consent button and the divider beside it; the scene starts both hidden and the tool bar shows them once
     // the player has seen the consent dialog.

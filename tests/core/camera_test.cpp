@@ -2,21 +2,22 @@
 #include "core/camera.h"
 #include "core/grabber.h"
 #include "core/input.h"
+#include "core/tool_switches.h"
 #include "platform/input/input_feed.h"
 #include "platform/render/camera.h"
 #include "platform/services/camera_follow.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_factory.h"
 #include "support/scene_fixture.h"
-#include "tools/left_panel.h"
 #include <gtest/gtest.h>
 
 using namespace engine;
 using Korvane::Grabber;
 using Korvane::Input;
-using Korvane::LeftPanel;
+using Korvane::ToolSwitches;
 using Korvane::testing::SceneFixture;
 
 namespace {
@@ -28,7 +29,7 @@ struct CameraScene : SceneFixture {
         view = AddMainCamera({0, 0}, 5);
         view->gameObject().AddComponent<CameraFollow>();
         controller = view->gameObject().AddComponent<Korvane::Camera>();
-        LeftPanel::CameraToolSelected = true;
+        ToolSwitches::CameraToolSelected = true;
         Physics::SetGravity({0, 0});
     }
     Vector2 ViewAt() const { return Vector2(view->transform().position()); }
@@ -66,7 +67,7 @@ TEST(Camera, WheelZoomsOnlyWithTheMouseInsideTheWindow) {
     s.Frames();
     EXPECT_NEAR(s.view->orthographicSize, 6, 1e-4f) << "mouse outside the window";
 
-    LeftPanel::CameraToolSelected = false;
+    ToolSwitches::CameraToolSelected = false;
     s.MouseMove({0, 0});
     InputFeed::Wheel({0, 1});
     s.Frames();
@@ -96,7 +97,7 @@ TEST(Camera, DragKeepsTheGrabbedWorldPointUnderThePointer) {
 
 TEST(Camera, WithTheGrabToolAPressOnABodyDragsTheBodyNotTheView) {
     CameraScene s;
-    LeftPanel::GrabToolSelected = true;
+    ToolSwitches::GrabToolSelected = true;
     s.AddBox("Box", {2, 0}, {1, 1});
     s.MouseDown({2, 0});
     s.Frames();

@@ -2,17 +2,17 @@
 // the shared offset, and when nothing may be grabbed.
 #include "core/grabber.h"
 #include "core/input.h"
+#include "core/tool_switches.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
 #include "platform/scene/time.h"
 #include "support/scene_fixture.h"
-#include "tools/left_panel.h"
 #include <gtest/gtest.h>
 
 using namespace engine;
 using Korvane::Grabber;
 using Korvane::Input;
-using Korvane::LeftPanel;
+using Korvane::ToolSwitches;
 using Korvane::testing::SceneFixture;
 
 namespace {
@@ -22,7 +22,7 @@ struct GrabScene : SceneFixture {
         AddMainCamera({0, 0}, 5);
         GameObject::Create("Input")->AddComponent<Input>();
         grabber = GameObject::Create("Grabber")->AddComponent<Grabber>();
-        LeftPanel::GrabToolSelected = true;
+        ToolSwitches::GrabToolSelected = true;
         Physics::SetGravity({0, 0});
     }
     ~GrabScene() {
@@ -116,7 +116,7 @@ TEST(Grabber, DeselectingTheToolReleasesAndClearsTheCreatureMark) {
     s.MouseDown({0, 0});
     s.Frames(2);
     EXPECT_EQ(grabs, 1);
-    LeftPanel::GrabToolSelected = false;
+    ToolSwitches::GrabToolSelected = false;
     s.Frames();
     EXPECT_EQ(releases, 1);
     EXPECT_EQ(Grabber::GrabbedObject(), nullptr);

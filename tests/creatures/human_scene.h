@@ -40,6 +40,7 @@ struct HumanScene : SceneFixture {
         engine::GameObject::Create("Input")->AddComponent<Input>();
         engine::GameObject::Create("Grabber")->AddComponent<Grabber>();
         LeftPanel::GrabToolSelected = true;
+        Human::InstallGrabMarks();   // as the game does where it is put together
         HumanTemplate::Register();
         if (withFloor) {
             floor = AddBox("Ground", {0, -1}, {60, 2}, engine::BodyType::Static);

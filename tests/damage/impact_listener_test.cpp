@@ -1,6 +1,7 @@
 // Impacts: what is measured on first contact, the impact sound's volume, the hit levels, the skin-layer stamps and
 // their limit, and the master switch.
 #include "core/audio.h"
+#include "creatures/human_scene.h"
 #include "damage/impact_listener.h"
 #include "persistence/options_panel.h"
 #include "platform/audio/audio_mixer.h"
@@ -202,4 +203,27 @@ TEST(ImpactListener, BothBodiesOwnSpeedsCountNotTheirDifference) {
     for (int i = 0; i < 60 && onMoving->magnitude() == 0; ++i) s.Frames();
     EXPECT_NEAR(onMoving->magnitude(), 16, 0.5f);
     EXPECT_NEAR(onResting->magnitude(), 16, 0.5f);
+}
+
+// A blow on a segment's skin (its LayerDisclosure) reaches the segment's body part, as long as the part is on.
+TEST(LayerDisclosure, ABlowOnAHumansSkinHitsItsBodyPart) {
+    for (bool partOn : {true, false}) {
+        Korvane::testing::HumanScene s;
+        Physics::SetGravity({0, 0});
+        Korvane::Human* h = s.Spawn({0, 0});
+        s.Frames();
+        Korvane::BodyPart* chest = Korvane::testing::Part(h, "Chest");
+        auto* skin = chest->GetComponent<LayerDisclosure>();
+        ASSERT_NE(skin, nullptr);
+        chest->Influence = 0.8f;
+        chest->SetEnabled(partOn);
+        Collision c;
+        c.ownCollider = chest->GetComponent<Collider>();
+        c.ownBody = chest->GetComponent<RigidBody>();
+        c.relativeVelocity = {0, 2 * std::sqrt(skin->toughness())};   // well past the skin's toughness
+        c.contactCount = 1;
+        c.contacts[0].point = Vector2(chest->transform().position());
+        ComponentDispatch::CollisionEnter(*skin, c);
+        EXPECT_FLOAT_EQ(chest->Influence, partOn ? 0.0f : 0.8f) << (partOn ? "a hard blow goes limp" : "part off");
+    }
 }
