@@ -14,12 +14,20 @@ void Playlist::Start() { _currentTrackIndex = Random::Range(0, static_cast<int>(
 void Playlist::Update() {
     AudioSource* source = _audioSource.get();
     if (!source || _audioClips.empty()) return;
+    const size_t count = _audioClips.size();
+    const size_t after = static_cast<size_t>(_currentTrackIndex + 1) % count;
     if (!source->isPlaying()) {
-        // The first track heard is the one after the random start.
-        _currentTrackIndex = (_currentTrackIndex + 1) % static_cast<int>(_audioClips.size());
-        source->SetClip(_audioClips[static_cast<size_t>(_currentTrackIndex)]);
-        source->SetTime(0);
-        source->Play();
+        // The first track heard is the one after the random start. A track still being made (music is made when
+        // it is wanted) is waited for frame by frame, never within a frame.
+        if (_audioClips[after].IsReady()) {
+            _currentTrackIndex = static_cast<int>(after);
+            source->SetClip(_audioClips[after]);
+            source->SetTime(0);
+            source->Play();
+        }
+    } else {
+        // The next one is made while this one plays, so one track follows the other without a gap.
+        _audioClips[after].IsReady();
     }
     _currentTrackPosition = source->time();
     _currentFinalPosition = source->clip() ? source->clip().length() : 0;

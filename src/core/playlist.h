@@ -1,5 +1,6 @@
 #pragma once
-// Background music: the tracks play one after another, starting after a randomly chosen one, and wrap around.
+// Background music: the tracks play one after another, starting after a randomly chosen one, and wrap around. A
+// track made on demand starts once it is made; the next track is made while the current one plays.
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"

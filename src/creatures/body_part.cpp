@@ -92,7 +92,7 @@ float BodyPart::TurnTowardPose() const {
     const HingeJoint* joint = _hingeJoint.get();
     if (!joint || !joint->useLimits() || IsTornOff) return turn;
     const engine::RigidBody* neighbourBody = joint->connectedBody().get();
-    const BodyPart* neighbour = neighbourBody ? neighbourBody->GetComponent<BodyPart>() : nullptr;
+    const BodyPart* neighbour = NeighbourOn(neighbourBody);
     if (!neighbour || !neighbour->RigidBody || !neighbour->CopyPoseReferenceRotation) return turn;
     float neighbourTurn = Mathf::DeltaAngle(neighbourBody->rotation(), neighbour->PoseAngle());
     JointLimits limits = joint->limits();
@@ -101,6 +101,14 @@ float BodyPart::TurnTowardPose() const {
     if (inside(angle + turn - neighbourTurn)) return turn;
     float otherWay = turn > 0 ? turn - 360 : turn + 360;
     return inside(angle + otherWay - neighbourTurn) ? otherWay : turn;
+}
+
+const BodyPart* BodyPart::NeighbourOn(const engine::RigidBody* body) const {
+    if (_neighbourBody.get() != body || (body && !_neighbour)) {
+        _neighbourBody = const_cast<engine::RigidBody*>(body);
+        _neighbour = body ? body->GetComponent<BodyPart>() : nullptr;
+    }
+    return _neighbour.get();
 }
 
 void BodyPart::Update() {

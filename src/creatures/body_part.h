@@ -93,8 +93,14 @@ protected:
 private:
     float PoseAngle() const;        // the angle its bone of the pose asks for
     float TurnTowardPose() const;   // how far to turn to reach it, and which way round
+    // The body part on `body` (the one this part hangs on), looked up again only when that body changes: every
+    // part of every human asks in every physics step.
+    const BodyPart* NeighbourOn(const engine::RigidBody* body) const;
     void PlaySound(const engine::AudioClip& clip, bool reverse);
     void SubscribeDisclosure(bool on);
+
+    mutable engine::Ref<engine::RigidBody> _neighbourBody;
+    mutable engine::Ref<BodyPart> _neighbour;
 };
 
 }  // namespace Korvane

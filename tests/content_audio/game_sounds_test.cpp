@@ -92,7 +92,8 @@ TEST(GameSounds, EveryEffectIsCleanAndAudible) {
         EXPECT_EQ(clip.frequency(), kRate) << name;
         EXPECT_GE(clip.length(), 0.05f) << name;
         EXPECT_LE(clip.length(), 6.0f) << name;
-        auto s = clip.data();
+        const std::vector<float> samples = clip.Samples();
+        std::span<const float> s = samples;
         float peak = PeakOf(s);
         EXPECT_LT(peak, 0.95f) << name << " leaves headroom, so it never clips";
         EXPECT_GT(peak, 0.5f) << name << " is loud enough to hear";
@@ -113,11 +114,11 @@ TEST(GameSounds, EveryEffectIsCleanAndAudible) {
 TEST(GameSounds, NoTwoEffectsAreAlike) {
     // Variants of one family are new takes, not copies: no two effects follow each other sample by sample.
     const std::vector<std::string>& names = GameSounds::EffectNames();
-    std::vector<AudioClip> clips;
-    for (const std::string& n : names) clips.push_back(GameSounds::Get(n));
+    std::vector<std::vector<float>> clips;
+    for (const std::string& n : names) clips.push_back(GameSounds::Get(n).Samples());
     for (size_t a = 0; a < clips.size(); ++a) {
         for (size_t b = a + 1; b < clips.size(); ++b) {
-            auto x = clips[a].data(), y = clips[b].data();
+            const std::vector<float>&x = clips[a], &y = clips[b];
             size_t n = std::min({x.size(), y.size(), static_cast<size_t>(kRate / 2)});
             double xy = 0, xx = 0, yy = 0;
             for (size_t i = 0; i < n; ++i) {
@@ -169,7 +170,7 @@ TEST(GameSounds, EachEffectHasTheCharacterOfWhatItIs) {
             AudioClip clip = GameSounds::Get(name);
             EXPECT_GE(clip.length(), c.minLength) << name;
             EXPECT_LE(clip.length(), c.maxLength + 1e-4f) << name;
-            Balance bal = BalanceOf(clip.data());
+            Balance bal = BalanceOf(clip.Samples());
             EXPECT_GE(bal.low, c.minLow) << name << " bass share";
             EXPECT_LE(bal.low, c.maxLow) << name << " bass share";
             EXPECT_GE(bal.high, c.minHigh) << name << " treble share";
@@ -189,7 +190,8 @@ TEST(GameSounds, EachEffectHasTheCharacterOfWhatItIs) {
 TEST(GameSounds, AnyHalfSecondOfTheBandageIsATear) {
     // The bandage is played as a random half-second excerpt, so no half second of it may be quiet.
     AudioClip clip = GameSounds::Get("bandage_tear");
-    auto s = clip.data();
+    const std::vector<float> samples = clip.Samples();
+    std::span<const float> s = samples;
     const size_t window = kRate / 2, edge = kRate / 25;
     double whole = std::sqrt(Energy(s) / static_cast<double>(s.size()));
     for (size_t at = edge; at + window + edge <= s.size(); at += kRate / 20) {
@@ -199,7 +201,8 @@ TEST(GameSounds, AnyHalfSecondOfTheBandageIsATear) {
 }
 
 TEST(GameSounds, TheEngineLoopHasNoSeam) {
-    auto s = GameSounds::Get("engine_loop").data();
+    const std::vector<float> samples = GameSounds::Get("engine_loop").Samples();
+    std::span<const float> s = samples;
     ASSERT_FALSE(s.empty());
     EXPECT_LE(SeamStep(s, 1, 0), LargestStep(s, 1, 0));
     // Nor does it dip around the loop point: the fifth of a second across the seam holds as much as the other
@@ -244,6 +247,8 @@ TEST(GameSounds, NamesFamiliesAndBadNames) {
 TEST(GameSounds, MusicTracksAreStereoAndLoopWithoutASeam) {
     std::vector<AudioClip> tracks = GameSounds::MusicTracks();
     ASSERT_EQ(tracks.size(), static_cast<size_t>(sound_design::kMusicTracks));
+    // Music is made when wanted, each track on a thread of its own once asked whether it is ready.
+    for (const AudioClip& clip : tracks) EXPECT_FALSE(clip.IsReady()) << clip.name() << " was made before it was wanted";
     for (size_t t = 0; t < tracks.size(); ++t) {
         const AudioClip& clip = tracks[t];
         ASSERT_TRUE(clip) << "track " << t + 1;
@@ -251,7 +256,8 @@ TEST(GameSounds, MusicTracksAreStereoAndLoopWithoutASeam) {
         EXPECT_EQ(clip.channels(), 2);
         EXPECT_GE(clip.length(), 30.0f);
         EXPECT_LE(clip.length(), 60.0f);
-        auto s = clip.data();
+        const std::vector<float> samples = clip.Samples();
+    std::span<const float> s = samples;
         float peak = PeakOf(s);
         EXPECT_LT(peak, 0.95f) << "track " << t + 1;
         EXPECT_GT(peak, 0.3f) << "track " << t + 1;
@@ -263,7 +269,8 @@ TEST(GameSounds, MusicTracksAreStereoAndLoopWithoutASeam) {
             EXPECT_GT(PeakOf(s.subspan(at, tenSeconds)), 0.05f) << "track " << t + 1 << " at " << at / (2 * kRate);
     }
     // The two channels differ: the pieces are spread across the stereo field.
-    auto s = tracks[0].data();
+    const std::vector<float> samples = tracks[0].Samples();
+    std::span<const float> s = samples;
     double diff = 0;
     for (size_t i = 0; i + 1 < s.size(); i += 2) diff += std::fabs(s[i] - s[i + 1]);
     EXPECT_GT(diff, 0.0);
@@ -301,7 +308,7 @@ TEST(GameSounds, TheEffectsInARowPlayCleanlyThroughTheMixer) {
         EXPECT_FALSE(player->isPlaying()) << name << " finished inside its own length";
         std::span<const float> out(AudioSystem::captured().data() + before, AudioSystem::captured().size() - before);
         // Mono clips come out equal in both ears, sample for sample, at unit volume with no listener.
-        auto in = clip.data();
+        const std::vector<float> in = clip.Samples();
         float worst = 0;
         for (size_t i = 0; i < in.size(); ++i) {
             worst = std::max(worst, std::fabs(out[2 * i] - in[i]));

@@ -1,13 +1,16 @@
 // Background music: tracks follow one another from the one after a random start, wrapping round; a single track
-// repeats.
+// repeats; a track made on demand is waited for without holding up a frame.
 #include "core/playlist.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/random.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace engine;
@@ -85,4 +88,34 @@ TEST(Playlist, NoTracksPlayNothing) {
     MusicScene s({});
     s.Frames(5);
     EXPECT_FALSE(s.source->isPlaying());
+}
+
+TEST(Playlist, ATrackMadeOnDemandStartsOnceMadeAndTheNextIsMadeWhileItPlays) {
+    // Tracks whose making waits for the test's word (or gives up after five seconds).
+    std::atomic<bool> go{false};
+    std::atomic<int> made{0};
+    auto track = [&](const char* name) {
+        return AudioClip::OnDemand(name, [&, name](const std::atomic<bool>& cancelled) {
+            for (int i = 0; i < 5000 && !go && !cancelled; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            ++made;
+            return Track(name, 0.5f);
+        });
+    };
+    MusicScene s({track("a"), track("b")});
+    s.Frames(3);
+    EXPECT_FALSE(s.source->isPlaying()) << "a track not made yet is not started";
+    EXPECT_EQ(made, 0) << "the frames went on while it was being made";
+    go = true;
+    for (int i = 0; i < 500 && !s.source->isPlaying(); ++i) {
+        s.Frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(s.source->isPlaying());
+    const std::string first = s.source->clip().name();
+    for (int i = 0; i < 500 && made < 2; ++i) {
+        s.Frames();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(made, 2) << "the next track is made while the first plays";
+    EXPECT_EQ(s.source->clip().name(), first);
 }

@@ -202,6 +202,35 @@ TEST(Human, BleedingDryKills) {
     EXPECT_FLOAT_EQ(h->CurrentBlood, 0);
 }
 
+TEST(Human, ADeadHumanAndATornOffLimbComeToRestAndCostNothingMore) {
+    // What no longer follows a pose settles and sleeps, so a scene full of the fallen costs no more than their
+    // count: a dead human lying on the floor, and a forearm torn off a living one once its strength has gone.
+    struct Case {
+        const char* what;
+        bool tearOff;
+    };
+    for (Case c : {Case{"a dead human", false}, Case{"a torn-off forearm", true}}) {
+        HumanScene s;
+        Human* h = s.Spawn();
+        s.Seconds(1);
+        std::vector<engine::RigidBody*> resting;
+        if (c.tearOff) {
+            BodyPart* forearm = Part(h, "ForearmFront");
+            forearm->TearOff();
+            resting.push_back(forearm->RigidBody.get());
+            resting.push_back(Part(h, "HandFront")->RigidBody.get());
+        } else {
+            h->Die();
+            for (const auto& p : h->ConnectedBodyParts) resting.push_back(p->RigidBody.get());
+        }
+        s.Seconds(OptionsPanel::BodyPartMovementDurationAfterTearOff + 4);
+        for (engine::RigidBody* body : resting) {
+            ASSERT_TRUE(body) << c.what;
+            EXPECT_TRUE(body->IsSleeping()) << c.what << ": " << body->gameObject().name() << " still moves";
+        }
+    }
+}
+
 TEST(Human, FlipMirrorsTheFigureTheSkeletonAndEveryJoint) {
     HumanScene s;
     Human* h = s.Spawn();

@@ -28,8 +28,13 @@ float WrappedValueNoise(float x, float y, int period, uint32_t seed) {
     float tx = x - fx, ty = y - fy;
     tx = tx * tx * (3 - 2 * tx);
     ty = ty * ty * (3 - 2 * ty);
-    auto wrap = [period](int i) { return period > 0 ? ((i % period) + period) % period : i; };
-    int x0 = wrap(ix), x1 = wrap(ix + 1);
+    // The lattice column and the next one, wrapped into 0..period-1 (one division, not four).
+    int x0 = ix, x1 = ix + 1;
+    if (period > 0) {
+        x0 = ix % period;
+        if (x0 < 0) x0 += period;
+        x1 = x0 + 1 == period ? 0 : x0 + 1;
+    }
     float a = Hash(x0, iy, seed), b = Hash(x1, iy, seed), c = Hash(x0, iy + 1, seed), d = Hash(x1, iy + 1, seed);
     return Mathf::LerpUnclamped(Mathf::LerpUnclamped(a, b, tx), Mathf::LerpUnclamped(c, d, tx), ty);
 }

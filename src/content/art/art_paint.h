@@ -3,6 +3,7 @@
 // final touch every picture gets before it reaches the atlas.
 #include "platform/render/image.h"
 #include "platform/render/raster.h"
+#include "platform/scene/parallel_for.h"
 #include <cstdint>
 #include <vector>
 
@@ -27,6 +28,15 @@ private:
 
 // Fractal value noise in 0..1 whose lattice wraps every `period` cells along x at the base octave.
 float TileNoise(float x, float y, int period, uint32_t seed, int octaves = 4);
+
+// line(i) for i in 0..count-1, lines (rows or columns of a picture, each painting only its own pixels) shared out
+// among the cores: the picture comes out the same however they are shared.
+template <class F>
+void EachLine(int count, F&& line) {
+    engine::ParallelFor(count, 8, [&](int begin, int end) {
+        for (int i = begin; i < end; ++i) line(i);
+    });
+}
 
 // One shape of a pictogram, in its own colour.
 struct IconPart {

@@ -61,7 +61,7 @@ float RidgeAt(float x, int w, float base, float amplitude, int period, uint32_t 
 Image PaintLand(int w, int h, float base, float amplitude, int period, uint32_t seed, Color top, Color bottom,
                 Color rim, float mottle) {
     Image img(w, h);
-    for (int x = 0; x < w; ++x) {
+    detail::EachLine(w, [&](int x) {
         float ridge[4];
         for (int s = 0; s < 4; ++s) ridge[s] = RidgeAt(x + (s + 0.5f) / 4, w, base, amplitude, period, seed);
         float crest = (ridge[0] + ridge[1] + ridge[2] + ridge[3]) / 4;
@@ -79,7 +79,7 @@ Image PaintLand(int w, int h, float base, float amplitude, int period, uint32_t 
             c.a = cover;
             img.SetPixel(x, y, c);
         }
-    }
+    });
     return img;
 }
 
@@ -263,7 +263,7 @@ Image PaintGround(int W, int D) {
         float tufts = 0.5f + 0.5f * std::sin(x / W * 2 * kPi * (period * 3));
         return 14 + 7 * TileNoise(u, 0.2f, period, 61, 3) + 5 * tufts * tufts;
     };
-    for (int y = 0; y < D; ++y)
+    detail::EachLine(D, [&](int y) {
         for (int x = 0; x < W; ++x) {
             float fy = static_cast<float>(y);
             // Soil: darker with depth, in soft layers, mottled.
@@ -287,6 +287,7 @@ Image PaintGround(int W, int D) {
             }
             img.SetPixel(x, y, c);
         }
+    });
     // Stones, each drawn at its place and one tile-width either side so the edges agree.
     Raster r(W, D);
     r.image() = std::move(img);
@@ -326,7 +327,7 @@ Image PaintStone(int n) {
     // Two courses of blocks, the upper one offset by half a block; mortar lines between.
     const int rows = 2, cols = 2;
     float bh = static_cast<float>(n) / rows, bw = static_cast<float>(n) / cols;
-    for (int y = 0; y < n; ++y)
+    detail::EachLine(n, [&](int y) {
         for (int x = 0; x < n; ++x) {
             int row = static_cast<int>(y / bh);
             float off = row % 2 ? bw * 0.5f : 0;
@@ -345,6 +346,7 @@ Image PaintStone(int n) {
             Color mortar = Hex(0x4d4a44);
             img.SetPixel(x, y, edge < 1.5f ? Mix(mortar, block, edge / 1.5f) : block);
         }
+    });
     return img;
 }
 
@@ -385,7 +387,7 @@ Image PaintCliff(int n) {
         int count = 2 + static_cast<int>(dice.Unit() * 3);
         for (int i = 0; i < count; ++i) bed.push_back({dice.Unit(), dice.Range(-0.05f, 0.05f)});
     }
-    for (int y = 0; y < n; ++y)
+    detail::EachLine(n, [&](int y) {
         for (int x = 0; x < n; ++x) {
             float u = x / fn, v = y / fn;
             // The beds' boundaries waver a little along the face.
@@ -411,6 +413,7 @@ Image PaintCliff(int n) {
             }
             img.SetPixel(x, y, c);
         }
+    });
     return img;
 }
 

@@ -897,14 +897,10 @@ Effect UiClick() {
 
 }  // namespace
 
-std::vector<Effect> MakeEffects() {
-    // Each recipe with a rough cost, so the dearest start first: the explosions (seconds of noise, rumble and
-    // room) cost most, the guns' rooms and the long tears come next; everything else is short.
-    struct Recipe {
-        std::function<Effect()> make;
-        int cost = 0;
-    };
-    std::vector<Recipe> recipes;
+std::vector<EffectRecipe> EffectRecipes() {
+    // Each recipe with a rough cost: the explosions (seconds of noise, rumble and room) cost most, the guns' rooms
+    // and the long tears come next; everything else is short.
+    std::vector<EffectRecipe> recipes;
     auto add = [&](std::function<Effect()> make, int cost = 0) { recipes.push_back({std::move(make), cost}); };
     auto variants = [&](int count, Effect (*make)(int), int cost = 0) {
         for (int v = 1; v <= count; ++v) add([make, v] { return make(v); }, cost);
@@ -945,7 +941,11 @@ std::vector<Effect> MakeEffects() {
     add(PlankBreak);
     add(BandageTear, 1);
     add(UiClick);
+    return recipes;
+}
 
+std::vector<Effect> MakeEffects() {
+    std::vector<EffectRecipe> recipes = EffectRecipes();
     // Every recipe seeds its own randomness, so the sounds come out the same however the work is shared out:
     // over up to four threads (this one included), the dearest first.
     std::vector<size_t> order(recipes.size());

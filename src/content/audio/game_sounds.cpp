@@ -2,7 +2,7 @@
 #include "content/audio/sound_design.h"
 #include "platform/scene/log.h"
 #include <atomic>
-#include <condition_variable>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -34,24 +34,42 @@ std::vector<std::string> ListEffects() {
 
 const std::vector<std::string> kEffectNames = ListEffects();
 
-// Everything made so far. Effects are touched only by the main thread; the music slots are filled by their own
-// threads and read under the lock.
+// Every sound, as clips made on demand: each effect is made the first time it is played, unless the thread
+// Generate starts has made it by then (it makes them all, one after another, in the order listed: the impacts
+// first); each music track is made by the player about to play it, on a thread of its own.
 struct Library {
-    bool made = false;
     std::unordered_map<std::string, engine::AudioClip> effects;
-
-    std::mutex lock;
-    std::condition_variable done;
+    std::vector<engine::AudioClip> effectsInOrder;
     engine::AudioClip music[sound_design::kMusicTracks];
-    bool ready[sound_design::kMusicTracks] = {};
-    std::vector<std::thread> workers;
+    std::thread maker;
     std::atomic<bool> quitting{false};
 
-    // At exit the music still being made is given up and its threads are joined, so none outlives the program.
+    Library() {
+        std::vector<sound_design::EffectRecipe> recipes = sound_design::EffectRecipes();
+        if (recipes.size() != kEffectNames.size())
+            engine::Log::Error("GameSounds: {} effects are listed but {} are made", kEffectNames.size(), recipes.size());
+        for (size_t i = 0; i < std::min(recipes.size(), kEffectNames.size()); ++i) {
+            const std::string& name = kEffectNames[i];
+            engine::AudioClip clip =
+                engine::AudioClip::OnDemand(name, [name, make = recipes[i].make](const std::atomic<bool>&) {
+                    engine::synth::DenormalGuard guard;   // the floating-point mode belongs to each thread
+                    sound_design::Effect e = make();
+                    if (e.name != name) engine::Log::Error("GameSounds: {} was made where {} was listed", e.name, name);
+                    return engine::AudioClip::CreateCompact(name, 1, engine::synth::kRate, e.samples);
+                });
+            effects.emplace(name, clip);
+            effectsInOrder.push_back(clip);
+        }
+        for (int n = 1; n <= sound_design::kMusicTracks; ++n)
+            music[n - 1] = engine::AudioClip::OnDemand(
+                "music_" + std::to_string(n),
+                [n](const std::atomic<bool>& cancelled) { return sound_design::MakeMusicTrack(n, &cancelled); });
+    }
+    // At exit the effects still to be made are given up (the one being made is finished, a hundredth of a second
+    // or so); a track still being made gives up when its clip goes.
     ~Library() {
         quitting = true;
-        for (std::thread& t : workers)
-            if (t.joinable()) t.join();
+        if (maker.joinable()) maker.join();
     }
 };
 
@@ -68,45 +86,33 @@ int MusicNumber(std::string_view name) {
     return n >= 1 && n <= sound_design::kMusicTracks ? n : 0;
 }
 
-engine::AudioClip WaitForMusic(int number) {
-    Library& lib = Lib();
-    std::unique_lock hold(lib.lock);
-    lib.done.wait(hold, [&] { return lib.ready[number - 1]; });
-    return lib.music[number - 1];
+const std::unordered_map<std::string, engine::AudioClip>& Effects() {
+    GameSounds::Generate();
+    return Lib().effects;
 }
 
 }  // namespace
 
 void GameSounds::Generate() {
     Library& lib = Lib();
-    if (lib.made) return;
-    lib.made = true;
-    for (sound_design::Effect& e : sound_design::MakeEffects())
-        lib.effects.emplace(e.name, engine::synth::ToClip(e.name, std::move(e.samples)));
-    for (const std::string& name : kEffectNames)
-        if (!lib.effects.count(name)) engine::Log::Error("GameSounds: the effect {} was not made", name);
-    // The music after the effects, so the sounds needed at once are not slowed by it.
-    for (int n = 1; n <= sound_design::kMusicTracks; ++n) {
-        lib.workers.emplace_back([&lib, n] {
-            engine::AudioClip clip = sound_design::MakeMusicTrack(n, &lib.quitting);
-            {
-                std::lock_guard hold(lib.lock);
-                lib.music[n - 1] = std::move(clip);
-                lib.ready[n - 1] = true;
+    static std::once_flag once;
+    std::call_once(once, [&lib] {
+        lib.maker = std::thread([&lib] {
+            for (const engine::AudioClip& clip : lib.effectsInOrder) {
+                if (lib.quitting) return;
+                clip.samples();   // made here, unless a player has made it already
             }
-            lib.done.notify_all();
         });
-    }
+    });
 }
 
 engine::AudioClip GameSounds::Get(std::string_view name) {
-    Generate();
-    if (int n = MusicNumber(name)) return WaitForMusic(n);
-    Library& lib = Lib();
-    auto it = lib.effects.find(std::string(name));
+    if (int n = MusicNumber(name)) return Lib().music[n - 1];
+    const auto& effects = Effects();
+    auto it = effects.find(std::string(name));
     // A family's own name stands for its first variant, so a template that wants "a pistol shot" gets one.
-    if (it == lib.effects.end()) it = lib.effects.find(std::string(name) + "_1");
-    if (it == lib.effects.end()) {
+    if (it == effects.end()) it = effects.find(std::string(name) + "_1");
+    if (it == effects.end()) {
         engine::Log::Warning("GameSounds: no sound named {}", name);
         return {};
     }
@@ -114,23 +120,21 @@ engine::AudioClip GameSounds::Get(std::string_view name) {
 }
 
 bool GameSounds::Has(std::string_view name) {
-    Generate();
-    Library& lib = Lib();
-    return MusicNumber(name) != 0 || lib.effects.count(std::string(name)) != 0 ||
-           lib.effects.count(std::string(name) + "_1") != 0;
+    if (MusicNumber(name) != 0) return true;
+    const auto& effects = Effects();
+    return effects.count(std::string(name)) != 0 || effects.count(std::string(name) + "_1") != 0;
 }
 
 std::vector<engine::AudioClip> GameSounds::Family(std::string_view family) {
-    Generate();
-    Library& lib = Lib();
+    const auto& effects = Effects();
     std::vector<engine::AudioClip> out;
     for (int v = 1;; ++v) {
-        auto it = lib.effects.find(std::string(family) + "_" + std::to_string(v));
-        if (it == lib.effects.end()) break;
+        auto it = effects.find(std::string(family) + "_" + std::to_string(v));
+        if (it == effects.end()) break;
         out.push_back(it->second);
     }
     if (out.empty()) {
-        if (auto it = lib.effects.find(std::string(family)); it != lib.effects.end())
+        if (auto it = effects.find(std::string(family)); it != effects.end())
             out.push_back(it->second);
         else
             engine::Log::Warning("GameSounds: no sound family named {}", family);
@@ -141,10 +145,8 @@ std::vector<engine::AudioClip> GameSounds::Family(std::string_view family) {
 const std::vector<std::string>& GameSounds::EffectNames() { return kEffectNames; }
 
 std::vector<engine::AudioClip> GameSounds::MusicTracks() {
-    Generate();
-    std::vector<engine::AudioClip> out;
-    for (int n = 1; n <= sound_design::kMusicTracks; ++n) out.push_back(WaitForMusic(n));
-    return out;
+    Library& lib = Lib();
+    return {std::begin(lib.music), std::end(lib.music)};
 }
 
 }  // namespace Korvane

@@ -2,8 +2,10 @@
 // Every sound the game makes, synthesised in code: impacts, breaking bones, tearing limbs, blood, guns, reloads,
 // shells, blades, grenade pins, mines, explosions, machines, ropes, planks, bandages, the interface click and the
 // background music.
-// Effects are made on the first call (about a tenth of a second, all of them); the music tracks are made on
-// background threads started by Generate(), and a track asked for before it is ready is waited for.
+// Every sound is a clip made on demand (see AudioClip::OnDemand), so asking for one costs nothing: an effect is made
+// when first played (a few milliseconds), unless the thread that makes them all in the background, from the first
+// call on, has made it by then; each music track (a few tenths of a second) is made when a player asks whether it
+// is ready, on a thread of its own, and is never waited for within a frame. All are kept as compact 16-bit clips.
 //
 // Names of effects (numbered families hold variants, so a random pick does not repeat one sample; a family's
 // own name, "gun_pistol", answers its first variant). How hard something is hit is the volume the caller plays
@@ -54,7 +56,7 @@ namespace Korvane {
 
 class GameSounds {
 public:
-    // Makes the effects now and starts the music in the background. Calling it again does nothing.
+    // Starts making the effects in the background, without waiting for them. Calling it again does nothing.
     static void Generate();
     // The clip of that name; an empty clip (and a log line) for a name that does not exist.
     static engine::AudioClip Get(std::string_view name);
@@ -63,7 +65,7 @@ public:
     static std::vector<engine::AudioClip> Family(std::string_view family);
     // Every effect name, in the order listed above.
     static const std::vector<std::string>& EffectNames();
-    // The music tracks, in order (waits for any still being made).
+    // The music tracks, in order: clips made on demand (see AudioClip::OnDemand), none of them made yet at first.
     static std::vector<engine::AudioClip> MusicTracks();
 };
 

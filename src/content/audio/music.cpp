@@ -20,47 +20,74 @@ namespace {
 
 float Hz(int midi) { return 440.0f * std::pow(2.0f, static_cast<float>(midi - 69) / 12.0f); }
 
-// The piece being written: two channels and a mono send to the room, as long as the loop plus the room's tail.
+// One voice of the piece: `frames` samples from frame `start` on, each made after the one before by its instrument,
+// placed by pan gains, with a share sent to the room. The last 3 ms fade, so a voice cut at the end of its time
+// never steps.
+class Voice {
+public:
+    Voice(size_t start, size_t frames, float gl, float gr, float send)
+        : start(start), frames(frames), _gl(gl), _gr(gr), _send(send), _fade(std::min(frames, size_t{144})) {}
+    virtual ~Voice() = default;
+    // Adds its frames [from, to) of the piece (inside its own span, each frame once and in order) into a block of
+    // the two channels and the send whose first frame is `block`.
+    void Add(size_t from, size_t to, size_t block, float* l, float* r, float* s) {
+        for (size_t at = from; at < to; ++at) {
+            size_t i = at - start;
+            float v = Next(i);
+            if (i + _fade >= frames) v *= static_cast<float>(frames - i) / static_cast<float>(_fade + 1);
+            l[at - block] += v * _gl;
+            r[at - block] += v * _gr;
+            s[at - block] += v * _send;
+        }
+    }
+    const size_t start, frames;
+
+private:
+    virtual float Next(size_t i) = 0;
+    float _gl, _gr, _send;
+    size_t _fade;
+};
+
+template <class F>
+class VoiceOf final : public Voice {
+public:
+    VoiceOf(size_t start, size_t frames, float gl, float gr, float send, F next)
+        : Voice(start, frames, gl, gr, send), _next(std::move(next)) {}
+
+private:
+    float Next(size_t i) override { return _next(i); }
+    F _next;
+};
+
+// The piece being written: its voices, in the order written, over the loop plus the room's tail. Nothing is played
+// until Master renders it, a block at a time, so the whole piece never lies in memory as floats.
 class Score {
 public:
     Score(float bpm, int beatsPerBar, int bars, float tailSeconds)
         : _beat(60.0f / bpm), _beatsPerBar(beatsPerBar), _bars(bars) {
         loopFrames = static_cast<size_t>(Frames(Seconds(static_cast<float>(bars * beatsPerBar))));
-        size_t total = loopFrames + static_cast<size_t>(Frames(tailSeconds));
-        left.assign(total, 0.0f);
-        right.assign(total, 0.0f);
-        send.assign(total, 0.0f);
+        totalFrames = loopFrames + static_cast<size_t>(Frames(tailSeconds));
     }
     float Seconds(float beats) const { return beats * _beat; }
     float beat() const { return _beat; }
     int beatsPerBar() const { return _beatsPerBar; }
     int bars() const { return _bars; }
 
-    // A voice's output from `at` seconds: `frames` samples made by `next`, placed by pan (-1 left .. 1 right,
-    // equal power) with `sendLevel` of it going to the room. Whatever runs past the buffer is dropped.
-    template <class F> void Voice(float at, float seconds, float pan, float sendLevel, F&& next) {
+    // A voice's output from `at` seconds: `frames` samples made by `next` (which keeps its own state), placed by pan
+    // (-1 left .. 1 right, equal power) with `sendLevel` of it going to the room. Whatever runs past the end is
+    // dropped.
+    template <class F> void Voice(float at, float seconds, float pan, float sendLevel, F next) {
         size_t start = static_cast<size_t>(std::max(0, Frames(at)));
         size_t n = static_cast<size_t>(std::max(0, Frames(seconds)));
-        if (start >= left.size()) return;
-        n = std::min(n, left.size() - start);
+        if (start >= totalFrames) return;
+        n = std::min(n, totalFrames - start);
         float angle = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * 3.14159265f;
         float gl = std::cos(angle) * 1.41421356f, gr = std::sin(angle) * 1.41421356f;
-        float* l = left.data() + start;
-        float* r = right.data() + start;
-        float* s = send.data() + start;
-        // The last 3 ms fade, so a voice cut at the end of its time never steps.
-        size_t fade = std::min(n, static_cast<size_t>(144));
-        for (size_t i = 0; i < n; ++i) {
-            float v = next(i);
-            if (i + fade >= n) v *= static_cast<float>(n - i) / static_cast<float>(fade + 1);
-            l[i] += v * gl;
-            r[i] += v * gr;
-            s[i] += v * sendLevel;
-        }
+        voices.push_back(std::make_unique<VoiceOf<F>>(start, n, gl, gr, sendLevel, std::move(next)));
     }
 
-    size_t loopFrames = 0;
-    Buffer left, right, send;
+    size_t loopFrames = 0, totalFrames = 0;
+    std::vector<std::unique_ptr<class Voice>> voices;
 
 private:
     float _beat;
@@ -77,7 +104,7 @@ void Pad(Score& s, float at, float dur, int midi, float vel, float pan, float br
     Svf lp;
     const float up = std::pow(2.0f, 7.0f / 1200.0f), down = 1.0f / up;
     const float cutoff = std::min(4500.0f, hz * bright);
-    s.Voice(at, dur + release, pan, 0.55f, [&, t = 0.0f](size_t i) mutable {
+    s.Voice(at, dur + release, pan, 0.55f, [=, t = 0.0f](size_t i) mutable {
         if ((i & 31) == 0) lp.Set(cutoff * (1.0f + 0.25f * lfo.Next(0.15f * 32)), 0.6f);
         t = static_cast<float>(i) / kRate;
         float x = a.Next(hz * up, Wave::Saw) + b.Next(hz * down, Wave::Saw);
@@ -89,7 +116,7 @@ void Pad(Score& s, float at, float dur, int midi, float vel, float pan, float br
 void Bass(Score& s, float at, float dur, int midi, float vel) {
     const float hz = Hz(midi), release = 0.25f;
     Osc a, b;
-    s.Voice(at, dur + release, 0.0f, 0.05f, [&](size_t i) {
+    s.Voice(at, dur + release, 0.0f, 0.05f, [=](size_t i) mutable {
         float t = static_cast<float>(i) / kRate;
         float x = a.Next(hz) + 0.3f * b.Next(hz * 2.0f);
         return x * vel * env::Adsr(t, 0.012f, 0.35f, 0.65f, release, dur);
@@ -101,7 +128,7 @@ void Pluck(Score& s, float at, int midi, float vel, float pan, float decay, floa
     PluckedString str(Hz(midi), bright, decay, seed);
     OnePole soft;
     soft.SetCutoff(3500.0f + 3000.0f * bright);
-    s.Voice(at, decay * 1.1f, pan, 0.4f, [&](size_t) { return soft.LowPass(str.Next()) * vel; });
+    s.Voice(at, decay * 1.1f, pan, 0.4f, [=](size_t) mutable { return soft.LowPass(str.Next()) * vel; });
 }
 
 // Two-operator FM: a bell (ratio 3.5), an electric piano (ratio 1) or a marimba (ratio 4, short). The note rings
@@ -113,7 +140,7 @@ void Fm(Score& s, float at, int midi, float vel, float pan, float ratio, float i
     const float dc = hz / kRate, dm = hz * ratio / kRate, depth = index / kTwoPi;
     const size_t damp = static_cast<size_t>(Frames(std::min(gate, 1e4f)));
     env::AttackDecayEnv amp(0.003f, tau), mod(0.001f, tau * 0.35f);
-    s.Voice(at, std::min(tau * 6.5f, gate + release), pan, send, [&](size_t i) {
+    s.Voice(at, std::min(tau * 6.5f, gate + release), pan, send, [=](size_t i) mutable {
         float m = FastSin(pm) * depth * mod.Next();
         float y = FastSin(pc + m);
         pc += dc;
@@ -132,7 +159,7 @@ void Flute(Score& s, float at, float dur, int midi, float vel, float pan, uint64
     Noise breath(seed);
     Svf band;
     band.Set(hz * 2.0f, 2.0f);
-    s.Voice(at, dur + release, pan, 0.6f, [&](size_t i) {
+    s.Voice(at, dur + release, pan, 0.6f, [=](size_t i) mutable {
         float t = static_cast<float>(i) / kRate;
         float depth = 0.006f * std::clamp((t - 0.25f) * 3.0f, 0.0f, 1.0f);
         float f = hz * (1.0f + depth * vib.Next(5.2f));
@@ -145,7 +172,7 @@ void Kick(Score& s, float at, float vel) {
     Osc o;
     env::GlideEnv pitch(120.0f, 46.0f, 0.07f);
     env::AttackDecayEnv amp(0.0015f, 0.11f);
-    s.Voice(at, 0.7f, 0.0f, 0.02f, [&](size_t) { return o.Next(pitch.Next()) * vel * amp.Next(); });
+    s.Voice(at, 0.7f, 0.0f, 0.02f, [=](size_t) mutable { return o.Next(pitch.Next()) * vel * amp.Next(); });
 }
 
 // Brushed noise: a hat (short and high) or a soft snare (longer and lower).
@@ -154,7 +181,7 @@ void Brush(Score& s, float at, float vel, float hz, float tau, float pan, uint64
     Svf f;
     f.Set(hz, 0.7f);
     env::AttackDecayEnv amp(0.002f, tau);
-    s.Voice(at, tau * 7.0f, pan, 0.25f, [&](size_t) { return f.Band(n.White()) * vel * amp.Next(); });
+    s.Voice(at, tau * 7.0f, pan, 0.25f, [=](size_t) mutable { return f.Band(n.White()) * vel * amp.Next(); });
 }
 
 // ---- writing ----
@@ -240,38 +267,95 @@ std::vector<int> ScaleNotes(int root, std::initializer_list<int> degrees, int lo
     return out;
 }
 
-// Mixes the room in, folds the tail onto the start, trims to the loop, levels it and fades the ends.
-engine::AudioClip Master(Score& s, std::string name, float roomSize, float roomWet) {
+bool Stop(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
+
+// Renders the piece a block at a time: its voices into the two channels and the send, the room mixed in, the tail
+// folded onto the start so the track loops without a seam; then levels it to -3 dB at its peak, fades the ends and
+// keeps it compact (16-bit). The level is known only at the end, so meanwhile each block of the track waits as
+// 16-bit numbers scaled to the block's own peak (sixteen bits whatever the final level), and only the start, where
+// the tail lands, as floats: a track costs its compact size and a few blocks while it is made, not tens of
+// megabytes of floats.
+engine::AudioClip Master(Score& s, std::string name, float roomSize, float roomWet, const std::atomic<bool>* cancel) {
+    const size_t loop = s.loopFrames, total = s.totalFrames;
+    if (loop == 0) return engine::AudioClip::CreateCompact(std::move(name), 2, kRate, std::vector<int16_t>{});
+    const size_t head = std::min(loop, total - loop);   // the start, where the tail lands
+    Buffer headLeft(head, 0.0f), headRight(head, 0.0f);
+    constexpr size_t kBlock = 4096;
+    // Filled in order as the blocks come (the start last, over the zeros that hold its place), so the track's
+    // memory is taken as it is made.
+    std::vector<int16_t> out(2 * head);
+    out.reserve(2 * loop);
+    std::vector<float> blockScale((loop + kBlock - 1) / kBlock, 0.0f);   // a value is its number / the scale
+    Buffer l(kBlock), r(kBlock), send(kBlock);
     Reverb room(roomSize, 0.6f, 11);
     OnePole dark;
     dark.SetCutoff(6000.0f);
-    for (size_t i = 0; i < s.left.size(); ++i) {
-        float l, r;
-        room.Process(dark.LowPass(s.send[i]), l, r);
-        s.left[i] += l * roomWet;
-        s.right[i] += r * roomWet;
+    float peak = 0;
+    for (size_t b0 = 0; b0 < total; b0 += kBlock) {
+        if (Stop(cancel)) return {};
+        const size_t b1 = std::min(total, b0 + kBlock);
+        std::fill(l.begin(), l.end(), 0.0f);
+        std::fill(r.begin(), r.end(), 0.0f);
+        std::fill(send.begin(), send.end(), 0.0f);
+        for (const std::unique_ptr<Voice>& v : s.voices) {
+            size_t from = std::max(b0, v->start), to = std::min(b1, v->start + v->frames);
+            if (from < to) v->Add(from, to, b0, l.data(), r.data(), send.data());
+        }
+        for (size_t at = b0; at < b1; ++at) {
+            float wl, wr;
+            room.Process(dark.LowPass(send[at - b0]), wl, wr);
+            l[at - b0] += wl * roomWet;
+            r[at - b0] += wr * roomWet;
+        }
+        // The start as it is, the tail onto the start, the rest to 16 bits at the block's own scale.
+        float blockPeak = 0;
+        for (size_t at = b0; at < b1; ++at) {
+            if (at < head) {
+                headLeft[at] = l[at - b0];
+                headRight[at] = r[at - b0];
+            } else if (at >= loop) {
+                if (at - loop < head) {
+                    headLeft[at - loop] += l[at - b0];
+                    headRight[at - loop] += r[at - b0];
+                }
+            } else {
+                blockPeak = std::max({blockPeak, std::fabs(l[at - b0]), std::fabs(r[at - b0])});
+            }
+        }
+        if (b0 >= loop) continue;
+        peak = std::max(peak, blockPeak);
+        const float scale = blockPeak > 0 ? 32767.0f / blockPeak : 0.0f;
+        blockScale[b0 / kBlock] = scale;
+        for (size_t at = std::max(b0, head); at < std::min(b1, loop); ++at) {
+            out.push_back(static_cast<int16_t>(std::lrint(l[at - b0] * scale)));
+            out.push_back(static_cast<int16_t>(std::lrint(r[at - b0] * scale)));
+        }
     }
-    const size_t loop = s.loopFrames;
-    for (size_t i = loop; i < s.left.size(); ++i) {
-        s.left[i % loop] += s.left[i];
-        s.right[i % loop] += s.right[i];
+    peak = std::max({peak, PeakOf(headLeft), PeakOf(headRight)});
+    const float gain = peak > 0 ? std::pow(10.0f, -3.0f / 20.0f) / peak : 1.0f;
+    // Levelled, faded in and out over 4 ms, and rounded to sixteen bits.
+    const size_t fade = std::min(loop, static_cast<size_t>(Frames(0.004f)));
+    auto finish = [&](size_t at, float v) {
+        v *= gain;
+        if (at < fade) v *= 0.5f - 0.5f * std::cos(kTwoPi * 0.5f * static_cast<float>(at) / fade);
+        if (at + fade >= loop)
+            v *= 0.5f - 0.5f * std::cos(kTwoPi * 0.5f * static_cast<float>(loop - 1 - at) / fade);
+        return static_cast<int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
+    };
+    for (size_t at = 0; at < loop; ++at) {
+        if (at < head) {
+            out[2 * at] = finish(at, headLeft[at]);
+            out[2 * at + 1] = finish(at, headRight[at]);
+            continue;
+        }
+        float scale = blockScale[at / kBlock];
+        float toValue = scale > 0 ? 1.0f / scale : 0.0f;
+        out[2 * at] = finish(at, static_cast<float>(out[2 * at]) * toValue);
+        out[2 * at + 1] = finish(at, static_cast<float>(out[2 * at + 1]) * toValue);
     }
-    s.left.resize(loop);
-    s.right.resize(loop);
-    float peak = std::max(PeakOf(s.left), PeakOf(s.right));
-    if (peak > 0) {
-        float g = std::pow(10.0f, -3.0f / 20.0f) / peak;
-        Gain(s.left, g);
-        Gain(s.right, g);
-    }
-    for (Buffer* b : {&s.left, &s.right}) {
-        FadeIn(*b, 0.004f);
-        FadeOut(*b, 0.004f);
-    }
-    return ToClip(std::move(name), s.left, s.right);
+    return engine::AudioClip::CreateCompact(std::move(name), 2, kRate, std::move(out));
 }
 
-bool Stop(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
 // ---- the pieces ----
 
@@ -312,7 +396,7 @@ engine::AudioClip Morning(const std::atomic<bool>* cancel) {
         const auto& m = phrase == 2 || phrase == 4 ? bMotif : a;
         at = PlayMotif(s, m, 4 + 2 * phrase, chords, scale, phrase % 2 == 0 ? 5 : at, bell);
     }
-    return Master(s, "music_1", 0.75f, 0.5f);
+    return Master(s, "music_1", 0.75f, 0.5f, cancel);
 }
 
 engine::AudioClip Drift(const std::atomic<bool>* cancel) {
@@ -355,7 +439,7 @@ engine::AudioClip Drift(const std::atomic<bool>* cancel) {
         at = PlayMotif(s, phrase == 2 || phrase == 5 ? bMotif : a, 2 * phrase, chords, scale,
                        phrase % 2 == 0 ? 6 : at, pluck);
     }
-    return Master(s, "music_2", 0.6f, 0.4f);
+    return Master(s, "music_2", 0.6f, 0.4f, cancel);
 }
 
 engine::AudioClip Evening(const std::atomic<bool>* cancel) {
@@ -392,7 +476,7 @@ engine::AudioClip Evening(const std::atomic<bool>* cancel) {
         at = PlayMotif(s, phrase == 2 ? bMotif : a, 8 + 4 * phrase, chords, scale, phrase % 2 == 0 ? 4 : at,
                        flute);
     }
-    return Master(s, "music_3", 0.8f, 0.5f);
+    return Master(s, "music_3", 0.8f, 0.5f, cancel);
 }
 
 }  // namespace

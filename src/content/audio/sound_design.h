@@ -3,6 +3,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/synth.h"
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,15 @@ struct Effect {
     engine::synth::Buffer samples;  // mono, 48 kHz
 };
 
-// Every effect, in the order GameSounds lists them.
+// How one effect is made (on any thread; a thread making sounds keeps denormals flushed, see DenormalGuard), and
+// roughly what it costs: the explosions most.
+struct EffectRecipe {
+    std::function<Effect()> make;
+    int cost = 0;
+};
+// Every effect's recipe, in the order GameSounds lists them.
+std::vector<EffectRecipe> EffectRecipes();
+// Every effect, made now over a few threads, in the order GameSounds lists them.
 std::vector<Effect> MakeEffects();
 
 constexpr int kMusicTracks = 3;

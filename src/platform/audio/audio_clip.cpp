@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 namespace engine {
 
@@ -41,14 +42,78 @@ struct Writer {
 };
 }  // namespace
 
+namespace {
+
+// The reason a clip cannot be made of these samples, or empty when it can.
+std::string Refusal(int channels, int sampleRate, std::span<const float> samples) {
+    if (channels != 1 && channels != 2) return "a clip has 1 or 2 channels, not " + std::to_string(channels);
+    if (sampleRate < kMinRate || sampleRate > kMaxRate)
+        return "sample rate " + std::to_string(sampleRate) + " is outside 8000..192000";
+    if (samples.size() % static_cast<size_t>(channels) != 0)
+        return "sample count " + std::to_string(samples.size()) + " is not a whole number of frames";
+    if (samples.size() / static_cast<size_t>(channels) > 0x7fffffffu) return "clip too long";
+    for (size_t i = 0; i < samples.size(); ++i)
+        if (!std::isfinite(samples[i])) return "sample " + std::to_string(i) + " is not a finite number";
+    return {};
+}
+
+float Value(float s) { return s; }
+float Value(int16_t s) { return AudioClip::Data::FromCompact(s); }
+
+// The data of a clip of these samples (already checked), without the samples themselves.
+template <class T>
+std::shared_ptr<AudioClip::Data> Header(std::string name, int channels, int sampleRate, std::span<const T> samples) {
+    auto data = std::make_shared<AudioClip::Data>();
+    data->name = std::move(name);
+    data->channels = channels;
+    data->rate = sampleRate;
+    data->frames = static_cast<int>(samples.size() / static_cast<size_t>(channels));
+    const size_t runSamples = static_cast<size_t>(AudioClip::Data::kLevelFrames) * static_cast<size_t>(channels);
+    data->levels.reserve(samples.size() / runSamples + 1);
+    for (size_t at = 0; at < samples.size(); at += runSamples) {
+        float peak = 0;
+        for (size_t i = at; i < std::min(at + runSamples, samples.size()); ++i)
+            peak = std::max(peak, std::fabs(Value(samples[i])));
+        data->levels.push_back(peak);
+    }
+    return data;
+}
+
+}  // namespace
+
 AudioClip AudioClip::Create(std::string name, int channels, int sampleRate, std::vector<float> samples,
                             std::string* error) {
-    if (channels != 1 && channels != 2) {
-        SetError(error, "a clip has 1 or 2 channels, not " + std::to_string(channels));
+    if (std::string why = Refusal(channels, sampleRate, samples); !why.empty()) {
+        SetError(error, std::move(why));
         return {};
     }
-    if (sampleRate < kMinRate || sampleRate > kMaxRate) {
-        SetError(error, "sample rate " + std::to_string(sampleRate) + " is outside 8000..192000");
+    auto data = Header(std::move(name), channels, sampleRate, std::span<const float>(samples));
+    data->samples = std::move(samples);
+    AudioClip clip;
+    clip._data = std::move(data);
+    return clip;
+}
+
+AudioClip AudioClip::CreateCompact(std::string name, int channels, int sampleRate, std::span<const float> samples,
+                                   std::string* error) {
+    if (std::string why = Refusal(channels, sampleRate, samples); !why.empty()) {
+        SetError(error, std::move(why));
+        return {};
+    }
+    auto data = Header(std::move(name), channels, sampleRate, samples);
+    data->compact.resize(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i)
+        data->compact[i] = static_cast<int16_t>(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * Data::kCompactScale));
+    AudioClip clip;
+    clip._data = std::move(data);
+    return clip;
+}
+
+AudioClip AudioClip::CreateCompact(std::string name, int channels, int sampleRate, std::vector<int16_t> samples,
+                                   std::string* error) {
+    // 16-bit numbers are finite by nature; the shape is checked as for floats.
+    if (std::string why = Refusal(channels, sampleRate, std::span<const float>()); !why.empty()) {
+        SetError(error, std::move(why));
         return {};
     }
     if (samples.size() % static_cast<size_t>(channels) != 0) {
@@ -59,40 +124,120 @@ AudioClip AudioClip::Create(std::string name, int channels, int sampleRate, std:
         SetError(error, "clip too long");
         return {};
     }
-    for (size_t i = 0; i < samples.size(); ++i)
-        if (!std::isfinite(samples[i])) {
-            SetError(error, "sample " + std::to_string(i) + " is not a finite number");
-            return {};
-        }
-    auto data = std::make_shared<Data>();
-    data->name = std::move(name);
-    data->channels = channels;
-    data->rate = sampleRate;
-    data->frames = static_cast<int>(samples.size() / static_cast<size_t>(channels));
-    data->samples = std::move(samples);
-    const size_t runSamples = static_cast<size_t>(Data::kLevelFrames) * static_cast<size_t>(channels);
-    data->levels.reserve(data->samples.size() / runSamples + 1);
-    for (size_t at = 0; at < data->samples.size(); at += runSamples) {
-        float peak = 0;
-        for (size_t i = at; i < std::min(at + runSamples, data->samples.size()); ++i)
-            peak = std::max(peak, std::fabs(data->samples[i]));
-        data->levels.push_back(peak);
-    }
+    auto data = Header(std::move(name), channels, sampleRate, std::span<const int16_t>(samples));
+    data->compact = std::move(samples);
     AudioClip clip;
     clip._data = std::move(data);
     return clip;
+}
+
+AudioClip AudioClip::OnDemand(std::string name, Maker make) {
+    auto data = std::make_shared<Data>();
+    data->name = std::move(name);
+    data->maker = std::make_unique<Data::Maker>();
+    data->maker->make = std::move(make);
+    data->made.store(false, std::memory_order_relaxed);
+    AudioClip clip;
+    clip._data = std::move(data);
+    return clip;
+}
+
+// ---- making on demand ----
+
+AudioClip::Data::~Data() {
+    if (!maker) return;
+    maker->cancelled.store(true, std::memory_order_relaxed);
+    if (maker->worker.joinable()) maker->worker.join();
+}
+
+void AudioClip::Data::Run() {
+    AudioClip result = maker->make(maker->cancelled);
+    result.Made();
+    // The made clip's data is ours alone (nobody else holds its handle), so its samples move over.
+    if (result._data && result._data.use_count() == 1) {
+        auto& from = const_cast<Data&>(*result._data);
+        channels = from.channels;
+        rate = from.rate;
+        frames = from.frames;
+        samples = std::move(from.samples);
+        compact = std::move(from.compact);
+        levels = std::move(from.levels);
+    } else if (result._data) {
+        channels = result._data->channels;
+        rate = result._data->rate;
+        frames = result._data->frames;
+        samples = result._data->samples;
+        compact = result._data->compact;
+        levels = result._data->levels;
+    }
+    {
+        std::lock_guard hold(maker->lock);
+        made.store(true, std::memory_order_release);
+    }
+    maker->done.notify_all();
+}
+
+void AudioClip::Data::Make() {
+    if (made.load(std::memory_order_acquire)) return;
+    std::unique_lock hold(maker->lock);
+    if (!maker->started) {
+        maker->started = true;
+        hold.unlock();
+        Run();
+        return;
+    }
+    maker->done.wait(hold, [this] { return made.load(std::memory_order_acquire); });
+}
+
+void AudioClip::Data::MakeInBackground() {
+    if (made.load(std::memory_order_acquire)) return;
+    std::lock_guard hold(maker->lock);
+    if (maker->started) return;
+    maker->started = true;
+    maker->worker = std::thread([this] { Run(); });
+}
+
+// ---- reading ----
+
+const AudioClip::Data* AudioClip::Made() const {
+    if (!_data) return nullptr;
+    if (!_data->made.load(std::memory_order_acquire)) const_cast<Data&>(*_data).Make();
+    return _data.get();
+}
+
+bool AudioClip::IsReady() const {
+    if (!_data) return true;
+    if (_data->made.load(std::memory_order_acquire)) return true;
+    const_cast<Data&>(*_data).MakeInBackground();
+    return false;
 }
 
 const std::string& AudioClip::name() const {
     static const std::string none;
     return _data ? _data->name : none;
 }
-int AudioClip::channels() const { return _data ? _data->channels : 0; }
-int AudioClip::frequency() const { return _data ? _data->rate : 0; }
-int AudioClip::samples() const { return _data ? _data->frames : 0; }
-float AudioClip::length() const { return _data ? static_cast<float>(_data->frames) / _data->rate : 0.0f; }
+int AudioClip::channels() const { return _data ? Made()->channels : 0; }
+int AudioClip::frequency() const { return _data ? Made()->rate : 0; }
+int AudioClip::samples() const { return _data ? Made()->frames : 0; }
+float AudioClip::length() const {
+    const Data* d = Made();
+    return d ? static_cast<float>(d->frames) / d->rate : 0.0f;
+}
 std::span<const float> AudioClip::data() const {
-    return _data ? std::span<const float>(_data->samples) : std::span<const float>();
+    const Data* d = Made();
+    return d ? std::span<const float>(d->samples) : std::span<const float>();
+}
+bool AudioClip::compact() const {
+    const Data* d = Made();
+    return d && !d->compact.empty();
+}
+std::vector<float> AudioClip::Samples() const {
+    const Data* d = Made();
+    if (!d) return {};
+    if (d->compact.empty()) return d->samples;
+    std::vector<float> out(d->compact.size());
+    for (size_t i = 0; i < out.size(); ++i) out[i] = Data::FromCompact(d->compact[i]);
+    return out;
 }
 
 // ---- WAVE ----
@@ -257,7 +402,7 @@ bool WriteWavFile(const std::string& path, std::span<const float> samples, int c
 }
 
 std::vector<uint8_t> AudioClip::EncodeWav(WavFormat format) const {
-    return EncodeWavBytes(data(), channels() ? channels() : 1, frequency() ? frequency() : 48000, format);
+    return EncodeWavBytes(Samples(), channels() ? channels() : 1, frequency() ? frequency() : 48000, format);
 }
 
 bool AudioClip::WriteWav(const std::string& path, WavFormat format, std::string* error) const {
@@ -265,7 +410,7 @@ bool AudioClip::WriteWav(const std::string& path, WavFormat format, std::string*
         SetError(error, "no clip to write");
         return false;
     }
-    return WriteWavFile(path, data(), channels(), frequency(), format, error);
+    return WriteWavFile(path, Samples(), channels(), frequency(), format, error);
 }
 
 }  // namespace engine

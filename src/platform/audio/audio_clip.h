@@ -1,8 +1,15 @@
 #pragma once
-// A sound clip: float PCM, mono or stereo, at its own sample rate, with a name. A clip is a small value handle to
+// A sound clip: PCM, mono or stereo, at its own sample rate, with a name. A clip is a small value handle to
 // immutable sample data shared by every copy of the handle and by the voices that play it, so template copies and
 // a hundred impact sounds per second share one buffer. An empty handle is "no clip".
+//
+// Samples are kept as floats, or as 16-bit numbers for a compact clip (half the memory; its rounding lies 96 dB
+// under full scale, far below hearing). A clip may also be made on demand: the handle exists at once with its
+// name, and its sound is made the first time something needs it, or on a thread of its own once IsReady has been
+// asked, so long sounds (music) cost nothing until they are wanted and never hold up a frame.
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -22,6 +29,18 @@ public:
     // number of frames, or a sample is not finite. An empty sample list makes a valid clip of length 0.
     static AudioClip Create(std::string name, int channels, int sampleRate, std::vector<float> samples,
                             std::string* error = nullptr);
+    // The same, kept as 16-bit samples (values beyond ±1 are clamped).
+    static AudioClip CreateCompact(std::string name, int channels, int sampleRate, std::span<const float> samples,
+                                   std::string* error = nullptr);
+    // A compact clip of 16-bit samples already made (32767 is full scale).
+    static AudioClip CreateCompact(std::string name, int channels, int sampleRate, std::vector<int16_t> samples,
+                                   std::string* error = nullptr);
+    // A clip made by `make` when first needed. Asking for its length, its samples or playing it makes it there and
+    // then (or waits for the thread already making it); IsReady starts making it on a thread of its own. `make`
+    // should give up early, returning an empty clip, once `cancelled` is set: that happens when the last handle
+    // goes while it works. The clip takes the channels, rate and samples `make` returns, and keeps its own name.
+    using Maker = std::function<AudioClip(const std::atomic<bool>& cancelled)>;
+    static AudioClip OnDemand(std::string name, Maker make);
     // Decodes a RIFF WAVE file held in memory: PCM 8, 16, 24 or 32 bit, or IEEE float 32 / 64, mono or stereo.
     // Anything else (truncated data, another codec, more channels) is refused with the reason in `error`.
     static AudioClip DecodeWav(std::span<const uint8_t> bytes, std::string name, std::string* error = nullptr);
@@ -31,12 +50,18 @@ public:
     bool operator==(const AudioClip& o) const { return _data == o._data; }
 
     const std::string& name() const;
+    // Whether the sound is made (always, except for a clip made on demand). Never waits: asked of a clip made on
+    // demand that is not made yet, it starts making it on a thread of its own and answers false until done.
+    bool IsReady() const;
     int channels() const;
     int frequency() const;        // samples per second
     int samples() const;          // frames (one sample per channel each)
     float length() const;         // seconds
-    // Interleaved samples, frames × channels; empty for an empty handle.
+    // Interleaved float samples, frames × channels; empty for an empty handle and for a compact clip.
     std::span<const float> data() const;
+    // A copy of the interleaved samples as floats, whichever way they are kept.
+    std::vector<float> Samples() const;
+    bool compact() const;
     // Handles sharing this clip's data, the mixer's own included while a voice plays it.
     long useCount() const { return _data.use_count(); }
 
@@ -48,6 +73,8 @@ public:
     struct Data;
 
 private:
+    // The data, made first if the clip is made on demand; null for an empty handle.
+    const Data* Made() const;
     std::shared_ptr<const Data> _data;
     friend class AudioSource;
     friend class AudioSystem;

@@ -2,6 +2,9 @@
 // The shared sample data behind an AudioClip (engine-internal: the mixer reads it on the audio thread, so it never
 // changes once made).
 #include "platform/audio/audio_clip.h"
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 namespace engine {
 
@@ -10,7 +13,10 @@ struct AudioClip::Data {
     int channels = 1;
     int rate = 48000;
     int frames = 0;
-    std::vector<float> samples;  // interleaved
+    std::vector<float> samples;     // interleaved; empty for a compact clip
+    std::vector<int16_t> compact;   // interleaved, for a compact clip: FromCompact gives the value
+    static constexpr float kCompactScale = 32767.0f;
+    static float FromCompact(int16_t s) { return static_cast<float>(s) * (1.0f / kCompactScale); }
     // The clip's own level along its length: the peak of each run of kLevelFrames frames (all channels). The voice
     // limit reads it to know how loud a sound is where it has got to, not only how loud it was asked to be.
     static constexpr int kLevelFrames = 256;
@@ -24,6 +30,32 @@ struct AudioClip::Data {
         float next = run + 1 < levels.size() ? levels[run + 1] : 0.0f;
         return levels[run] > next ? levels[run] : next;
     }
+
+    // A clip made on demand carries its maker; the fields above (but the name) are written once, by whichever
+    // thread makes it, before `made` is set, and read only after.
+    struct Maker {
+        AudioClip::Maker make;
+        std::mutex lock;
+        std::condition_variable done;
+        bool started = false;
+        std::thread worker;
+        std::atomic<bool> cancelled{false};
+    };
+    std::unique_ptr<Maker> maker;
+    std::atomic<bool> made{true};
+
+    Data() = default;
+    Data(const Data&) = delete;
+    Data& operator=(const Data&) = delete;
+    ~Data();
+
+    // Makes the clip on this thread if nobody has started, or waits for the thread that has.
+    void Make();
+    // Starts making it on a thread of its own, unless it is made or being made.
+    void MakeInBackground();
+
+private:
+    void Run();   // makes it and publishes the result
 };
 
 }  // namespace engine

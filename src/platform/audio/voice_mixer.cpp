@@ -42,18 +42,23 @@ int SteadyFrames(double pos, double rate, int n) {
     return std::max(0, static_cast<int>(room) - 1);
 }
 
+// A clip's sample as a float: kept as one, or as a 16-bit number of a compact clip.
+inline float Value(float s) { return s; }
+inline float Value(int16_t s) { return AudioClip::Data::FromCompact(s); }
+
 // Adds clip frame `i0` blended toward frame `i1` by `f` (or toward silence without `hasNext`), at gains `gl`/`gr`,
 // into the output frame `out`.
-inline void AddBlended(float* out, const float* d, bool stereo, int i0, int i1, bool hasNext, float f, float gl,
+template <class T>
+inline void AddBlended(float* out, const T* d, bool stereo, int i0, int i1, bool hasNext, float f, float gl,
                        float gr) {
     if (stereo) {
-        float l0 = d[2 * i0], r0 = d[2 * i0 + 1];
-        float l1 = hasNext ? d[2 * i1] : 0.0f, r1 = hasNext ? d[2 * i1 + 1] : 0.0f;
+        float l0 = Value(d[2 * i0]), r0 = Value(d[2 * i0 + 1]);
+        float l1 = hasNext ? Value(d[2 * i1]) : 0.0f, r1 = hasNext ? Value(d[2 * i1 + 1]) : 0.0f;
         out[0] += (l0 + (l1 - l0) * f) * gl;
         out[1] += (r0 + (r1 - r0) * f) * gr;
     } else {
-        float s0 = d[i0];
-        float s1 = hasNext ? d[i1] : 0.0f;
+        float s0 = Value(d[i0]);
+        float s1 = hasNext ? Value(d[i1]) : 0.0f;
         float s = s0 + (s1 - s0) * f;
         out[0] += s * gl;
         out[1] += s * gr;
@@ -215,10 +220,15 @@ void VoiceMixer::MixBlock(float* out, int frames) {
         }
         if (v.env <= 0 && v.envTarget <= 0) {
             if (want == kWantPlay) Advance(v, frames, rate, loop);  // silenced by the limit: time goes on
+        } else if (out && !v.clip->compact.empty()) {
+            Render<true>(v, v.clip->compact.data(), out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
+                         want == kWantPlay);
         } else if (out) {
-            Render<true>(v, out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop, want == kWantPlay);
+            Render<true>(v, v.clip->samples.data(), out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
+                         want == kWantPlay);
         } else {
-            Render<false>(v, nullptr, frames, rate, v.gainL, v.gainR, gl1, gr1, loop, want == kWantPlay);
+            Render<false>(v, v.clip->samples.data(), nullptr, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
+                          want == kWantPlay);
         }
         v.gainL = gl1;
         v.gainR = gr1;
@@ -256,11 +266,10 @@ void VoiceMixer::MixBlock(float* out, int frames) {
 
 // Without `kSum` the same steps run on the position and the envelope, and nothing is added up: a voice nobody
 // listens to reaches the same place, fades the same way and finishes on the same sample as one that is heard.
-template <bool kSum>
-void VoiceMixer::Render(Voice& v, float* out, int frames, double rate, float gl0, float gr0, float gl1, float gr1,
-                        bool loop, bool keepTime) {
+template <bool kSum, class T>
+void VoiceMixer::Render(Voice& v, const T* d, float* out, int frames, double rate, float gl0, float gr0, float gl1,
+                        float gr1, bool loop, bool keepTime) {
     const AudioClip::Data& clip = *v.clip;
-    const float* d = clip.samples.data();
     const int n = clip.frames;
     const bool stereo = clip.channels == 2;
     const float step = 1.0f / kFadeFrames;

@@ -94,9 +94,11 @@ private:
         double rate = 0;
     };
     void MixBlock(float* out, int frames);
-    template <bool kSum>
-    void Render(Voice& v, float* out, int frames, double rate, float gl0, float gr0, float gl1, float gr1,
-                bool loop, bool keepTime);
+    // Plays `frames` frames of the voice's clip, whose samples are `d` (floats, or 16-bit numbers of a compact
+    // clip); without kSum nothing is added up (`d` is not read).
+    template <bool kSum, class T>
+    void Render(Voice& v, const T* d, float* out, int frames, double rate, float gl0, float gr0, float gl1,
+                float gr1, bool loop, bool keepTime);
     void Advance(Voice& v, int frames, double rate, bool loop);
 
     int _rate;

@@ -16,7 +16,9 @@ struct Atlas::Page {
 };
 
 Atlas::Atlas(int pageSize, int padding)
-    : _pageSize(std::clamp(pageSize, 64, 8192)), _padding(std::clamp(padding, 0, 16)) {}
+    : _pageSize(std::clamp(pageSize, 64, 8192)),
+      _laterPageSize(std::max(64, _pageSize / 2)),
+      _padding(std::clamp(padding, 0, 16)) {}
 
 Atlas::~Atlas() = default;
 
@@ -58,11 +60,12 @@ SpritePtr Atlas::Add(const Image& image, Vector2 pivot, float pixelsPerUnit, std
         for (auto& p : _pages)
             if (Place(*p, w, h, x, y)) { target = p.get(); break; }
         if (!target) {
+            const bool first = std::none_of(_pages.begin(), _pages.end(), [](const auto& p) { return !p->single; });
+            const int size = first || w > _laterPageSize || h > _laterPageSize ? _pageSize : _laterPageSize;
             auto page = std::make_unique<Page>();
-            page->texture = Texture::Create(_pageSize, _pageSize);
-            page->nodes.resize(static_cast<size_t>(_pageSize));
-            stbrp_init_target(&page->context, _pageSize, _pageSize, page->nodes.data(),
-                              static_cast<int>(page->nodes.size()));
+            page->texture = Texture::Create(size, size);
+            page->nodes.resize(static_cast<size_t>(size));
+            stbrp_init_target(&page->context, size, size, page->nodes.data(), static_cast<int>(page->nodes.size()));
             target = page.get();
             _pages.push_back(std::move(page));
             if (!Place(*target, w, h, x, y)) return nullptr;

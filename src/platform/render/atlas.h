@@ -1,8 +1,9 @@
 #pragma once
 // One texture atlas for everything generated at run time: art, glyphs, stains, particles. Pictures are packed with
-// stb_rect_pack into pages (2048 × 2048 unless set); a page that is full makes the next one. Each picture gets a
-// padded, edge-extended border so filtering never bleeds a neighbour in. A picture larger than a page gets a page of
-// its own.
+// stb_rect_pack into pages (the first 2048 × 2048 unless set); a page that is full makes the next one, half as wide
+// and high (a quarter of the memory: what comes after the start's art comes a few pictures at a time), unless the
+// picture needs a full-size one. Each picture gets a padded, edge-extended border so filtering never bleeds a
+// neighbour in. A picture larger than a first page gets a page of its own.
 #include "platform/render/sprite.h"
 #include <memory>
 #include <vector>
@@ -24,12 +25,13 @@ public:
                   SpriteBorder border = {});
     int pageCount() const { return static_cast<int>(_pages.size()); }
     const TexturePtr& page(int index) const;
-    int pageSize() const { return _pageSize; }
+    int pageSize() const { return _pageSize; }          // of the first page
+    int laterPageSize() const { return _laterPageSize; }
 
 private:
     struct Page;
     bool Place(Page& page, int w, int h, int& x, int& y);
-    int _pageSize, _padding;
+    int _pageSize, _laterPageSize, _padding;
     std::vector<std::unique_ptr<Page>> _pages;
 };
 

@@ -1,4 +1,5 @@
 #include "platform/render/raster.h"
+#include "platform/scene/parallel_for.h"
 #include <algorithm>
 #include <cmath>
 
@@ -12,6 +13,10 @@ struct Shape::Node {
     std::vector<Vector2> pts;
     std::vector<float> extra;   // blob harmonics (amplitude, phase pairs)
     bool closed = false;
+    // A primitive's distance is at least (|p - centre| - reach) × slope: the ball it lies in, and how the
+    // distance it gives grows outside that ball (1 for true distances, less for the approximate ones).
+    Vector2 centre{};
+    float reach = 0, slope = 1;
 };
 
 Shape::Shape() = default;
@@ -128,7 +133,7 @@ Shape Shape::Circle(Vector2 c, float r) {
     Shape s;
     Node n(Node::Circle);
     n.f[0] = c.x; n.f[1] = c.y; n.f[2] = r;
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
@@ -136,7 +141,7 @@ Shape Shape::Ellipse(Vector2 c, Vector2 radii, float degrees) {
     Shape s;
     Node n(Node::Ellipse);
     n.f[0] = c.x; n.f[1] = c.y; n.f[2] = radii.x; n.f[3] = radii.y; n.f[4] = degrees;
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
@@ -145,7 +150,7 @@ Shape Shape::RoundedBox(Vector2 c, Vector2 half, float corner, float degrees) {
     Node n(Node::Box);
     corner = Mathf::Clamp(corner, 0.0f, std::min(half.x, half.y));
     n.f[0] = c.x; n.f[1] = c.y; n.f[2] = half.x; n.f[3] = half.y; n.f[4] = corner; n.f[5] = degrees;
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
@@ -153,7 +158,7 @@ Shape Shape::Capsule(Vector2 a, Vector2 b, float r) {
     Shape s;
     Node n(Node::Capsule);
     n.f[0] = a.x; n.f[1] = a.y; n.f[2] = b.x; n.f[3] = b.y; n.f[4] = r;
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
@@ -162,7 +167,7 @@ Shape Shape::Polygon(std::vector<Vector2> points) {
     Node n(Node::Polygon);
     n.pts = std::move(points);
     if (n.pts.size() < 3) n.kind = Node::Stroke;  // a degenerate polygon is a hairline, never a crash
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
@@ -170,7 +175,7 @@ Shape Shape::Ring(Vector2 c, float r, float thickness) {
     Shape s;
     Node n(Node::Ring);
     n.f[0] = c.x; n.f[1] = c.y; n.f[2] = r; n.f[3] = thickness;
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
@@ -180,7 +185,7 @@ Shape Shape::Stroke(std::vector<Vector2> points, float width, bool closed) {
     n.pts = std::move(points);
     n.f[0] = width;
     n.closed = closed;
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
@@ -194,28 +199,28 @@ Shape Shape::Blob(Vector2 c, float r, std::vector<float> harmonics, uint32_t see
         n.extra.push_back(a);
         n.extra.push_back(static_cast<float>(h >> 8) / 16777216.0f * 2 * kPi);
     }
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
 Shape Shape::Union(const Shape& o) const {
     Shape s = *this;
-    s._nodes.insert(s._nodes.end(), o._nodes.begin(), o._nodes.end());
-    s._nodes.push_back(Node(Node::Union));
+    for (const Node& n : o._nodes) s.Add(n);
+    s.Add(Node(Node::Union));
     return s;
 }
 
 Shape Shape::Subtract(const Shape& o) const {
     Shape s = *this;
-    s._nodes.insert(s._nodes.end(), o._nodes.begin(), o._nodes.end());
-    s._nodes.push_back(Node(Node::Subtract));
+    for (const Node& n : o._nodes) s.Add(n);
+    s.Add(Node(Node::Subtract));
     return s;
 }
 
 Shape Shape::Intersect(const Shape& o) const {
     Shape s = *this;
-    s._nodes.insert(s._nodes.end(), o._nodes.begin(), o._nodes.end());
-    s._nodes.push_back(Node(Node::Intersect));
+    for (const Node& n : o._nodes) s.Add(n);
+    s.Add(Node(Node::Intersect));
     return s;
 }
 
@@ -223,7 +228,7 @@ Shape Shape::Grow(float pixels) const {
     Shape s = *this;
     Node n(Node::Grow);
     n.f[0] = pixels;
-    s._nodes.push_back(std::move(n));
+    s.Add(std::move(n));
     return s;
 }
 
@@ -240,11 +245,29 @@ Shape Shape::Offset(Vector2 by) const {
                 break;
             default: break;
         }
+        n.centre += by;
     }
     return s;
 }
 
 float Shape::Distance(Vector2 p) const {
+    if (_union && _depth == 1) {
+        // The nearest primitive's distance, then the grows. A primitive whose ball lies beyond the nearest so
+        // far (by a margin far above rounding) cannot be nearer, so it is passed over: the answer is the same.
+        constexpr float kMargin = 0.01f;
+        float best = 1e30f;
+        for (const Node& n : _nodes) {
+            if (n.kind == Node::Union) continue;
+            if (n.kind == Node::Grow) {
+                best -= n.f[0];
+                continue;
+            }
+            float beyond = (best + kMargin) / n.slope + n.reach;
+            if (beyond <= 0 || (p - n.centre).sqrMagnitude() >= beyond * beyond) continue;
+            best = std::min(best, Primitive(n, p));
+        }
+        return best;
+    }
     float stack[32];
     int top = 0;
     for (const Node& n : _nodes) {
@@ -258,6 +281,42 @@ float Shape::Distance(Vector2 p) const {
         }
     }
     return top > 0 ? stack[top - 1] : 1e30f;
+}
+
+void Shape::Add(Node n) {
+    switch (n.kind) {
+        case Node::Union:
+            if (_grown || _depth < 2) _union = false;
+            if (_depth >= 2) --_depth;
+            break;
+        case Node::Subtract:
+        case Node::Intersect:
+            _union = false;
+            if (_depth >= 2) --_depth;
+            break;
+        case Node::Grow: _grown = true; break;
+        default: {
+            // A grow before a later primitive, or more primitives than the stack holds, is no plain union.
+            if (_grown || _depth >= 31) _union = false;
+            ++_depth;
+            Bounds2 b = PrimitiveBox(n);
+            n.centre = b.center();
+            n.reach = 0.5f * b.size().magnitude();
+            if (n.kind == Node::Ellipse) {
+                float rx = std::max(n.f[2], 1e-3f), ry = std::max(n.f[3], 1e-3f);
+                n.reach = std::max(rx, ry);
+                n.slope = std::min(rx, ry) / n.reach;
+            } else if (n.kind == Node::Blob) {
+                // The radius never exceeds the harmonics' sum, and the distance is scaled down.
+                n.reach = n.f[2];
+                for (size_t k = 0; k < n.extra.size(); k += 2) n.reach += n.f[2] * std::fabs(n.extra[k]);
+                n.slope = 0.8f;
+                if (n.f[2] < 0) _union = false;
+            }
+            if (!(n.reach >= 0) || !std::isfinite(n.reach) || !(n.slope > 0)) _union = false;
+        }
+    }
+    _nodes.push_back(std::move(n));
 }
 
 Bounds2 Shape::box() const {
@@ -370,90 +429,92 @@ Span Clip(const Bounds2& b, int w, int h) {
     return {std::max(0, static_cast<int>(std::floor(b.min.x))), std::max(0, static_cast<int>(std::floor(b.min.y))),
             std::min(w, static_cast<int>(std::ceil(b.max.x)) + 1), std::min(h, static_cast<int>(std::ceil(b.max.y)) + 1)};
 }
+
+// Every pixel of the span, `pixel(x, y)`, its rows shared out among the cores: a pixel's paint depends on that
+// pixel alone, so the picture comes out the same however the rows are shared.
+template <class F>
+void EachPixel(const Span& s, F&& pixel) {
+    if (s.x1 <= s.x0 || s.y1 <= s.y0) return;
+    ParallelFor(s.y1 - s.y0, std::max(1, 2048 / (s.x1 - s.x0)), [&](int begin, int end) {
+        for (int y = s.y0 + begin; y < s.y0 + end; ++y)
+            for (int x = s.x0; x < s.x1; ++x) pixel(x, y);
+    });
+}
 }  // namespace
 
 void Raster::Fill(const Shape& shape, const Paint& paint, Blend blend) {
-    Span s = Clip(shape.box(), width(), height());
-    for (int y = s.y0; y < s.y1; ++y)
-        for (int x = s.x0; x < s.x1; ++x) {
-            Vector2 p{x + 0.5f, y + 0.5f};
-            float cov = Mathf::Clamp01(0.5f - shape.Distance(p));
-            if (cov > 0) Put(x, y, paint.At(p), cov, blend);
-        }
+    EachPixel(Clip(shape.box(), width(), height()), [&](int x, int y) {
+        Vector2 p{x + 0.5f, y + 0.5f};
+        float cov = Mathf::Clamp01(0.5f - shape.Distance(p));
+        if (cov > 0) Put(x, y, paint.At(p), cov, blend);
+    });
 }
 
 void Raster::Outline(const Shape& shape, float w, Color c, Blend blend) {
     Bounds2 b = shape.box();
     b.min -= Vector2{w, w};
     b.max += Vector2{w, w};
-    Span s = Clip(b, width(), height());
-    for (int y = s.y0; y < s.y1; ++y)
-        for (int x = s.x0; x < s.x1; ++x) {
-            float d = shape.Distance({x + 0.5f, y + 0.5f});
-            float cov = Mathf::Clamp01(w * 0.5f + 0.5f - std::fabs(d));
-            if (cov > 0) Put(x, y, c, cov, blend);
-        }
+    EachPixel(Clip(b, width(), height()), [&](int x, int y) {
+        float d = shape.Distance({x + 0.5f, y + 0.5f});
+        float cov = Mathf::Clamp01(w * 0.5f + 0.5f - std::fabs(d));
+        if (cov > 0) Put(x, y, c, cov, blend);
+    });
 }
 
 void Raster::Shade(const Shape& shape, Vector2 lightDir, float depth, float strength) {
     Vector2 l = lightDir.normalized();
     if (depth <= 0) depth = 1;
-    Span s = Clip(shape.box(), width(), height());
-    for (int y = s.y0; y < s.y1; ++y)
-        for (int x = s.x0; x < s.x1; ++x) {
-            Vector2 p{x + 0.5f, y + 0.5f};
-            float d = shape.Distance(p);
-            float inside = Mathf::Clamp01(0.5f - d);
-            if (inside <= 0) continue;
-            Vector2 g{shape.Distance(p + Vector2{0.5f, 0}) - shape.Distance(p - Vector2{0.5f, 0}),
-                      shape.Distance(p + Vector2{0, 0.5f}) - shape.Distance(p - Vector2{0, 0.5f})};
-            Vector2 n = g.normalized();
-            float rim = Mathf::Clamp01(1 + d / depth);   // 1 at the edge, 0 deeper than `depth`
-            float k = Vector2::Dot(n, l) * rim * strength * inside;
-            if (k > 0) Put(x, y, {1, 1, 1, 1}, k, Blend::Add);
-            else if (k < 0) Put(x, y, {1 + k, 1 + k, 1 + k, 1}, 1, Blend::Multiply);
-        }
+    EachPixel(Clip(shape.box(), width(), height()), [&](int x, int y) {
+        Vector2 p{x + 0.5f, y + 0.5f};
+        float d = shape.Distance(p);
+        float inside = Mathf::Clamp01(0.5f - d);
+        if (inside <= 0) return;
+        float rim = Mathf::Clamp01(1 + d / depth);   // 1 at the edge, 0 deeper than `depth`
+        if (rim <= 0) return;                        // deep inside nothing changes: no need for the slope
+        Vector2 g{shape.Distance(p + Vector2{0.5f, 0}) - shape.Distance(p - Vector2{0.5f, 0}),
+                  shape.Distance(p + Vector2{0, 0.5f}) - shape.Distance(p - Vector2{0, 0.5f})};
+        Vector2 n = g.normalized();
+        float k = Vector2::Dot(n, l) * rim * strength * inside;
+        if (k > 0) Put(x, y, {1, 1, 1, 1}, k, Blend::Add);
+        else if (k < 0) Put(x, y, {1 + k, 1 + k, 1 + k, 1}, 1, Blend::Multiply);
+    });
 }
 
 void Raster::Glow(const Shape& shape, float radius, Color c) {
     Bounds2 b = shape.box();
     b.min -= Vector2{radius, radius};
     b.max += Vector2{radius, radius};
-    Span s = Clip(b, width(), height());
-    for (int y = s.y0; y < s.y1; ++y)
-        for (int x = s.x0; x < s.x1; ++x) {
-            float d = shape.Distance({x + 0.5f, y + 0.5f});
-            if (d <= 0 || d >= radius) continue;
-            float f = 1 - d / radius;
-            Put(x, y, c, f * f, Blend::Over);
-        }
+    EachPixel(Clip(b, width(), height()), [&](int x, int y) {
+        float d = shape.Distance({x + 0.5f, y + 0.5f});
+        if (d <= 0 || d >= radius) return;
+        float f = 1 - d / radius;
+        Put(x, y, c, f * f, Blend::Over);
+    });
 }
 
 void Raster::Noise(float amount, float scale, uint32_t seed, const Shape* mask) {
     Span s{0, 0, width(), height()};
     if (mask) s = Clip(mask->box(), width(), height());
     if (scale <= 0) scale = 1;
-    for (int y = s.y0; y < s.y1; ++y)
-        for (int x = s.x0; x < s.x1; ++x) {
-            float cov = 1;
-            if (mask) cov = Mathf::Clamp01(0.5f - mask->Distance({x + 0.5f, y + 0.5f}));
-            if (cov <= 0) continue;
-            float n = Fractal(x / scale, y / scale, seed) * 2 - 1;
-            float k = 1 + n * amount * cov;
-            uint8_t* px = _image.at(x, y);
-            for (int i = 0; i < 3; ++i)
-                px[i] = static_cast<uint8_t>(std::lround(Mathf::Clamp(px[i] * k, 0.0f, 255.0f)));
-        }
+    EachPixel(s, [&](int x, int y) {
+        float cov = 1;
+        if (mask) cov = Mathf::Clamp01(0.5f - mask->Distance({x + 0.5f, y + 0.5f}));
+        if (cov <= 0) return;
+        float n = Fractal(x / scale, y / scale, seed) * 2 - 1;
+        float k = 1 + n * amount * cov;
+        uint8_t* px = _image.at(x, y);
+        for (int i = 0; i < 3; ++i)
+            px[i] = static_cast<uint8_t>(std::lround(Mathf::Clamp(px[i] * k, 0.0f, 255.0f)));
+    });
 }
 
 void Raster::Draw(const Image& src, int ox, int oy) {
-    for (int y = 0; y < src.height; ++y)
-        for (int x = 0; x < src.width; ++x) {
-            int tx = ox + x, ty = oy + y;
-            if (tx < 0 || ty < 0 || tx >= width() || ty >= height()) continue;
-            Color c = src.GetPixel(x, y);
-            Put(tx, ty, {c.r, c.g, c.b, 1}, c.a, Blend::Over);
-        }
+    EachPixel({0, 0, src.width, src.height}, [&](int x, int y) {
+        int tx = ox + x, ty = oy + y;
+        if (tx < 0 || ty < 0 || tx >= width() || ty >= height()) return;
+        Color c = src.GetPixel(x, y);
+        Put(tx, ty, {c.r, c.g, c.b, 1}, c.a, Blend::Over);
+    });
 }
 
 namespace {

@@ -43,7 +43,13 @@ public:
 
     struct Node;
 private:
+    void Add(Node n);
     std::vector<Node> _nodes;            // a small expression tree, evaluated back to front
+    // A union of primitives, grown only at the end, is as far as its nearest primitive: Distance then skips the
+    // primitives that lie too far to be the nearest (a splat is dozens of them).
+    bool _union = true;
+    bool _grown = false;
+    int _depth = 0;                      // distances on the evaluation stack once every node has run
 };
 
 struct Paint {

@@ -19,6 +19,10 @@ std::vector<uint8_t>& Scratch() {
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, FilterMode filter, WrapMode wrap) {
+    return FromImage(Image(image), filter, wrap);
+}
+
+std::shared_ptr<Texture> Texture::FromImage(Image&& image, FilterMode filter, WrapMode wrap) {
     auto t = std::shared_ptr<Texture>(new Texture());
     t->_id = NextTextureId();
     t->_filter = filter;
@@ -26,7 +30,7 @@ std::shared_ptr<Texture> Texture::FromImage(const Image& image, FilterMode filte
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) {
         t->_pixels = Image(1, 1);
     } else {
-        t->_pixels = image;
+        t->_pixels = std::move(image);
     }
     t->_width = t->_pixels.width;
     t->_height = t->_pixels.height;

@@ -16,6 +16,9 @@ public:
     // A texture holding `image` (copied). An empty image gives a 1×1 clear texture.
     static std::shared_ptr<Texture> FromImage(const Image& image, FilterMode filter = FilterMode::Bilinear,
                                               WrapMode wrap = WrapMode::Clamp);
+    // The same, taking the pixels over instead of copying them (a page of the atlas is 16 MB).
+    static std::shared_ptr<Texture> FromImage(Image&& image, FilterMode filter = FilterMode::Bilinear,
+                                              WrapMode wrap = WrapMode::Clamp);
     static std::shared_ptr<Texture> Create(int width, int height, FilterMode filter = FilterMode::Bilinear,
                                            WrapMode wrap = WrapMode::Clamp);
     // A 1×1 opaque white texture shared by untextured drawing (lines, plain quads).

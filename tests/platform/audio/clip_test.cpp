@@ -1,7 +1,10 @@
-// Clips from samples and from WAVE bytes; what is refused and why.
+// Clips from samples and from WAVE bytes; what is refused and why; compact clips and clips made on demand.
 #include "audio_fixture.h"
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 using namespace audio_test;
 
@@ -98,4 +101,105 @@ TEST(AudioClipData, ClipsAtOtherRatesPlayAtTheirOwnSpeed) {
     int heard = 0;
     while (heard < static_cast<int>(l.size()) && l[heard] != 0.0f) ++heard;
     EXPECT_NEAR(heard, 4800, 2) << "0.1 s of a 24 kHz clip is 4 800 frames at 48 kHz";
+}
+
+TEST(AudioClipData, ACompactClipKeepsItsSoundAndPlaysAsItsSamplesSay) {
+    std::vector<float> stereo;
+    for (int i = 0; i < 3000; ++i) {
+        stereo.push_back(0.9f * std::sin(i * 0.05f));
+        stereo.push_back(i < 100 ? 1.5f : -0.4f + i * 1e-4f);   // beyond full scale at first: held at 1
+    }
+    std::string error;
+    AudioClip clip = AudioClip::CreateCompact("compact", 2, 48000, stereo, &error);
+    ASSERT_TRUE(clip) << error;
+    EXPECT_TRUE(clip.compact());
+    EXPECT_TRUE(clip.data().empty()) << "no float copy is kept";
+    EXPECT_EQ(clip.samples(), 3000);
+    const std::vector<float> kept = clip.Samples();
+    ASSERT_EQ(kept.size(), stereo.size());
+    for (size_t i = 0; i < stereo.size(); ++i)
+        ASSERT_NEAR(kept[i], std::clamp(stereo[i], -1.0f, 1.0f), 0.5f / 32767) << "sample " << i;
+    EXPECT_FALSE(AudioClip::CreateCompact("bad", 2, 48000, std::vector<float>{0, NAN}, &error));
+    EXPECT_NE(error.find("finite"), std::string::npos) << error;
+    // Made of 16-bit numbers already: 32767 is full scale, and the shape is checked as for floats.
+    AudioClip made = AudioClip::CreateCompact("numbers", 1, 48000, std::vector<int16_t>{0, 32767, -32767, 16384});
+    ASSERT_TRUE(made);
+    EXPECT_EQ(made.Samples(), (std::vector<float>{0, 1, -1, 16384 * (1.0f / 32767)}));
+    EXPECT_FALSE(AudioClip::CreateCompact("odd", 2, 48000, std::vector<int16_t>{1, 2, 3}, &error));
+    EXPECT_NE(error.find("whole number"), std::string::npos) << error;
+    EXPECT_FALSE(AudioClip::CreateCompact("slow", 1, 100, std::vector<int16_t>{1}, &error));
+    EXPECT_NE(error.find("sample rate"), std::string::npos) << error;
+
+    // Played forward, at half speed (blending neighbours) and backward, it sounds exactly as a float clip of the
+    // samples it keeps.
+    AudioClip same = AudioClip::Create("floats", 2, 48000, kept);
+    for (float pitch : {1.0f, 0.5f, -1.0f}) {
+        std::vector<float> heard[2];
+        int k = 0;
+        for (const AudioClip& c : {clip, same}) {
+            AudioFixture f;
+            AudioSource* s = f.Source(c);
+            s->SetPitch(pitch);
+            s->Play();
+            heard[k++] = f.Pull(7000);
+        }
+        EXPECT_GT(Peak(heard[0]), 0.5f) << "pitch " << pitch;
+        EXPECT_EQ(heard[0], heard[1]) << "pitch " << pitch;
+    }
+}
+
+TEST(AudioClipData, AClipMadeOnDemandIsMadeOnceWhenFirstNeeded) {
+    std::atomic<int> made{0};
+    auto maker = [&made](const std::atomic<bool>&) {
+        ++made;
+        return AudioClip::Create("whatever it was called", 1, 48000, std::vector<float>(4800, 0.25f));
+    };
+    {
+        // Asked for its sound, it is made there and then; its name is its own from the start.
+        AudioClip clip = AudioClip::OnDemand("later", maker);
+        EXPECT_EQ(clip.name(), "later");
+        EXPECT_EQ(made, 0) << "nothing is made before it is needed";
+        EXPECT_FLOAT_EQ(clip.length(), 0.1f);
+        EXPECT_TRUE(clip.IsReady());
+        EXPECT_EQ(clip.samples(), 4800);
+        EXPECT_EQ(made, 1);
+        EXPECT_EQ(clip.name(), "later");
+    }
+    {
+        // Asked whether it is ready, it is made on a thread of its own, and the answer never waits.
+        AudioClip clip = AudioClip::OnDemand("background", maker);
+        EXPECT_FALSE(clip.IsReady());
+        for (int i = 0; i < 2000 && !clip.IsReady(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        ASSERT_TRUE(clip.IsReady());
+        EXPECT_EQ(made, 2);
+    }
+    {
+        // Played before it is made, it is made first and plays whole.
+        AudioFixture f;
+        AudioClip clip = AudioClip::OnDemand("played", maker);
+        AudioSource* s = f.Source(clip);
+        s->Play();
+        std::vector<float> out = Left(f.Pull(6000));
+        EXPECT_EQ(made, 3);
+        EXPECT_FLOAT_EQ(out[0], 0.25f);
+        EXPECT_FLOAT_EQ(out[4799], 0.25f);
+        EXPECT_EQ(out[4800], 0.0f);
+    }
+}
+
+TEST(AudioClipData, AClipStillBeingMadeGivesUpWhenItsLastHandleGoes) {
+    std::atomic<bool> gaveUp{false};
+    {
+        AudioClip clip = AudioClip::OnDemand("endless", [&gaveUp](const std::atomic<bool>& cancelled) {
+            while (!cancelled) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            gaveUp = true;
+            return AudioClip{};
+        });
+        EXPECT_FALSE(clip.IsReady());
+    }
+    EXPECT_TRUE(gaveUp) << "the handle's end waited for the maker to stop";
+    // A maker that gives nothing makes a silent clip of length 0.
+    AudioClip none = AudioClip::OnDemand("none", [](const std::atomic<bool>&) { return AudioClip{}; });
+    EXPECT_EQ(none.length(), 0.0f);
+    EXPECT_TRUE(none);
 }
