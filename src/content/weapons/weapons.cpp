@@ -69,7 +69,7 @@ struct WeaponData {
     bool firearm;
     Melee melee;
     Gun gun;
-    Point point;
+    Point point = {};
 };
 
 // The values below are the weapons' own: a knife is quick and light, an axe slow and heavy, a sniper rifle fires
