@@ -20,6 +20,7 @@
 #include "platform/ui/text.h"
 #include "tools/left_panel.h"
 #include "tools/spawn_panel.h"
+#include <algorithm>
 #include <cmath>
 
 namespace Korvane {
@@ -32,13 +33,51 @@ const TextRow kTexts[] = {
     {"Spawn/TapToPlace", "Tap the scene to place it", "Нажмите на сцену, чтобы поставить"},
 };
 
-// Sizes in canvas units, at the 1080-unit-high reference screen.
+// Sizes in canvas units, at the 1080-unit-high reference screen: the buttons are as large as `cell` where the
+// height allows, and never smaller than `smallestCell`.
 struct Metrics {
-    float cell, spacing, padding;
+    float cell, smallestCell, spacing, padding;
 };
 Metrics BarMetrics() {
-    // On a phone the buttons grow, so each is a comfortable thumb target.
-    return Application::isMobilePlatform() ? Metrics{122, 10, 10} : Metrics{104, 10, 10};
+    // On a phone each button stays a comfortable thumb target (on a 2400 × 1080 phone at least 120 pixels); a mouse
+    // needs less.
+    return Application::isMobilePlatform() ? Metrics{122, 108, 8, 8} : Metrics{104, 90, 10, 10};
+}
+
+// The tool bar's buttons in the order they stand, row by row: the tools that open a panel first, in groups
+// (spawning and building; editing; creature control and care; blueprints), then the camera and grab switches,
+// then cleaning and restarting, then what goes online. A tool panel not named here stands after the other panels,
+// where kOtherPanels is.
+constexpr const char* kOtherPanels = "";
+constexpr const char* kButtonOrder[] = {
+    "Spawn",   "Build",   "Rope",                                  // spawning and building
+    "Move",    "Delete",  "Edit",                                  // editing
+    "Control", "Medkit",                                           // creature control and care
+    "Blueprints",
+    kOtherPanels,
+    "Camera",  "Grab",                                             // the switches
+    "CleanBlood", "CleanGarbage", "Clean", "Restart",
+    "Suggestions", "Website", "Consent",                           // online
+};
+
+// Puts the bar's buttons in kButtonOrder.
+void ArrangeButtons(Transform& bar) {
+    std::vector<Transform*> named, others;
+    for (Transform* child : bar.children()) {
+        const std::string& name = child->gameObject().name();
+        bool known = std::any_of(std::begin(kButtonOrder), std::end(kButtonOrder),
+                                 [&](const char* n) { return *n && name == n; });
+        (known ? named : others).push_back(child);
+    }
+    int index = 0;
+    for (const char* name : kButtonOrder) {
+        if (!*name) {
+            for (Transform* other : others) other->SetSiblingIndex(index++);
+            continue;
+        }
+        for (Transform* child : named)
+            if (child->gameObject().name() == name) child->SetSiblingIndex(index++);
+    }
 }
 constexpr float kMargin = 12;
 // The top-left corner holds the time panel and, when it is on, the frame-rate label; the tool bar and its panels
@@ -184,13 +223,22 @@ public:
         if (RectTransform* b = bar.get())
             for (Transform* child : b->transform().children()) count += child->gameObject().activeSelf() ? 1 : 0;
         count = std::max(1, count);
-        const int perColumn = std::max(
-            1, static_cast<int>((size.y - kTopClear - kMargin - 2 * m.padding + m.spacing) / (m.cell + m.spacing)));
-        const int columns = (count + perColumn - 1) / perColumn;
-        const int rows = (count + columns - 1) / columns;
-        const float width = columns * m.cell + (columns - 1) * m.spacing + 2 * m.padding;
-        const float height = rows * m.cell + (rows - 1) * m.spacing + 2 * m.padding;
-        if (GridLayoutGroup* g = grid.get()) g->constraintCount = columns;
+        // The height below the time panel, filled with as few columns as keep the buttons large enough.
+        const float below = size.y - kTopClear - kMargin;
+        int columns = 1, rows = count;
+        float cell = m.cell;
+        for (;; ++columns) {
+            rows = (count + columns - 1) / columns;
+            cell = std::min(m.cell, (below - 2 * m.padding - (rows - 1) * m.spacing) / rows);
+            if (cell >= m.smallestCell || columns >= count) break;
+        }
+        cell = std::max(cell, m.smallestCell);
+        const float width = columns * cell + (columns - 1) * m.spacing + 2 * m.padding;
+        const float height = rows * cell + (rows - 1) * m.spacing + 2 * m.padding;
+        if (GridLayoutGroup* g = grid.get()) {
+            g->constraintCount = columns;
+            g->cellSize = {cell, cell};
+        }
         if (RectTransform* b = bar.get()) b->Place({0, 1}, {0, 1}, {kMargin, -kTopClear}, {width, height});
         const float left = kMargin + width + kMargin;
         const float panelWidth = std::min(kSpawnPanelWidth, size.x - left - kMargin);
@@ -234,7 +282,11 @@ void AddWebAndConsentButtons(LeftPanel& bar, Transform& column, const Metrics& m
         if (MediationAds* ads = MediationAds::Instance.get()) ads->RevokeConsents();
     });
     GameObject* divider = ToolBarUi::Element("ConsentSeparator", &consent->transform());
-    divider->GetComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 0.5f}, {0, m.spacing / 2 + 1}, {m.cell * 0.8f, 3});
+    RectTransform* dividerRect = divider->GetComponent<RectTransform>();
+    dividerRect->SetAnchors({0.1f, 1}, {0.9f, 1});
+    dividerRect->pivot = {0.5f, 0.5f};
+    dividerRect->anchoredPosition = {0, m.spacing / 2 + 1};
+    dividerRect->sizeDelta = {0, 3};
     auto* line = divider->AddComponent<UiImage>();
     line->color = Color{1, 1, 1, 0.35f};
     line->raycastTarget = false;
@@ -425,6 +477,7 @@ GameObject* AddToolBar(Scene& scene, const std::vector<ToolBarPanel>& panels) {
     BarButton("Restart", barObject->transform(), press);
     press->onClick.AddListener(bar, &LeftPanel::RestartScene);
     AddWebAndConsentButtons(*bar, barObject->transform(), m);
+    ArrangeButtons(barObject->transform());
 
     auto* layout = canvasObject->AddComponent<ToolBarLayout>();
     layout->own = scaler;

@@ -1,8 +1,9 @@
 #pragma once
-// The play scene's tool bar: a column of large icon buttons down the left edge and the tool panels they open. Each
-// button's object is named after what it opens or does ("Spawn", "Camera", "Grab", "CleanBlood", "CleanGarbage",
-// "Clean", "Restart"), so scripts can press it by name. The camera and grab buttons are toggles that start
-// outlined; the panel buttons outline the panel shown; the actions leave the outlines alone.
+// The play scene's tool bar: large icon buttons down the left edge, below the time panel, and the tool panels they
+// open. The bar fills the height there with as few columns as keep its buttons large enough to tap. Each button's
+// object is named after what it opens or does ("Spawn", "Camera", "Grab", "CleanBlood", "CleanGarbage", "Clean",
+// "Restart"), so scripts can press it by name. The camera and grab buttons are toggles that start outlined; the
+// panel buttons outline the panel shown; the actions leave the outlines alone.
 #include "platform/render/sprite.h"
 #include "platform/scene/math.h"
 #include "platform/ui/font.h"
@@ -29,9 +30,10 @@ struct ToolBarPanel {
 // pressed. The panel's own components set up and tear down their tool when it is shown and hidden.
 using ToolPanelBuilder = std::function<engine::GameObject*(engine::Transform& canvas)>;
 
-// Gives a tool panel of the game its button on every tool bar built from now on, after "Spawn" and the panels
-// registered before it: one line in the content that makes the panel. The button's object (and its icon) is
-// named `name`; registering a name again replaces its builder.
+// Gives a tool panel of the game its button on every tool bar built from now on: one line in the content that makes
+// the panel. The button stands where the bar's order of buttons (tool_bar.cpp) names it, or after the other panels
+// when it is not named there. The button's object (and its icon) is named `name`; registering a name again
+// replaces its builder.
 void RegisterToolPanel(const std::string& name, ToolPanelBuilder build);
 void RemoveToolPanel(const std::string& name);
 

@@ -64,20 +64,20 @@ void Camera::Update() {
     }
     bool mobile = Application::isMobilePlatform();
 
-    if (!Input::IsInputOverUI()) {
-        if (!mobile) {
-            Vector2 mouse = RawInput::mousePosition();
-            float wheel = RawInput::mouseScrollDelta().y;
-            bool inWindow = mouse.x >= 0 && mouse.x <= engine::Camera::screenWidth() && mouse.y >= 0 &&
-                            mouse.y <= engine::Camera::screenHeight();
-            if (inWindow && wheel != 0) Zoom(-wheel);
-        } else if (RawInput::touchCount() == 2) {
-            Touch a = RawInput::GetTouch(0), b = RawInput::GetTouch(1);
-            float previous = Vector2::Distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
-            float current = Vector2::Distance(a.position, b.position);
-            // Spreading the fingers zooms in.
-            Zoom((previous - current) * Time::unscaledDeltaTime());
-        }
+    if (!mobile) {
+        // A wheel over a panel is the panel's (its list scrolls): the view zooms only with the mouse over the
+        // scene in this very frame.
+        Vector2 mouse = RawInput::mousePosition();
+        float wheel = RawInput::mouseScrollDelta().y;
+        bool inWindow = mouse.x >= 0 && mouse.x <= engine::Camera::screenWidth() && mouse.y >= 0 &&
+                        mouse.y <= engine::Camera::screenHeight();
+        if (inWindow && wheel != 0 && !Input::IsMouseOverUI()) Zoom(-wheel);
+    } else if (!Input::IsInputOverUI() && RawInput::touchCount() == 2) {
+        Touch a = RawInput::GetTouch(0), b = RawInput::GetTouch(1);
+        float previous = Vector2::Distance(a.position - a.deltaPosition, b.position - b.deltaPosition);
+        float current = Vector2::Distance(a.position, b.position);
+        // Spreading the fingers zooms in.
+        Zoom((previous - current) * Time::unscaledDeltaTime());
     }
 
     if (!_isBeingDragged && !Input::IsInputOverUI() && Input::Down()) {

@@ -40,6 +40,8 @@ Vector3 Input::WorldPosition() {
     return view->ScreenToWorldPoint(Vector3(screen, 0));
 }
 
+bool Input::IsMouseOverUI() { return PointerOverInterface(kMousePointerId); }
+
 Touch Input::GetAvailableTouch() { return RawInput::touchCount() > 0 ? RawInput::GetTouch(0) : Touch{}; }
 
 Collider* Input::GetClosestCollider(Vector2 point, float radius) {

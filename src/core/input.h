@@ -16,6 +16,9 @@ class Input : public engine::Component {
 public:
     // The pointer is over an element of the interface.
     static bool IsInputOverUI() { return _isInputOverUI; }
+    // The mouse is over an element of the interface now: asked of the interface itself, which has placed the
+    // pointer for this frame before any tool runs, so the answer does not depend on which runs first.
+    static bool IsMouseOverUI();
     // The pointer went down in this frame.
     static bool Down() { return _down; }
     // The pointer is held (a touch resting or moving; the mouse button held).

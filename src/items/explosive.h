@@ -1,5 +1,6 @@
 #pragma once
-// Something a hit sets off at once: a bullet striking a grenade makes it explode. The explosives implement it.
+// Something a blast sets off at once: a grenade, a mine, a bomb. The explode request (items/blast.h) asks every
+// one it reaches; a shot sets off only a grenade (items/projectile.cpp).
 namespace Korvane {
 
 class Explosive {

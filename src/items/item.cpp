@@ -1,4 +1,5 @@
 #include "items/item.h"
+#include "items/penetrative.h"
 #include "core/grabber.h"
 #include "core/input.h"
 #include "core/options.h"
@@ -111,16 +112,25 @@ engine::Routine Item::Stab() {
 
     engine::WaitForSeconds flight{ThrowDelay};
     co_await flight;
-    // Let go while the thrust still carries the item, unless it has left the hand meanwhile.
+    // Let go while the thrust still carries the item, unless it has left the hand meanwhile. A pointed one leaves
+    // without the spin the swinging arm gave it, so it flies on as it was aimed, point first.
+    if (!_isTaken) co_return;
+    if (engine::RigidBody* body = RigidBody.get(); body && GetComponent<Penetrative>()) body->SetAngularVelocity(0);
+    LetGo();
+}
+
+void Item::LetGo() {
     Korvane::Hand* hand = Hand.get();
     Korvane::Arm* arm = hand ? hand->Arm.get() : nullptr;
-    if (!hand || hand->Item.get() != this || !arm) co_return;
+    if (!_isTaken || !hand || hand->Item.get() != this || !arm) return;
     if (ThrowFromHand) ThrowFromHand(*arm);
     else hand->Drop();
 }
 
 void Item::OnCollisionEnter(const engine::Collision& collision) {
     if (!IsBlade || collision.ownCollider != _collider.get()) return;
+    // Where a pointed blade's point goes in, the wound is the one sticking opens.
+    if (const Penetrative* point = GetComponent<Penetrative>(); point && point->StrikesPointFirst(collision)) return;
     engine::RigidBody* other = collision.otherBody;
     if (!other || !other->gameObject().CompareTag("Creature") || !collision.otherCollider) return;
     if (!(collision.relativeVelocity.sqrMagnitude() > MagnitudeToCut)) return;

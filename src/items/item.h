@@ -55,6 +55,9 @@ public:
     // Called by the hand after it has let go.
     void Drop() override;
     void Use() override;
+    // The holding hand lets go of it, through the control panel's drop when there is one (ThrowFromHand), as at
+    // the end of a throw. Nothing while it is not held.
+    void LetGo();
     engine::Component& component() override { return *this; }
 
 protected:

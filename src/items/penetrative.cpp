@@ -1,6 +1,7 @@
 #include "items/penetrative.h"
 #include "creatures/body_part.h"
 #include "creatures/human.h"
+#include "items/item.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
 #include "platform/physics/rigid_body.h"
@@ -34,6 +35,11 @@ float AngleBetween(engine::Vector2 a, engine::Vector2 b) {
     return std::acos(std::clamp(engine::Vector2::Dot(a, b) / lengths, -1.0f, 1.0f)) * 57.29578f;
 }
 
+bool StrikesHuman(const engine::Collision& collision) {
+    engine::RigidBody* other = collision.otherBody;
+    return other && other->gameObject().CompareTag("Creature") && collision.otherCollider && collision.contactCount > 0;
+}
+
 }  // namespace
 
 bool Penetrative::IsStuck() const { return static_cast<bool>(_penetratedCollider); }
@@ -58,14 +64,27 @@ float Penetrative::Length() const {
     return box ? box->size().x * std::fabs(box->transform().lossyScale().x) : 0;
 }
 
-void Penetrative::OnCollisionEnter(const engine::Collision& collision) {
-    if (_penetratedCollider || !_collider || collision.ownCollider != _collider.get()) return;
-    engine::RigidBody* other = collision.otherBody;
-    if (!other || !other->gameObject().CompareTag("Creature") || !collision.otherCollider || collision.contactCount < 1) return;
-
+float Penetrative::StrikeAngle(const engine::Collision& collision) const {
     const engine::Vector2 forward = transform().right() * PointSign();
     const engine::Vector2 normal = collision.contacts[0].normal;   // out of the struck surface, toward this object
-    const float angle = AngleBetween(forward, normal);
+    return AngleBetween(forward, normal);
+}
+
+bool Penetrative::StrikesPointFirst(const engine::Collision& collision) const {
+    return StrikesHuman(collision) && StrikeAngle(collision) >= 180 - AngleToPenetrate &&
+           collision.relativeVelocity.sqrMagnitude() > MagnitudeToPenetrate;
+}
+
+bool Penetrative::IsHeld() const {
+    const Item* item = GetComponent<Item>();
+    return item && item->IsTaken();
+}
+
+void Penetrative::OnCollisionEnter(const engine::Collision& collision) {
+    if (_penetratedCollider || !_collider || collision.ownCollider != _collider.get()) return;
+    if (!StrikesHuman(collision)) return;
+
+    const float angle = StrikeAngle(collision);
     const bool dev = engine::Application::isDevelopmentBuild();
     if (dev) {
         float speed = _rigidBody ? _rigidBody->velocity().sqrMagnitude() : 0;
@@ -81,6 +100,8 @@ void Penetrative::OnCollisionEnter(const engine::Collision& collision) {
 }
 
 void Penetrative::Stick(const engine::Collision& collision) {
+    // A spear thrust home from the hand stays in the wound: the hand lets go of it, as at the end of a throw.
+    if (IsHeld()) GetComponent<Item>()->LetGo();
     engine::Collider* struck = collision.otherCollider;
     _penetratedCollider = struck;
     if (Human* human = struck->GetComponentInParent<Human>()) {
@@ -121,6 +142,11 @@ void Penetrative::Update() {
         if (_sliderJoint) Release();   // what it was stuck in is gone
         return;
     }
+    // A hand took it: pulled out, it is the hand's now.
+    if (IsHeld()) {
+        Release();
+        return;
+    }
     engine::SliderJoint* joint = _sliderJoint.get();
     const float t = joint ? joint->jointTranslation() : 0, length = Length();
     // Out past the point where it went in, or through by its whole length.
@@ -134,6 +160,7 @@ void Penetrative::Release() {
     if (Human* human = _penetratedHuman.get()) human->UnIgnoreCollisionWith(&gameObject());
     _penetratedHuman = nullptr;
     _penetratedCollider = nullptr;
+    if (IsHeld()) return;   // it stays under the hand that pulled it out, drawn as the hand has it
     transform().SetParent(nullptr, true);
     if (engine::SortingGroup* group = _sortingGroup.get()) group->sortingOrder = _initialSortingOrder;
 }

@@ -3,7 +3,8 @@
 // opens a wound, becomes a child of that segment drawn behind it, and is held on a motorised slider along its own
 // axis: the motor first drives it in, then settles into a hold that grows for a moment, so it can still be pushed
 // deeper or pulled out. Once it has slid out past either end of its own length it comes free. While it is stuck it
-// does not collide with the rest of that human.
+// does not collide with the rest of that human. A held pointed item (a spear) that goes in is let go of, and a hand
+// that takes a stuck one pulls it out.
 #include "platform/scene/component.h"
 #include "platform/scene/object.h"
 
@@ -36,6 +37,10 @@ public:
     int _initialSortingOrder = 0;
 
     bool IsStuck() const;   // stuck in something now
+    // Whether a contact meets a human point first (within AngleToPenetrate of head-on) and faster than
+    // MagnitudeToPenetrate, whichever of the object's colliders it is on: a blade's edge beside the point leaves
+    // the wound to the point.
+    bool StrikesPointFirst(const engine::Collision& collision) const;
 
 protected:
     void Awake() override;
@@ -49,6 +54,9 @@ private:
     float PointSign() const;
     // The object's length in the world.
     float Length() const;
+    // The unsigned angle between the point's direction and the contact's normal: 180 is head-on.
+    float StrikeAngle(const engine::Collision& collision) const;
+    bool IsHeld() const;
     void Stick(const engine::Collision& collision);
     void Release();
     float _stuckSign = 1;   // PointSign when it stuck: the way in along the slider

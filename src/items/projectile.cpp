@@ -1,6 +1,6 @@
 #include "items/projectile.h"
 #include "creatures/body_part.h"
-#include "items/explosive.h"
+#include "items/grenade.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigid_body.h"
@@ -11,17 +11,6 @@
 #include <algorithm>
 
 namespace Korvane {
-
-namespace {
-
-Explosive* ExplosiveAbove(const engine::GameObject& object) {
-    for (const engine::Transform* t = &object.transform(); t; t = t->parent())
-        for (engine::Component* c : t->gameObject().components())
-            if (auto* explosive = dynamic_cast<Explosive*>(c); explosive && c->IsAlive()) return explosive;
-    return nullptr;
-}
-
-}  // namespace
 
 void Projectile::Awake() {
     _rigidBody = GetComponent<engine::RigidBody>();
@@ -99,8 +88,10 @@ void Projectile::Hit(engine::Collider& other, engine::Vector2 point) {
             if (BodyPart* part = other.GetComponentInParent<BodyPart>())
                 part->AddOpenWound(&other.gameObject(), other.ClosestPoint(point));
         } else {
-            // A shot sets a grenade off.
-            if (Explosive* explosive = ExplosiveAbove(struck->gameObject())) explosive->Explode();
+            // A shot sets a grenade off. A mine or a bomb takes a bullet like any other object: it goes off when
+            // its plate, its detonator or a blast says so.
+            if (Grenade* grenade = struck->GetComponentInParent<Grenade>(); grenade && grenade->IsAlive())
+                grenade->Explode();
         }
     }
     engine::Destroy(&gameObject());

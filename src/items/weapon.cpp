@@ -109,7 +109,9 @@ void Weapon::Shoot() {
                 body->AddForce(u * -(_recoilForce * (IsTaken() ? _recoilMultiplierWhenTaken : 1)), engine::ForceMode::Impulse);
     }
     ++_shotsFired;
-    if (Audio* audio = Audio::Instance.get()) audio->MakeRandomlyPickedSound(_useSounds, {0, 0}, nullptr, 1, 200, false);
+    // Heard where the gun is: the sounds are placed in the world, so a shot far off is quieter and to its side.
+    if (Audio* audio = Audio::Instance.get())
+        audio->MakeRandomlyPickedSound(_useSounds, engine::Vector2(transform().position()), nullptr, 1, 200, false);
 }
 
 void Weapon::SpawnShell() {
@@ -130,7 +132,8 @@ void Weapon::SpawnShell() {
 }
 
 void Weapon::PlayReloadSound() {
-    if (Audio* audio = Audio::Instance.get()) audio->MakeSound(ReloadSound, {0, 0}, nullptr, 1, 128, false, 0);
+    if (Audio* audio = Audio::Instance.get())
+        audio->MakeSound(ReloadSound, engine::Vector2(transform().position()), nullptr, 1, 128, false, 0);
 }
 
 bool Weapon::OnAnimationEvent(std::string_view name, const engine::AnimationEventArg& arg) {

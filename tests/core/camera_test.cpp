@@ -23,12 +23,14 @@ using Korvane::testing::SceneFixture;
 namespace {
 
 struct CameraScene : SceneFixture {
-    explicit CameraScene(bool mobile = false) : SceneFixture(mobile) {
-        GameObject::Create("Input")->AddComponent<Input>();
+    // The play scene makes the pointer first, so it runs first in a frame; `inputFirst` false makes it last.
+    explicit CameraScene(bool mobile = false, bool inputFirst = true) : SceneFixture(mobile) {
+        if (inputFirst) GameObject::Create("Input")->AddComponent<Input>();
         grabber = GameObject::Create("Grabber")->AddComponent<Grabber>();
         view = AddMainCamera({0, 0}, 5);
         view->gameObject().AddComponent<CameraFollow>();
         controller = view->gameObject().AddComponent<Korvane::Camera>();
+        if (!inputFirst) GameObject::Create("Input")->AddComponent<Input>();
         ToolSwitches::CameraToolSelected = true;
         Physics::SetGravity({0, 0});
     }
@@ -191,4 +193,32 @@ TEST(Camera, TheWheelOverAPanelDoesNotZoom) {
     s.Frames();
     EXPECT_FALSE(Input::IsInputOverUI());
     EXPECT_NEAR(s.view->orthographicSize, 6, 1e-4f);
+}
+
+// The wheel belongs to what the mouse is over in the frame it rolls, however the pointer and the camera are ordered
+// in the frame: rolled the moment the mouse arrives over a panel it scrolls the panel only; rolled the moment it
+// leaves the panel for the scene it zooms.
+TEST(Camera, AWheelRolledAsTheMouseArrivesOverAPanelNeverZooms) {
+    struct Case { Vector2 from, to; bool zooms; const char* what; };
+    const Case cases[] = {
+        {{1000, 300}, {200, 300}, false, "from the scene onto the panel"},
+        {{200, 300}, {1000, 300}, true, "from the panel onto the scene"},
+    };
+    for (bool inputFirst : {true, false})
+        for (const Case& c : cases) {
+            CameraScene s(false, inputFirst);
+            Camera::SetScreenSize(1280, 720);
+            UiFactory::CreateEventSystem();
+            Canvas* canvas = UiFactory::CreateCanvas("Canvas");
+            UiFactory::CreateImage(&canvas->transform(), "Panel", Color::white(), {960, 1080})
+                ->GetComponent<RectTransform>()
+                ->Place({0, 0}, {0, 0}, {0, 0}, {960, 1080});
+            InputFeed::MouseMove(c.from);
+            s.Frames(2);
+            InputFeed::MouseMove(c.to);
+            InputFeed::Wheel({0, -1});
+            s.Frames();
+            EXPECT_NEAR(s.view->orthographicSize, c.zooms ? 6 : 5, 1e-4f)
+                << c.what << (inputFirst ? ", the pointer first" : ", the pointer last");
+        }
 }

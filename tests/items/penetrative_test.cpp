@@ -1,6 +1,7 @@
 // Pointed things: what sticks (point first, fast enough, into a human), what being stuck means (a wound, a child of
 // the segment drawn behind it, a motorised slider that ramps, no collisions with that human), and coming free.
 #include "items/explosive_scene.h"
+#include "content/weapons/weapons.h"
 #include "items/penetrative.h"
 #include "platform/physics/joint.h"
 #include "platform/render/sorting_group.h"
@@ -8,10 +9,12 @@
 #include "platform/scene/time.h"
 #include <gtest/gtest.h>
 #include <cmath>
+#include <string>
 
 using namespace engine;
 using namespace Korvane;
 using Korvane::testing::ExplosiveScene;
+using Korvane::testing::ItemScene;
 using Korvane::testing::Part;
 
 namespace {
@@ -109,30 +112,92 @@ TEST(Penetrative, TheInwardDriveDiesOutWhileTheHoldGrows) {
     }
 }
 
-TEST(Penetrative, ASpikeThrownPointFirstSticksAndOneThrownSideOnBouncesOff) {
-    struct Case { float turn; bool sticks; };
-    for (auto [turn, sticks] : {Case{0, true}, {90, false}}) {
+TEST(Penetrative, ASpikeOrASpearThrownPointFirstSticksAndOneThrownSideOnBouncesOff) {
+    // `back`: how far behind the chest the object's origin starts, its point 0.4 short of the chest.
+    struct Case { const char* name; float back, turn; bool sticks; };
+    const Case cases[] = {{"Spike", 0.8f, 0, true}, {"Spike", 0.8f, 90, false},
+                          {"Spear", 1.53f, 0, true}, {"Spear", 1.53f, 90, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " turned " + std::to_string(c.turn));
         ExplosiveScene s;
+        Weapons::Register();
         Human* h = s.Spawn({0, 0});
         s.Seconds(0.5);
         Vector2 chest(Part(h, "Chest")->transform().position());
-        Penetrative* spike = LoneSpike(s, chest - Vector2{1.2f, 0});
-        spike->transform().SetRotation(turn);
-        spike->GetComponent<RigidBody>()->SetVelocity({10, 0});
+        Penetrative* thrown = s.Place<Penetrative>(c.name, chest - Vector2{c.back, 0}, c.turn);
+        ASSERT_NE(thrown, nullptr);
+        thrown->GetComponent<RigidBody>()->SetVelocity({10, 0});
         bool stuck = false;
         for (int i = 0; i < 30 && !stuck; ++i) {
             s.Frames();
-            stuck = spike->IsStuck();
+            stuck = thrown->IsStuck();
         }
-        EXPECT_EQ(stuck, sticks) << "turned " << turn;
+        EXPECT_EQ(stuck, c.sticks);
         if (!stuck) continue;
-        BodyPart* part = spike->transform().parent()->gameObject().GetComponent<BodyPart>();
+        BodyPart* part = thrown->transform().parent()->gameObject().GetComponent<BodyPart>();
         ASSERT_NE(part, nullptr);
+        int wounds = 0;
+        for (const Ref<BodyPart>& p : h->ConnectedBodyParts) wounds += p->_openWoundsCount;
+        EXPECT_EQ(wounds, 1) << "one wound where the point went in (a spear's edge does not cut beside it)";
         EXPECT_EQ(part->_openWoundsCount, 1);
         s.Seconds(1);
-        EXPECT_TRUE(spike->IsStuck()) << "it stays in";
+        EXPECT_TRUE(thrown->IsStuck()) << "it stays in";
         EXPECT_GT(Korvane::testing::Emitters(part->gameObject()), 0) << "and the wound bleeds";
     }
+}
+
+// A spear is a weapon as well: held in a hand when its point goes home, it stays in the wound and the hand lets go;
+// a hand that takes a stuck spear pulls it out and holds it.
+TEST(Penetrative, AHeldSpearThatGoesInIsLetGoAndAHandThatTakesAStuckOnePullsItOut) {
+    ExplosiveScene s;
+    Weapons::Register();
+    GameObject* go = s.Place("Spear", {1, 1});
+    auto* spear = go->GetComponent<Item>();
+    auto* point = go->GetComponent<Penetrative>();
+    Human* holder = s.HolderOf(spear, {0, 0});
+    Human* victim = s.Spawn({3, 0});
+    s.Frames();
+    ASSERT_TRUE(spear->IsTaken());
+    Hand* hand = ItemScene::HandOf(holder);
+    BodyPart* chest = Part(victim, "Chest");
+    Collider* struck = chest->GetComponent<Collider>();
+
+    Collision hit = Strike(*point, *struck, 0, {4, 0});
+    ComponentDispatch::CollisionEnter(*point, hit);
+    ASSERT_TRUE(point->IsStuck());
+    EXPECT_FALSE(spear->IsTaken()) << "let go of";
+    EXPECT_EQ(hand->Item.get(), nullptr);
+    EXPECT_EQ(spear->transform().parent(), &chest->transform()) << "it stays in the wound";
+    s.Seconds(0.5);
+    EXPECT_TRUE(point->IsStuck());
+
+    hand->Pickup(spear);
+    s.Frames();
+    EXPECT_FALSE(point->IsStuck()) << "pulled out";
+    EXPECT_FALSE(point->_sliderJoint);
+    EXPECT_EQ(point->_penetratedHuman.get(), nullptr);
+    EXPECT_TRUE(spear->IsTaken());
+    EXPECT_EQ(spear->transform().parent(), &hand->_objectHoldPoint->transform()) << "and in the hand";
+    EXPECT_FALSE(Physics::GetIgnoreCollision(point->_collider.get(), struck)) << "it meets the other human again";
+}
+
+// A controlled human throws the spear at the chest of another human a few units away: the spear leaves the hand as
+// it was aimed and sticks in the other human.
+TEST(Penetrative, ASpearThrownByAHumanSticksInTheOneItIsThrownAt) {
+    ExplosiveScene s;
+    Weapons::Register();
+    auto* spear = s.Place<Item>("Spear", {1, 1});
+    s.HolderOf(spear, {0, 0});
+    Human* target = s.Spawn({4, 0});
+    s.Seconds(0.5);
+    s.MouseMove(Vector2(Part(target, "Chest")->transform().position()));
+    s.Frames();
+    spear->Use();
+    auto* point = spear->GetComponent<Penetrative>();
+    for (int i = 0; i < 60 && !point->IsStuck(); ++i) s.Frames();
+    ASSERT_TRUE(point->IsStuck()) << "flown point first, without the spin of the arm's swing";
+    EXPECT_EQ(point->_penetratedHuman.get(), target);
+    EXPECT_FALSE(spear->IsTaken());
 }
 
 TEST(Penetrative, PulledOutPastItsEndItComesFreeAndCollidesAgain) {

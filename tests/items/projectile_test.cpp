@@ -1,24 +1,19 @@
-// Projectiles: the wound and the push of a hit on a human, grenades set off, walls that simply stop them, the
-// remembered flight direction, and the sweep that keeps fast ones from slipping through thin things.
-#include "items/item_scene.h"
-#include "items/explosive.h"
+// Projectiles: the wound and the push of a hit on a human, grenades (and no other explosive) set off, walls that
+// simply stop them, the remembered flight direction, and the sweep that keeps fast ones from slipping through thin
+// things.
+#include "items/explosive_scene.h"
+#include "items/blast.h"
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <string>
 
 using namespace engine;
 using namespace Korvane;
+using Korvane::testing::ExplosiveScene;
 using Korvane::testing::ItemScene;
 using Korvane::testing::Part;
 
 namespace {
-
-// Something that goes off when shot, as a grenade does.
-class FakeGrenade : public Component, public Explosive {
-public:
-    int explosions = 0;
-    void Explode() override { ++explosions; }
-};
 
 // A bullet from the test template at `at`, flying at `velocity`.
 Projectile* Fire(Vector2 at, Vector2 velocity) {
@@ -80,21 +75,31 @@ TEST(Projectile, FastShotsNeverSlipThroughAThinPlankOrALimb) {
     }
 }
 
-TEST(Projectile, AShotSetsOffAGrenadeButAWallOnlyStopsIt) {
-    ItemScene s(false);
-    Physics::SetGravity({0, 0});
-    GameObject* grenade = s.AddBall("Grenade", {3, 0}, 0.1f);
-    auto* fuse = grenade->AddComponent<FakeGrenade>();
-    Ref<Projectile> first = Fire({0, 0}, {80, 0});
-    s.Frames(5);
-    EXPECT_FALSE(first);
-    EXPECT_EQ(fuse->explosions, 1);
-
-    s.AddBox("Wall", {0, 5}, {0.5f, 3}, BodyType::Static);
-    Ref<Projectile> second = Fire({-3, 5}, {80, 0});
-    s.Frames(5);
-    EXPECT_FALSE(second) << "stopped by the wall";
-    EXPECT_EQ(fuse->explosions, 1);
+// Of the explosives only a grenade goes off when shot; a mine or a bomb stops the bullet as a crate would (its
+// plate, its detonator or a blast sets it off), and a wall simply stops it.
+TEST(Projectile, AShotSetsOffOnlyAGrenade) {
+    struct Case { const char* what; float height; int explosions; };
+    const Case cases[] = {
+        {"Grenade", 0, 1},
+        {"Mine", 0, 0},
+        {"Bomb", 0.18f, 0},   // its dynamite, 0.8 left of the set's middle and 0.18 up
+        {"Wall", 0, 0},
+    };
+    for (const Case& c : cases) {
+        ExplosiveScene s(false);
+        Physics::SetGravity({0, 0});
+        GameObject* target = c.what == std::string("Wall") ? s.AddBox("Wall", {3, 0}, {0.5f, 3}, BodyType::Static)
+                                                           : s.Place(c.what, {c.what == std::string("Bomb") ? 3.8f : 3, 0});
+        ASSERT_NE(target, nullptr) << c.what;
+        if (auto* body = target->GetComponent<RigidBody>()) body->SetBodyType(BodyType::Kinematic);
+        s.Frames();
+        const int before = ExplosiveCharge::ExplodedCount();
+        Ref<Projectile> bullet = Fire({0, c.height}, {80, 0});
+        s.Frames(5);
+        EXPECT_FALSE(bullet) << c.what << ": stopped by it";
+        EXPECT_EQ(ExplosiveCharge::ExplodedCount() - before, c.explosions) << c.what;
+        EXPECT_EQ(s.Started("explosion"), c.explosions) << c.what;
+    }
 }
 
 TEST(Projectile, RemembersItsLastFlightDirectionOnceItIsNearlyStill) {

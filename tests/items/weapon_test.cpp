@@ -3,6 +3,7 @@
 #include "items/item_scene.h"
 #include "core/audio.h"
 #include "platform/audio/audio_mixer.h"
+#include "platform/audio/audio_source.h"
 #include "platform/scene/log.h"
 #include "platform/scene/scene.h"
 #include <gtest/gtest.h>
@@ -195,6 +196,30 @@ TEST(Weapon, TheShotClipThrowsTheShellAndRacksTheAction) {
     EXPECT_GT(shells[0]->velocity().y, 0) << "tossed upward";
     EXPECT_TRUE(Physics::GetIgnoreCollision(shells[0]->GetComponent<Collider>(), gun->_collider.get()));
     EXPECT_EQ(Audio::Instance->startedCounts().count("rack"), 1u) << "the action racked";
+}
+
+// The shot and the racking of the action sound where the gun is, not at the middle of the world: a gun fired far
+// off is heard far off.
+TEST(Weapon, TheShotAndTheRackSoundWhereTheGunIs) {
+    ItemScene s(false);
+    Physics::SetGravity({0, 0});
+    GameObject::Create("Audio")->AddComponent<Audio>()->_soundsMixer = &AudioMixer::effects();
+    const Vector2 at{30, 4};
+    Weapon* gun = s.AddGun(at);
+    gun->_useSounds = {AudioClip::Create("bang", 1, 44100, std::vector<float>(4410, 0.1f))};
+    gun->ReloadSound = AudioClip::Create("rack", 1, 44100, std::vector<float>(4410, 0.1f));
+    s.Frames();
+    gun->Shoot();
+    gun->PlayReloadSound();
+    int heard = 0;
+    for (AudioSource* source : s.scene().FindObjectsOfType<AudioSource>()) {
+        const std::string& clip = source->clip().name();
+        if (clip != "bang" && clip != "rack") continue;
+        ++heard;
+        EXPECT_LT(Vector2::Distance(Vector2(source->transform().position()), at), 0.01f) << clip;
+    }
+    EXPECT_EQ(heard, 2);
+    AudioMixer::effects().Reset();
 }
 
 TEST(Weapon, DataThatCannotShootIsReportedAndTheGameGoesOn) {

@@ -375,8 +375,9 @@ TEST_F(ToolBarPlay, EveryButtonIsOnTheLeftEdgeLargeEnoughAndClearOfEverythingEls
         Box bar{};
         for (const Box& p : pieces)
             if (p.name == "ToolBar") bar = p;
-        // A phone 1080 pixels tall holds five thumb-sized buttons a column, so its sixteen make four columns.
-        EXPECT_LT(bar.x + bar.w, screen.width * (screen.mobile ? 0.26f : 0.2f)) << "the bar keeps to the left edge";
+        // The bar fills the height below the time panel: on a phone 1080 pixels tall its buttons make three
+        // columns of thumb-sized buttons.
+        EXPECT_LT(bar.x + bar.w, screen.width * 0.2f) << "the bar keeps to the left edge";
 
         // Phones are played with thumbs: about 9 mm on a phone of this size; a mouse needs less.
         const float minimum = screen.mobile ? 120 : 60;
@@ -386,6 +387,17 @@ TEST_F(ToolBarPlay, EveryButtonIsOnTheLeftEdgeLargeEnoughAndClearOfEverythingEls
         for (const Box& b : buttons) names.push_back(b.name);
         for (const std::string& name : kButtons)
             EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << "a button named " << name;
+        // Read row by row, top to bottom: the panels by group (spawning and building, editing, control and care,
+        // blueprints), the switches, cleaning and restarting, then online.
+        std::vector<Box> reading = buttons;
+        std::sort(reading.begin(), reading.end(), [](const Box& a, const Box& b) {
+            return std::abs(a.y - b.y) > 1 ? a.y > b.y : a.x < b.x;
+        });
+        std::vector<std::string> read;
+        for (const Box& b : reading) read.push_back(b.name);
+        EXPECT_EQ(read, (std::vector<std::string>{"Spawn", "Build", "Rope", "Move", "Delete", "Edit", "Control",
+                                                  "Medkit", "Blueprints", "Camera", "Grab", "CleanBlood",
+                                                  "CleanGarbage", "Clean", "Restart", "Suggestions"}));
         for (size_t i = 0; i < buttons.size(); ++i) {
             EXPECT_TRUE(Inside(buttons[i], bar)) << buttons[i].name;
             EXPECT_GE(std::min(buttons[i].w, buttons[i].h), minimum) << buttons[i].name;

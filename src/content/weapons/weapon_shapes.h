@@ -19,6 +19,11 @@ struct WeaponShape {
     engine::Vector2 shellPort;     // firearms: where empty shells come out
     Box colliders[2];              // the first is the striking part (a blade's edge, a gun's barrel and body)
     int colliderCount;
+    // A pointed weapon's head, the part that cuts, collides before the boxes; its first box then runs the weapon's
+    // whole length to just past the head's tip, so the point is the box's +x end: that end sticks into what it
+    // strikes head-on, and the weapon can slide in along its whole length. No corners for the others.
+    engine::Vector2 head[5] = {};
+    int headCount = 0;
 };
 
 // clang-format off
@@ -34,7 +39,8 @@ inline constexpr WeaponShape kWeaponShapes[] = {
     {"Bat",         {{-0.13f, -0.065f}, {0.76f, 0.065f}},  {},               {},               {},
      {{{0.45f, 0}, {0.6f, 0.12f}}, {{-0.01f, 0}, {0.3f, 0.055f}}}, 2},
     {"Spear",       {{-0.57f, -0.045f}, {1.13f, 0.045f}},  {},               {},               {},
-     {{{1.01f, 0}, {0.22f, 0.07f}}, {{0.17f, 0}, {1.46f, 0.035f}}}, 2},
+     {{{0.28f, 0}, {1.7f, 0.035f}}}, 1,
+     {{0.88f, -0.012f}, {0.93f, -0.04f}, {1.11f, 0}, {0.93f, 0.04f}, {0.88f, 0.012f}}, 5},
     {"Pistol",      {{-0.07f, -0.1f}, {0.18f, 0.08f}},     {},               {0.18f, 0.045f},  {0.05f, 0.075f},
      {{{0.055f, 0.035f}, {0.23f, 0.07f}}, {{-0.018f, -0.04f}, {0.05f, 0.1f}}}, 2},
     {"Revolver",    {{-0.075f, -0.1f}, {0.31f, 0.085f}},   {},               {0.31f, 0.048f},  {0.07f, 0.08f},

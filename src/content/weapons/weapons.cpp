@@ -9,6 +9,7 @@
 #include "damage/janitor.h"
 #include "damage/settle_at_rest.h"
 #include "items/item.h"
+#include "items/penetrative.h"
 #include "items/projectile.h"
 #include "items/weapon.h"
 #include "platform/anim/animator.h"
@@ -54,6 +55,12 @@ struct Gun {
     float partTravel = 0;          // how far back it slides (units)
 };
 
+// A pointed weapon sticks into a human it strikes point first, within `angle` degrees of head-on, and is held in by
+// a slider's motor that grows to `hold`; none for a weapon without a hold.
+struct Point {
+    float hold = 0, angle = 10;
+};
+
 struct WeaponData {
     const char* name;
     float mass;
@@ -62,6 +69,7 @@ struct WeaponData {
     bool firearm;
     Melee melee;
     Gun gun;
+    Point point = {};
 };
 
 // The values below are the weapons' own: a knife is quick and light, an axe slow and heavy, a sniper rifle fires
@@ -74,7 +82,9 @@ const WeaponData kWeapons[] = {
     {"Sword",   0.5f,  true,  "blade_hit",    false, {true, false, 0.5f, 3, 0.2f, 18}, {}},
     {"Axe",     0.55f, false, "impact_metal", false, {true, false, 0.5f, 4, 0.25f, 18}, {}},
     {"Bat",     0.4f,  false, "impact_wood",  false, {false, false, 0.5f, 4, 0.25f, 18}, {}},
-    {"Spear",   0.45f, false, "impact_wood",  false, {true, true, 0.04f, 3, 0.15f, 80}, {}},
+    // A thrown spear stays in, like a loose spike, through the falls of the human it is stuck in; its long, heavy
+    // head goes in at a steeper slant than a spike's (a throw that gravity has bent a little still sticks).
+    {"Spear",   0.45f, false, "impact_wood",  false, {true, true, 0.04f, 3, 0.15f, 80}, {}, {40, 20}},
     {"Pistol",   0.25f, false, "impact_metal", true, {false}, {true, false, 0.3f, 1, 1, 0.16f, 0.02f, "Bullet", "Shell",
         {0.6f, 2.0f}, "gun_pistol", "", 0.12f, 0.03f, -1, "Pistol Slide", 0.04f}},
     {"Revolver", 0.3f,  false, "impact_metal", true, {false}, {true, false, 0.5f, 1, 0.5f, 0.3f, 0.03f, "Heavy Bullet", "Shell",
@@ -230,6 +240,11 @@ GameObject* MakeWeapon(const WeaponData& w) {
     auto* body = root->AddComponent<engine::RigidBody>();
     body->SetMass(w.mass);
     body->SetAngularDrag(0.5f);
+    if (shape.headCount > 0) {
+        auto* head = root->AddComponent<engine::PolygonCollider>();
+        head->SetPoints({shape.head, shape.head + shape.headCount});
+        head->SetFriction(0.5f);
+    }
     for (int i = 0; i < shape.colliderCount; ++i) {
         auto* box = root->AddComponent<engine::BoxCollider>();
         box->SetOffset(shape.colliders[i].center);
@@ -263,6 +278,11 @@ GameObject* MakeWeapon(const WeaponData& w) {
         item->_timeToStab = w.melee.windUp;
         item->_stabForce = w.melee.thrust;
         item->_useSounds = GameSounds::Family("whoosh");
+    }
+    if (w.point.hold > 0) {
+        auto* point = root->AddComponent<Penetrative>();
+        point->SliderJointMotorMaxTorque = w.point.hold;
+        point->AngleToPenetrate = w.point.angle;
     }
     item->IsTwoHanded = w.twoHanded;
     item->HoldPoint = &grip->transform();
