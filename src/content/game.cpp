@@ -23,49 +23,47 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
-void ReportOptions(ReportNode& n) {
+void ReportOptions(engine::ReportNode& n) {
     for (const OptionsPanel::OptionInfo& o : OptionsPanel::AllOptions()) {
         if (o.kind == OptionsPanel::OptionKind::Bool) n.Set(o.name, OptionsPanel::GetVariableByName<bool>(o.name));
         else n.Set(o.name, OptionsPanel::GetVariableByName<float>(o.name));
     }
 }
 
-void ReportInput(ReportNode& n) {
+void ReportInput(engine::ReportNode& n) {
     n.Set("Down", Input::Down());
     n.Set("Hold", Input::Hold());
     n.Set("Up", Input::Up());
     n.Set("IsInputOverUI", Input::IsInputOverUI());
 }
 
-void ReportGrabber(ReportNode& n) {
-    GameObject* grabbed = Grabber::GrabbedObject();
+void ReportGrabber(engine::ReportNode& n) {
+    engine::GameObject* grabbed = Grabber::GrabbedObject();
     if (grabbed) n.Set("GrabbedObject", grabbed->name());
     else n.Set("GrabbedObject", std::numeric_limits<double>::quiet_NaN());   // the report writes it as null
     n.Set("HasGrabbedSomething", Grabber::HasGrabbedSomething());
 }
 
-void ReportCamera(ReportNode& n) {
+void ReportCamera(engine::ReportNode& n) {
     engine::Camera* view = Camera::ViewCamera();
     if (!view) return;
-    Vector3 p = view->transform().position();
+    engine::Vector3 p = view->transform().position();
     n.Set("x", p.x);
     n.Set("y", p.y);
     n.Set("orthographicSize", view->orthographicSize);
 }
 
-void ReportSounds(ReportNode& n) {
-    ReportNode started = n.Object("started");
+void ReportSounds(engine::ReportNode& n) {
+    engine::ReportNode started = n.Object("started");
     Audio* audio = Audio::Instance.get();
     n.Set("playing", audio ? audio->playingCount() : 0);
     if (!audio) return;
     for (const auto& [clip, count] : audio->startedCounts()) started.Set(clip, count);
-    ReportNode requests = n.Array("requests");
+    engine::ReportNode requests = n.Array("requests");
     for (const Audio::Request& r : audio->recentRequests()) {
-        ReportNode entry = requests.AddObject();
+        engine::ReportNode entry = requests.AddObject();
         entry.Set("clip", r.clip);
         entry.Set("volume", r.volume);
         entry.Set("priority", r.priority);
@@ -75,14 +73,14 @@ void ReportSounds(ReportNode& n) {
     }
 }
 
-void ReportProps(ReportNode& n) {
-    Scene* scene = Scene::Active();
+void ReportProps(engine::ReportNode& n) {
+    engine::Scene* scene = engine::Scene::Active();
     if (!scene) return;
     for (Prop* prop : scene->FindObjectsOfType<Prop>()) {
-        ReportNode entry = n.AddObject();
+        engine::ReportNode entry = n.AddObject();
         entry.Set("name", prop->gameObject().name());
-        ReportNode position = entry.Array("position");
-        Vector3 p = prop->transform().position();
+        engine::ReportNode position = entry.Array("position");
+        engine::Vector3 p = prop->transform().position();
         position.Add(p.x);
         position.Add(p.y);
     }
@@ -97,14 +95,14 @@ void WireGame() {
 
 void RegisterGame() {
     WireGame();
-    Scene::RegisterBuilder(PlayScene::kName, [](Scene& scene) { PlayScene::Build(scene); });
-    Report::AddSection("options", ReportOptions);
-    Report::AddSection("input", ReportInput);
-    Report::AddSection("grabber", ReportGrabber);
-    Report::AddSection("camera", ReportCamera);
-    Report::AddSection("gravity", [](ReportNode& n) { n.Set("y", Physics::gravity().y); });
-    Report::AddSection("sounds", ReportSounds);
-    Report::AddSection("props", ReportProps);   // the section itself is the list
+    engine::Scene::RegisterBuilder(PlayScene::kName, [](engine::Scene& scene) { PlayScene::Build(scene); });
+    engine::Report::AddSection("options", ReportOptions);
+    engine::Report::AddSection("input", ReportInput);
+    engine::Report::AddSection("grabber", ReportGrabber);
+    engine::Report::AddSection("camera", ReportCamera);
+    engine::Report::AddSection("gravity", [](engine::ReportNode& n) { n.Set("y", engine::Physics::gravity().y); });
+    engine::Report::AddSection("sounds", ReportSounds);
+    engine::Report::AddSection("props", ReportProps);   // the section itself is the list
     RegisterToolPanel("Blueprints", BlueprintsUi::Build);
     BlueprintsReport::Register();
     RegisterEditingTools();

@@ -10,30 +10,28 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
 // A family of impact sounds, or `fallback` when that family has no clips.
-std::vector<AudioClip> Sounds(std::string_view family, std::string_view fallback) {
-    std::vector<AudioClip> clips = GameSounds::Family(family);
+std::vector<engine::AudioClip> Sounds(std::string_view family, std::string_view fallback) {
+    std::vector<engine::AudioClip> clips = GameSounds::Family(family);
     return clips.empty() ? GameSounds::Family(fallback) : clips;
 }
 
-GameObject* Make(const std::string& name) {
-    GameObject* root = Templates::Create(name);
+engine::GameObject* Make(const std::string& name) {
+    engine::GameObject* root = engine::Templates::Create(name);
     // Where a copy lands when it is placed at the template's own position (the start-up spawn).
     root->transform().SetPosition({name == "Crate" ? -6.0f : 6.0f, 4, 0});
     root->AddComponent<Prop>();
-    auto* body = root->AddComponent<RigidBody>();
+    auto* body = root->AddComponent<engine::RigidBody>();
     body->SetUseAutoMass(true);
-    auto* sprite = root->AddComponent<SpriteRenderer>();
+    auto* sprite = root->AddComponent<engine::SpriteRenderer>();
     sprite->sortingOrder = 10;
     auto* sound = root->AddComponent<SoundOnCollision>();
     if (name == "Crate") {
-        constexpr Vector2 kSize{0.96f, 0.96f};
+        constexpr engine::Vector2 kSize{0.96f, 0.96f};
         sprite->sprite = Art::Crate(kSize);
-        auto* box = root->AddComponent<BoxCollider>();
+        auto* box = root->AddComponent<engine::BoxCollider>();
         box->SetSize(kSize);
         box->SetDensity(12);   // a wooden crate about half a human's weight
         box->SetFriction(0.6f);
@@ -41,15 +39,15 @@ GameObject* Make(const std::string& name) {
     } else if (name == "Ball") {
         constexpr float kDiameter = 0.92f;
         sprite->sprite = Art::Ball(kDiameter);
-        auto* circle = root->AddComponent<CircleCollider>();
+        auto* circle = root->AddComponent<engine::CircleCollider>();
         circle->SetRadius(kDiameter / 2);
         circle->SetDensity(0.8f);
         circle->SetBounciness(0.55f);
         sound->_collisionSounds = Sounds("impact_rubber", "impact_soft");
     } else {
-        constexpr Vector2 kSize{0.7f, 0.98f};
+        constexpr engine::Vector2 kSize{0.7f, 0.98f};
         sprite->sprite = Art::Barrel(kSize);
-        auto* capsule = root->AddComponent<CapsuleCollider>();
+        auto* capsule = root->AddComponent<engine::CapsuleCollider>();
         capsule->SetSize(kSize);
         capsule->SetDensity(50);   // a full steel drum, some two and a half humans: heavy enough to crush
         capsule->SetFriction(0.5f);
@@ -65,11 +63,11 @@ const std::vector<std::string>& Props::Names() {
     return names;
 }
 
-GameObject* Props::Template(const std::string& name) {
+engine::GameObject* Props::Template(const std::string& name) {
     bool known = false;
     for (const std::string& n : Names()) known = known || n == name;
     if (!known) return nullptr;
-    if (GameObject* existing = Templates::Find(name)) return existing;
+    if (engine::GameObject* existing = engine::Templates::Find(name)) return existing;
     return Make(name);
 }
 

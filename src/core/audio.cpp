@@ -14,14 +14,13 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void Audio::Awake() { Instance = this; }
 
-AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transform* leader, float volume,
-                              uint8_t priority, bool reverse, float length) {
+engine::AudioSource* Audio::MakeSound(const engine::AudioClip& audioClip, engine::Vector2 point,
+                                      engine::Transform* leader, float volume, uint8_t priority, bool reverse,
+                                      float length) {
     if (!audioClip || !point.IsFinite()) return nullptr;
-    float pitch = Random::Range(Settings::MinMaxAudioPitch.x, Settings::MinMaxAudioPitch.y);
+    float pitch = engine::Random::Range(Settings::MinMaxAudioPitch.x, Settings::MinMaxAudioPitch.y);
     bool excerpt = length > 0 && std::isfinite(length);
     float start = 0;
     if (excerpt) {
@@ -29,19 +28,20 @@ AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transfo
         // request never ends early because the clip ran out first (backwards, that rest lies before the start).
         float clipLength = audioClip.length();
         float covered = std::min(clipLength, length * pitch);
-        start = reverse ? Random::Range(covered, clipLength) : Random::Range(0.0f, clipLength - covered);
+        start =
+            reverse ? engine::Random::Range(covered, clipLength) : engine::Random::Range(0.0f, clipLength - covered);
     }
     ++_startedCounts[audioClip.name()];
     if (_recentRequests.size() >= kRecentRequests) _recentRequests.pop_front();
     _recentRequests.push_back({audioClip.name(), volume, priority, leader ? leader->gameObject().name() : std::string(),
-                               Time::frameCount()});
+                               engine::Time::frameCount()});
     // While every sound slot holds a sound at least as important, the request makes no player: a pile of humans
     // asks for hundreds more impacts a frame than can play.
-    if (!AudioSystem::HasRoomFor(priority)) return nullptr;
+    if (!engine::AudioSystem::HasRoomFor(priority)) return nullptr;
 
-    GameObject* go = GameObject::Create(audioClip.name(), _group ? &_group->transform() : nullptr);
-    go->transform().SetPosition(Vector3(point, 0));
-    auto* source = go->AddComponent<AudioSource>();
+    engine::GameObject* go = engine::GameObject::Create(audioClip.name(), _group ? &_group->transform() : nullptr);
+    go->transform().SetPosition(engine::Vector3(point, 0));
+    auto* source = go->AddComponent<engine::AudioSource>();
     source->SetClip(audioClip);
     source->SetOutputAudioMixerGroup(_soundsMixer);
     source->SetSpatialBlend(1);
@@ -50,26 +50,27 @@ AudioSource* Audio::MakeSound(const AudioClip& audioClip, Vector2 point, Transfo
     source->SetPitch(reverse ? -pitch : pitch);
     if (excerpt) {
         source->SetTime(start);
-        Destroy(go, length);
+        engine::Destroy(go, length);
     }
     Players& live = *_audioSources;
-    if (!live.stopList) live.stopList = std::make_shared<AudioStopList>();
+    if (!live.stopList) live.stopList = std::make_shared<engine::AudioStopList>();
     source->ReportStopsTo(live.stopList, ++live.nextId);
     source->Play();
     Player player;
     player.source = source;
     player.leader = leader;
     player.glued = leader != nullptr;
-    player.offset = leader ? leader->InverseTransformPoint(Vector3(point, 0)) : Vector3{};
+    player.offset = leader ? leader->InverseTransformPoint(engine::Vector3(point, 0)) : engine::Vector3{};
     player.id = live.nextId;
     live.list.push_back(player);
     return source;
 }
 
-AudioSource* Audio::MakeRandomlyPickedSound(const std::vector<AudioClip>& audioClips, Vector2 point,
-                                            Transform* leader, float volume, uint8_t priority, bool reverse) {
+engine::AudioSource* Audio::MakeRandomlyPickedSound(const std::vector<engine::AudioClip>& audioClips,
+                                                    engine::Vector2 point, engine::Transform* leader, float volume,
+                                                    uint8_t priority, bool reverse) {
     if (audioClips.empty()) return nullptr;
-    int index = Random::Range(0, static_cast<int>(audioClips.size()));
+    int index = engine::Random::Range(0, static_cast<int>(audioClips.size()));
     return MakeSound(audioClips[static_cast<size_t>(index)], point, leader, volume, priority, reverse, 0);
 }
 
@@ -77,7 +78,7 @@ void Audio::LateUpdate() {
     if (_ambientMixer) _ambientMixer->SetFloat("Volume", Options::AmbientVolume);
     if (_soundsMixer) {
         _soundsMixer->SetFloat("Volume", Options::SoundsVolume);
-        _soundsMixer->SetFloat("Pitch", Time::timeScale());
+        _soundsMixer->SetFloat("Pitch", engine::Time::timeScale());
     }
     if (_interfaceMixer) _interfaceMixer->SetFloat("Volume", Options::SoundsVolume);
 
@@ -94,9 +95,9 @@ void Audio::LateUpdate() {
     }
     std::erase_if(live.list, [this](Player& p) {
         if (p.mayHaveStopped) {
-            AudioSource* s = p.source.get();
+            engine::AudioSource* s = p.source.get();
             if (!s || !s->isPlaying()) {
-                if (s) Destroy(&s->gameObject());
+                if (s) engine::Destroy(&s->gameObject());
                 return true;
             }
             p.mayHaveStopped = false;
@@ -109,13 +110,13 @@ void Audio::LateUpdate() {
 
 // A glued sound keeps its offset from its leader. Where neither the leader nor the sound (nor what it hangs
 // under) has moved since it was last put there, it already stands where it would be put again.
-void Audio::Follow(Player& p, Transform& t) {
-    Transform* leader = p.leader.get();
+void Audio::Follow(Player& p, engine::Transform& t) {
+    engine::Transform* leader = p.leader.get();
     if (!leader) {
         p.glued = false;   // gone for good
         return;
     }
-    const Matrix2D& world = leader->localToWorldMatrix();
+    const engine::Matrix2D& world = leader->localToWorldMatrix();
     if (p.placed && std::memcmp(&world, &p.leaderWorld, sizeof world) == 0 && t.position() == p.placedAt) return;
     t.SetPosition(world.MultiplyPoint(p.offset));
     p.placed = true;
@@ -123,11 +124,11 @@ void Audio::Follow(Player& p, Transform& t) {
     p.placedAt = t.position();
 }
 
-void RandomPitch::Awake() { _audioSource = GetComponent<AudioSource>(); }
+void RandomPitch::Awake() { _audioSource = GetComponent<engine::AudioSource>(); }
 
 void RandomPitch::Start() {
     if (!_audioSource) return;
-    _audioSource->SetPitch(Random::Range(Settings::MinMaxAudioPitch.x, Settings::MinMaxAudioPitch.y));
+    _audioSource->SetPitch(engine::Random::Range(Settings::MinMaxAudioPitch.x, Settings::MinMaxAudioPitch.y));
     _audioSource->Play();
 }
 

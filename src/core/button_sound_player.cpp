@@ -8,19 +8,18 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void ButtonSoundPlayer::Awake() {
-    if (!audioSource) audioSource = GetComponent<AudioSource>();
+    if (!audioSource) audioSource = GetComponent<engine::AudioSource>();
 }
 
 void ButtonSoundPlayer::Update() {
-    EventSystem* events = EventSystem::current();
+    engine::EventSystem* events = engine::EventSystem::current();
     if (!events || !audioSource) return;
-    GameObject* selected = events->currentSelectedGameObject();
-    if (!selected || !selected->GetComponent<Button>()) return;
-    bool pressed = RawInput::GetMouseButtonDown(kMouseLeft) ||
-                   (RawInput::touchCount() > 0 && RawInput::GetTouch(0).phase == TouchPhase::Began);
+    engine::GameObject* selected = events->currentSelectedGameObject();
+    if (!selected || !selected->GetComponent<engine::Button>()) return;
+    bool pressed =
+        engine::RawInput::GetMouseButtonDown(engine::kMouseLeft) ||
+        (engine::RawInput::touchCount() > 0 && engine::RawInput::GetTouch(0).phase == engine::TouchPhase::Began);
     if (pressed) audioSource->Play();
 }
 

@@ -8,10 +8,8 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void FramesCounter::Awake() {
-    _text = GetComponent<Text>();
+    _text = GetComponent<engine::Text>();
     timeleft = updateInterval;
 }
 
@@ -22,9 +20,9 @@ void FramesCounter::Update() {
     ++frames;
     // Game frame time over the time scale is the real frame rate; a paused frame counts as no rate at all, so a
     // paused game reads 0.
-    float frameTime = Time::deltaTime();
-    accum += frameTime > 0 ? Time::timeScale() / frameTime : 0;
-    timeleft -= Time::unscaledDeltaTime();
+    float frameTime = engine::Time::deltaTime();
+    accum += frameTime > 0 ? engine::Time::timeScale() / frameTime : 0;
+    timeleft -= engine::Time::unscaledDeltaTime();
     if (timeleft > 0) return;
 
     FPS = frames > 0 ? accum / static_cast<float>(frames) : 0;

@@ -13,8 +13,6 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void Grabber::ResetState() {
     _grabbedObject = nullptr;
     _instance = nullptr;
@@ -28,7 +26,7 @@ bool Grabber::HasGrabbedSomething() {
 
 void Grabber::Awake() { _instance = this; }
 
-TargetJoint* Grabber::JointInSlot(int slot) const {
+engine::TargetJoint* Grabber::JointInSlot(int slot) const {
     return slot >= 0 && slot < kFingerSlots ? _targetJoints[static_cast<size_t>(slot)].get() : nullptr;
 }
 
@@ -42,21 +40,21 @@ bool Grabber::AnySlotHolds() const {
 
 void Grabber::Update() {
     ReleaseLost();
-    bool mobile = Application::isMobilePlatform();
-    if (!ToolSwitches::GrabToolSelected || (mobile && RawInput::touchCount() < 1)) {
+    bool mobile = engine::Application::isMobilePlatform();
+    if (!ToolSwitches::GrabToolSelected || (mobile && engine::RawInput::touchCount() < 1)) {
         ReleaseAll();
         return;
     }
 
     if (mobile) {
         engine::Camera* main = engine::Camera::main();
-        for (const Touch& touch : RawInput::touches()) {
+        for (const engine::Touch& touch : engine::RawInput::touches()) {
             // Fingers beyond the tenth have no slot and drag nothing.
             if (touch.fingerId < 0 || touch.fingerId >= kFingerSlots || !main) continue;
-            Vector2 point = main->ScreenToWorldPoint(Vector3(touch.position, 0));
-            Grab(touch.fingerId, point, touch.phase == TouchPhase::Began,
-                 touch.phase == TouchPhase::Stationary || touch.phase == TouchPhase::Moved,
-                 touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled);
+            engine::Vector2 point = main->ScreenToWorldPoint(engine::Vector3(touch.position, 0));
+            Grab(touch.fingerId, point, touch.phase == engine::TouchPhase::Began,
+                 touch.phase == engine::TouchPhase::Stationary || touch.phase == engine::TouchPhase::Moved,
+                 touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled);
         }
     } else {
         Grab(0, Input::WorldPosition(), Input::Down(), Input::Hold(), Input::Up());
@@ -75,14 +73,14 @@ void Grabber::ReleaseLost() {
     }
 }
 
-void Grabber::Grab(int slot, Vector2 point, bool down, bool hold, bool up) {
+void Grabber::Grab(int slot, engine::Vector2 point, bool down, bool hold, bool up) {
     size_t i = static_cast<size_t>(slot);
-    if (TargetJoint* joint = _targetJoints[i].get()) {
+    if (engine::TargetJoint* joint = _targetJoints[i].get()) {
         if (hold) {
             joint->SetTarget(point);
             // Paused, the joint cannot pull: the whole object is carried with the finger instead.
-            if (Time::timeScale() == 0)
-                joint->transform().root().SetPosition(Vector3(point - _zeroTimeScaleDragOffset, 0));
+            if (engine::Time::timeScale() == 0)
+                joint->transform().root().SetPosition(engine::Vector3(point - _zeroTimeScaleDragOffset, 0));
         }
         if (up) Release(slot);
         return;
@@ -90,16 +88,16 @@ void Grabber::Grab(int slot, Vector2 point, bool down, bool hold, bool up) {
     if (!down) return;
     if (_ropePanel && _ropePanel->activeInHierarchy()) return;
 
-    Collider* collider = Input::GetClosestCollider(point, kGrabRadius);
+    engine::Collider* collider = Input::GetClosestCollider(point, kGrabRadius);
     if (!collider) return;
-    RigidBody* body = collider->attachedRigidbody();
+    engine::RigidBody* body = collider->attachedRigidbody();
     if (!body) return;
-    GameObject& grabbed = body->gameObject();
+    engine::GameObject& grabbed = body->gameObject();
     _grabbedObject = &grabbed;
 
-    auto* joint = grabbed.AddComponent<TargetJoint>();
+    auto* joint = grabbed.AddComponent<engine::TargetJoint>();
     joint->SetAutoConfigureTarget(false);
-    joint->SetAnchor(grabbed.transform().InverseTransformPoint(Vector3(collider->ClosestPoint(point), 0)));
+    joint->SetAnchor(grabbed.transform().InverseTransformPoint(engine::Vector3(collider->ClosestPoint(point), 0)));
     joint->SetFrequency(_frequency);
     joint->SetMaxForce(1000000);
     joint->SetDampingRatio(1);
@@ -109,21 +107,22 @@ void Grabber::Grab(int slot, Vector2 point, bool down, bool hold, bool up) {
 
     // A dragged body moves fast and must not pass through thin things.
     _collisionDetectionModes[i] = body->collisionDetectionMode();
-    if (body->collisionDetectionMode() == CollisionDetectionMode::Discrete)
-        body->SetCollisionDetectionMode(CollisionDetectionMode::Continuous);
+    if (body->collisionDetectionMode() == engine::CollisionDetectionMode::Discrete)
+        body->SetCollisionDetectionMode(engine::CollisionDetectionMode::Continuous);
 
     if (Marks.onGrab) Marks.onGrab(grabbed, joint->gameObject());
 
-    if (Time::timeScale() == 0) _zeroTimeScaleDragOffset = point - Vector2(joint->transform().root().position());
+    if (engine::Time::timeScale() == 0)
+        _zeroTimeScaleDragOffset = point - engine::Vector2(joint->transform().root().position());
 }
 
 void Grabber::Release(int slot) {
     size_t i = static_cast<size_t>(slot);
-    if (RigidBody* body = _grabbedBodies[i].get()) {
+    if (engine::RigidBody* body = _grabbedBodies[i].get()) {
         body->SetCollisionDetectionMode(_collisionDetectionModes[i]);
         if (Marks.onRelease) Marks.onRelease(body->gameObject());
     }
-    if (TargetJoint* joint = _targetJoints[i].get()) Destroy(joint);
+    if (engine::TargetJoint* joint = _targetJoints[i].get()) engine::Destroy(joint);
     _targetJoints[i] = nullptr;
     _grabbedBodies[i] = nullptr;
     _grabbedObject = nullptr;

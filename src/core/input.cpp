@@ -11,61 +11,61 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void Input::ResetFlags() { _isInputOverUI = _down = _hold = _up = false; }
 
 void Input::Update() {
-    if (Application::isMobilePlatform()) {
+    if (engine::Application::isMobilePlatform()) {
         // Without a touch the flags keep what the last touched frame left, so a lifted finger keeps Up set.
-        if (RawInput::touchCount() < 1) return;
+        if (engine::RawInput::touchCount() < 1) return;
         _isInputOverUI = PointerOverInterface(0);
-        Touch touch = GetAvailableTouch();
-        _down = touch.phase == TouchPhase::Began;
-        _hold = touch.phase == TouchPhase::Stationary || touch.phase == TouchPhase::Moved;
-        _up = touch.phase == TouchPhase::Ended || touch.phase == TouchPhase::Canceled;
+        engine::Touch touch = GetAvailableTouch();
+        _down = touch.phase == engine::TouchPhase::Began;
+        _hold = touch.phase == engine::TouchPhase::Stationary || touch.phase == engine::TouchPhase::Moved;
+        _up = touch.phase == engine::TouchPhase::Ended || touch.phase == engine::TouchPhase::Canceled;
         return;
     }
-    _isInputOverUI = PointerOverInterface(kMousePointerId);
-    _down = RawInput::GetMouseButtonDown(kMouseLeft);
-    _hold = RawInput::GetMouseButton(kMouseLeft);
-    _up = RawInput::GetMouseButtonUp(kMouseLeft);
+    _isInputOverUI = PointerOverInterface(engine::kMousePointerId);
+    _down = engine::RawInput::GetMouseButtonDown(engine::kMouseLeft);
+    _hold = engine::RawInput::GetMouseButton(engine::kMouseLeft);
+    _up = engine::RawInput::GetMouseButtonUp(engine::kMouseLeft);
 }
 
-Vector3 Input::WorldPosition() {
+engine::Vector3 Input::WorldPosition() {
     engine::Camera* view = Camera::ViewCamera();
     if (!view) view = engine::Camera::main();
     if (!view) return {};
-    Vector2 screen = RawInput::mousePosition();
-    return view->ScreenToWorldPoint(Vector3(screen, 0));
+    engine::Vector2 screen = engine::RawInput::mousePosition();
+    return view->ScreenToWorldPoint(engine::Vector3(screen, 0));
 }
 
-bool Input::IsMouseOverUI() { return PointerOverInterface(kMousePointerId); }
+bool Input::IsMouseOverUI() { return PointerOverInterface(engine::kMousePointerId); }
 
-Touch Input::GetAvailableTouch() { return RawInput::touchCount() > 0 ? RawInput::GetTouch(0) : Touch{}; }
+engine::Touch Input::GetAvailableTouch() {
+    return engine::RawInput::touchCount() > 0 ? engine::RawInput::GetTouch(0) : engine::Touch{};
+}
 
-Collider* Input::GetClosestCollider(Vector2 point, float radius) {
+engine::Collider* Input::GetClosestCollider(engine::Vector2 point, float radius) {
     if (_isInputOverUI || !point.IsFinite()) return nullptr;
 
     // A body under the point wins outright, whatever its kind.
-    if (RaycastHit hit = Physics::Raycast(point, Vector2{0, 0}))
+    if (engine::RaycastHit hit = engine::Physics::Raycast(point, engine::Vector2{0, 0}))
         if (hit.collider->attachedRigidbody()) return hit.collider;
 
     if (!(radius > 0)) return nullptr;
-    GameObject* seeker = GameObject::Create("Seeker");
-    seeker->transform().SetPosition(Vector3(point, 0));
-    auto* circle = seeker->AddComponent<CircleCollider>();
+    engine::GameObject* seeker = engine::GameObject::Create("Seeker");
+    seeker->transform().SetPosition(engine::Vector3(point, 0));
+    auto* circle = seeker->AddComponent<engine::CircleCollider>();
     circle->SetTrigger(true);
     circle->SetRadius(radius);
-    std::vector<Collider*> found;
-    circle->Overlap(found, Physics::kAllLayers);
-    Destroy(seeker);
+    std::vector<engine::Collider*> found;
+    circle->Overlap(found, engine::Physics::kAllLayers);
+    engine::Destroy(seeker);
 
-    struct Candidate { Collider* collider; float distance; };
+    struct Candidate { engine::Collider* collider; float distance; };
     std::vector<Candidate> candidates;
-    for (Collider* c : found) {
+    for (engine::Collider* c : found) {
         if (c->isTrigger()) continue;
-        RigidBody* body = c->attachedRigidbody();
+        engine::RigidBody* body = c->attachedRigidbody();
         if (!body || body->isKinematic()) continue;
         candidates.push_back({c, c->Distance(point)});
     }
@@ -76,7 +76,7 @@ Collider* Input::GetClosestCollider(Vector2 point, float radius) {
 }
 
 bool Input::PointerOverInterface(int pointerId) {
-    EventSystem* events = EventSystem::current();
+    engine::EventSystem* events = engine::EventSystem::current();
     return events && events->IsPointerOverGameObject(pointerId);
 }
 

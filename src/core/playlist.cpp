@@ -5,14 +5,12 @@
 
 namespace Korvane {
 
-using namespace engine;
+void Playlist::Awake() { _audioSource = GetComponent<engine::AudioSource>(); }
 
-void Playlist::Awake() { _audioSource = GetComponent<AudioSource>(); }
-
-void Playlist::Start() { _currentTrackIndex = Random::Range(0, static_cast<int>(_audioClips.size())); }
+void Playlist::Start() { _currentTrackIndex = engine::Random::Range(0, static_cast<int>(_audioClips.size())); }
 
 void Playlist::Update() {
-    AudioSource* source = _audioSource.get();
+    engine::AudioSource* source = _audioSource.get();
     if (!source || _audioClips.empty()) return;
     const size_t count = _audioClips.size();
     const size_t after = static_cast<size_t>(_currentTrackIndex + 1) % count;

@@ -4,12 +4,10 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void StartupSpawn::Start() {
-    GameObject* original = HumanTemplate.get();
+    engine::GameObject* original = HumanTemplate.get();
     if (!original) return;
-    Instantiate(*original, original->transform().position(), original->transform().rotation());
+    engine::Instantiate(*original, original->transform().position(), original->transform().rotation());
 }
 
 }  // namespace Korvane

@@ -5,17 +5,15 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void TimePanel::Awake() {
-    _slider = GetComponentInChildren<Slider>(true);
-    if (_slider) _slider->SetValueWithoutNotify(Time::timeScale());
+    _slider = GetComponentInChildren<engine::Slider>(true);
+    if (_slider) _slider->SetValueWithoutNotify(engine::Time::timeScale());
 }
 
 void TimePanel::ChangeTimeScale() {
     if (!_slider) return;
     if (_isPaused) _timeScaleBeforePause = _slider->value();
-    else Time::SetTimeScale(_slider->value());
+    else engine::Time::SetTimeScale(_slider->value());
 }
 
 void TimePanel::PauseOrUnpause() {
@@ -23,13 +21,13 @@ void TimePanel::PauseOrUnpause() {
         if (_pauseButton) _pauseButton->SetActive(true);
         if (_unpauseButton) _unpauseButton->SetActive(false);
         _isPaused = false;
-        Time::SetTimeScale(_timeScaleBeforePause);
+        engine::Time::SetTimeScale(_timeScaleBeforePause);
     } else {
         if (_pauseButton) _pauseButton->SetActive(false);
         if (_unpauseButton) _unpauseButton->SetActive(true);
         _isPaused = true;
-        _timeScaleBeforePause = Time::timeScale();
-        Time::SetTimeScale(0);
+        _timeScaleBeforePause = engine::Time::timeScale();
+        engine::Time::SetTimeScale(0);
     }
 }
 

@@ -2,11 +2,9 @@
 
 namespace Korvane {
 
-using namespace engine;
+void UIButtonPress::OnPointerDown(engine::PointerEventData&) { Pressed = true; }
 
-void UIButtonPress::OnPointerDown(PointerEventData&) { Pressed = true; }
-
-void UIButtonPress::OnPointerUp(PointerEventData&) { Pressed = false; }
+void UIButtonPress::OnPointerUp(engine::PointerEventData&) { Pressed = false; }
 
 void UIButtonPress::Update() {
     if (Pressed) OnPressed();

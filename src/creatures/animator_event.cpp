@@ -10,17 +10,15 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
 bool FootDown(const Human& h) {
     return (h._frontFoot && h._frontFoot->IsTouchingSomething) || (h._backFoot && h._backFoot->IsTouchingSomething);
 }
 
-void PushAll(Human& h, Vector2 impulse) {
-    for (const Ref<BodyPart>& p : h.ConnectedBodyParts)
-        if (p && p->RigidBody) p->RigidBody->AddForce(impulse, ForceMode::Impulse);
+void PushAll(Human& h, engine::Vector2 impulse) {
+    for (const engine::Ref<BodyPart>& p : h.ConnectedBodyParts)
+        if (p && p->RigidBody) p->RigidBody->AddForce(impulse, engine::ForceMode::Impulse);
 }
 
 // A decimal number with a point, whatever the device's language; 0 when the text holds none.
@@ -73,8 +71,8 @@ void AnimatorEvent::StopRotatingPoseToHips() {
     if (Human* h = Owner()) h->RotatePoseToHipsOrNonTornOffPart = false;
 }
 
-bool AnimatorEvent::OnAnimationEvent(std::string_view name, const AnimationEventArg& arg) {
-    static const auto methods = AnimationEventMethods<AnimatorEvent>()
+bool AnimatorEvent::OnAnimationEvent(std::string_view name, const engine::AnimationEventArg& arg) {
+    static const auto methods = engine::AnimationEventMethods<AnimatorEvent>()
                                     .On("PushX", &AnimatorEvent::PushX)
                                     .On("PushY", &AnimatorEvent::PushY)
                                     .On("Knockout", &AnimatorEvent::Knockout)
@@ -87,7 +85,7 @@ bool AnimatorEvent::OnAnimationEvent(std::string_view name, const AnimationEvent
 void PoseGhost::Awake() {
     _color.a = 0;
     _spriteRenderers.clear();
-    for (SpriteRenderer* s : gameObject().GetComponentsInChildren<SpriteRenderer>(true)) {
+    for (engine::SpriteRenderer* s : gameObject().GetComponentsInChildren<engine::SpriteRenderer>(true)) {
         _spriteRenderers.emplace_back(s);
         s->color = _color;
     }

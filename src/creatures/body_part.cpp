@@ -15,23 +15,21 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
-void RemoveFollowTarget(Transform& t) {
-    if (CameraFollow* follow = CameraFollow::Instance()) follow->RemoveCameraTarget(&t);
+void RemoveFollowTarget(engine::Transform& t) {
+    if (engine::CameraFollow* follow = engine::CameraFollow::Instance()) follow->RemoveCameraTarget(&t);
 }
 
-void RemoveFrom(std::vector<Ref<BodyPart>>& list, const BodyPart* part) {
-    std::erase_if(list, [part](const Ref<BodyPart>& p) { return p.get() == part || !p; });
+void RemoveFrom(std::vector<engine::Ref<BodyPart>>& list, const BodyPart* part) {
+    std::erase_if(list, [part](const engine::Ref<BodyPart>& p) { return p.get() == part || !p; });
 }
 
 }  // namespace
 
 void BodyPart::Awake() {
     RigidBody = GetComponent<engine::RigidBody>();
-    _hingeJoint = GetComponent<HingeJoint>();
+    _hingeJoint = GetComponent<engine::HingeJoint>();
     if (_hingeJoint) {
         _initialLimits = _hingeJoint->limits();
         _jointAnchorPoint = _hingeJoint->anchor();
@@ -39,7 +37,7 @@ void BodyPart::Awake() {
     Creature = GetComponentInParent<Human>();
     OriginalTearOffLimit = _tearOffLimit = Options::MinForceNeededToTearOffBodyPart;
     // A part made while injuries are off keeps an unbreakable joint for its whole life.
-    if (_hingeJoint) _hingeJoint->SetBreakForce(Options::Violence ? _tearOffLimit : Physics::kInfinity);
+    if (_hingeJoint) _hingeJoint->SetBreakForce(Options::Violence ? _tearOffLimit : engine::Physics::kInfinity);
     _losingInfluenceTime = _losingInfluenceTimer = Options::BodyPartMovementDurationAfterTearOff;
 }
 
@@ -53,7 +51,7 @@ void BodyPart::FixedUpdate() {
     engine::RigidBody* body = RigidBody.get();
     if (!body || !body->simulated()) return;
     Human* h = Creature.get();
-    Transform* bone = _reference.get();
+    engine::Transform* bone = _reference.get();
     if (!h || !bone || !h->_pose || !h->_pose->activeInHierarchy()) return;
     if (h->IsDead && !IsTornOff) return;
     if (!_rotateToEmptyPoseReference && h->HasEmptyPose()) return;
@@ -61,11 +59,11 @@ void BodyPart::FixedUpdate() {
     float t = HasForcedInfluence ? ForcedInfluence : Influence;
     if (IsBroken) t *= Options::BodyPartMovementWhenJointIsBroken;
     float current = body->rotation();
-    body->MoveRotation(current + TurnTowardPose() * Mathf::Clamp01(t));
+    body->MoveRotation(current + TurnTowardPose() * engine::Mathf::Clamp01(t));
 }
 
 float BodyPart::PoseAngle() const {
-    const Transform* bone = _reference.get();
+    const engine::Transform* bone = _reference.get();
     const Human* h = Creature.get();
     if (!bone || !h) return RigidBody ? RigidBody->rotation() : 0.0f;
     return bone->rotation() + (h->IsTurnedToLeft ? -AngleOffset : AngleOffset);
@@ -76,14 +74,14 @@ float BodyPart::PoseAngle() const {
 // instead of both segments pressing against the stop and the human lying there for good.
 float BodyPart::TurnTowardPose() const {
     float current = RigidBody->rotation();
-    float turn = Mathf::DeltaAngle(current, PoseAngle());
-    const HingeJoint* joint = _hingeJoint.get();
+    float turn = engine::Mathf::DeltaAngle(current, PoseAngle());
+    const engine::HingeJoint* joint = _hingeJoint.get();
     if (!joint || !joint->useLimits() || IsTornOff) return turn;
     const engine::RigidBody* neighbourBody = joint->connectedBody().get();
     const BodyPart* neighbour = NeighbourOn(neighbourBody);
     if (!neighbour || !neighbour->RigidBody || !neighbour->CopyPoseReferenceRotation) return turn;
-    float neighbourTurn = Mathf::DeltaAngle(neighbourBody->rotation(), neighbour->PoseAngle());
-    JointLimits limits = joint->limits();
+    float neighbourTurn = engine::Mathf::DeltaAngle(neighbourBody->rotation(), neighbour->PoseAngle());
+    engine::JointLimits limits = joint->limits();
     auto inside = [&](float a) { return a >= limits.min - 1 && a <= limits.max + 1; };
     float angle = joint->jointAngle();
     if (inside(angle + turn - neighbourTurn)) return turn;
@@ -102,7 +100,7 @@ const BodyPart* BodyPart::NeighbourOn(const engine::RigidBody* body) const {
 void BodyPart::Update() {
     engine::RigidBody* body = RigidBody.get();
     if (!body || !body->simulated()) return;
-    float dt = Time::deltaTime();
+    float dt = engine::Time::deltaTime();
 
     if (_openWoundsCount > 0) {
         float left = LoseBlood(Options::BloodLossPerSecondFromOpenWound * static_cast<float>(_openWoundsCount));
@@ -113,16 +111,16 @@ void BodyPart::Update() {
     if (!IsTornOff && !IsBroken) {
         if (_secondsAfterFlip > 0) {
             _secondsAfterFlip -= dt;
-        } else if (HingeJoint* joint = IsBreakable ? _hingeJoint.get() : nullptr; joint && joint->useLimits()) {
+        } else if (engine::HingeJoint* joint = IsBreakable ? _hingeJoint.get() : nullptr; joint && joint->useLimits()) {
             float angle = joint->jointAngle();
-            JointLimits limits = joint->limits();
+            engine::JointLimits limits = joint->limits();
             if (angle < limits.min - _boneAngleFault || angle > limits.max + _boneAngleFault) Break();
         }
     }
 
     Human* h = Creature.get();
     if (h && !DisconnectedFromHead) {
-        auto touching = [](const Ref<RotateToSurface>& s) { return s && s->IsTouchingSomething; };
+        auto touching = [](const engine::Ref<RotateToSurface>& s) { return s && s->IsTouchingSomething; };
         bool footFree = !touching(h->_frontFoot) || !touching(h->_backFoot);
         if (h->IsGrabbedByTool || (!h->CreaturesGrabbedBy.empty() && footFree)) {
             // Held up, the figure hangs limp.
@@ -131,20 +129,20 @@ void BodyPart::Update() {
                    touching(h->_backHand)) {
             // On the ground it regains strength, less the more blood it lost.
             float share = _initialAmountOfBlood > 0 ? _blood / _initialAmountOfBlood : 0.0f;
-            Influence = Mathf::MoveTowards(Influence, h->PoseInfluence * share, h->_influenceChangeSpeed * dt);
+            Influence = engine::Mathf::MoveTowards(Influence, h->PoseInfluence * share, h->_influenceChangeSpeed * dt);
         }
     } else if (DisconnectedFromHead && Influence > 0) {
         _losingInfluenceTimer -= dt;
         float fraction = _losingInfluenceTime > 0 ? _losingInfluenceTimer / _losingInfluenceTime : 0.0f;
         Influence *= _losingInfluenceCurve.Evaluate(fraction);
     }
-    Influence = Mathf::Clamp01(Influence);
+    Influence = engine::Mathf::Clamp01(Influence);
 }
 
 float BodyPart::LoseBlood(float amount) {
-    float dt = Time::deltaTime();
+    float dt = engine::Time::deltaTime();
     float left = 0;
-    for (const Ref<BodyPart>& ref : _connectedBodyParts) {
+    for (const engine::Ref<BodyPart>& ref : _connectedBodyParts) {
         BodyPart* p = ref.get();
         if (!p) continue;
         if (p->_blood > 0) p->_blood -= dt * amount;
@@ -154,23 +152,23 @@ float BodyPart::LoseBlood(float amount) {
     return left;
 }
 
-void BodyPart::Hit(int level, Vector2 point) {
+void BodyPart::Hit(int level, engine::Vector2 point) {
     if (!Options::Violence || _blood <= 0 || level < 1) return;
     LoseBlood(Options::BloodLossOnHit * static_cast<float>(level));
     if (level >= 2) {
         Influence = 0;
         if (Human* h = Creature.get(); h && h->PopBloodTemplate)
-            Instantiate(*h->PopBloodTemplate, Vector3(point, 0), 0, nullptr);
+            Instantiate(*h->PopBloodTemplate, engine::Vector3(point, 0), 0, nullptr);
     }
 }
 
-void BodyPart::AddOpenWound(GameObject* bodyPart, Vector2 point) {
+void BodyPart::AddOpenWound(engine::GameObject* bodyPart, engine::Vector2 point) {
     if (!Options::Violence) return;
     Human* h = Creature.get();
     if (_blood > 0 && h) {
         if (h->BloodTemplate && bodyPart && bodyPart->IsAlive())
-            Instantiate(*h->BloodTemplate, Vector3(point, 0), 0, &bodyPart->transform());
-        if (h->PopBloodTemplate) Instantiate(*h->PopBloodTemplate, Vector3(point, 0), 0, nullptr);
+            Instantiate(*h->BloodTemplate, engine::Vector3(point, 0), 0, &bodyPart->transform());
+        if (h->PopBloodTemplate) Instantiate(*h->PopBloodTemplate, engine::Vector3(point, 0), 0, nullptr);
     }
     _openWoundsCount += 1;
     if (IsVital && h) h->Die();
@@ -186,14 +184,15 @@ void BodyPart::CloseOpenWound() {
 void BodyPart::Break() {
     if (!Options::Violence || IsTornOff) return;
     IsBroken = true;
-    if (HingeJoint* joint = _hingeJoint.get()) {
+    if (engine::HingeJoint* joint = _hingeJoint.get()) {
         if (SetNewLimitsOnBreak) joint->SetLimits({_initialLimits.min - 45, _initialLimits.max + 45});
         else joint->SetUseLimits(false);
     }
     if (IsVital && Creature) Creature->Die();
     if (!_boneBreakSounds.empty())
-        PlaySound(_boneBreakSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(_boneBreakSounds.size())))],
-                  false);
+        PlaySound(
+            _boneBreakSounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_boneBreakSounds.size())))],
+            false);
 }
 
 void BodyPart::TearOff() {
@@ -211,7 +210,7 @@ void BodyPart::TearOff() {
     transform().SetParent(nullptr, true);
     DisconnectedFromHead = true;
     if (h) RemoveFrom(h->ConnectedBodyParts, this);
-    for (const Ref<BodyPart>& ref : _rotationCopycatsToDisableOnTearOff) {
+    for (const engine::Ref<BodyPart>& ref : _rotationCopycatsToDisableOnTearOff) {
         BodyPart* p = ref.get();
         if (!p) continue;
         p->DisconnectedFromHead = true;
@@ -222,9 +221,9 @@ void BodyPart::TearOff() {
         for (BodyPart* p : h->gameObject().GetComponentsInChildren<BodyPart>(true)) p->UpdateConnectedToThisBodyPartBodyParts();
 
     // Both sides of the torn joint bleed from where it held.
-    Vector2 woundPoint = transform().TransformPoint(Vector3(_jointAnchorPoint, 0));
+    engine::Vector2 woundPoint = transform().TransformPoint(engine::Vector3(_jointAnchorPoint, 0));
     AddOpenWound(&gameObject(), woundPoint);
-    if (HingeJoint* joint = _hingeJoint.get()) {
+    if (engine::HingeJoint* joint = _hingeJoint.get()) {
         if (engine::RigidBody* other = joint->connectedBody().get())
             if (BodyPart* otherPart = other->GetComponent<BodyPart>())
                 otherPart->AddOpenWound(&other->gameObject(), woundPoint);
@@ -233,28 +232,29 @@ void BodyPart::TearOff() {
     if (_hingeJoint) Destroy(_hingeJoint.get());
 }
 
-void BodyPart::OnJointBreak(Joint& joint) {
-    if (&joint == static_cast<Joint*>(_hingeJoint.get())) TearOff();
+void BodyPart::OnJointBreak(engine::Joint& joint) {
+    if (&joint == static_cast<engine::Joint*>(_hingeJoint.get())) TearOff();
 }
 
 void BodyPart::Heal() {
     if (IsTornOff || !IsBroken) return;
     IsBroken = false;
-    if (HingeJoint* joint = _hingeJoint.get()) {
-        JointLimits limits = joint->limits();
+    if (engine::HingeJoint* joint = _hingeJoint.get()) {
+        engine::JointLimits limits = joint->limits();
         if (engine::RigidBody* body = RigidBody.get()) body->SetRotation((limits.min + limits.max) * 0.5f);
         joint->SetUseLimits(true);
     }
     if (!_boneBreakSounds.empty())
-        PlaySound(_boneBreakSounds[static_cast<size_t>(Random::Range(0, static_cast<int>(_boneBreakSounds.size())))],
-                  true);
+        PlaySound(
+            _boneBreakSounds[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_boneBreakSounds.size())))],
+            true);
 }
 
 void BodyPart::Flip() {
-    HingeJoint* joint = _hingeJoint.get();
+    engine::HingeJoint* joint = _hingeJoint.get();
     if (!joint || !joint->useLimits() || IsTornOff) return;
     PreventBreakingForASecond();
-    JointLimits old = joint->limits();
+    engine::JointLimits old = joint->limits();
     joint->SetLimits({-old.max, -old.min});
 }
 
@@ -264,8 +264,8 @@ void BodyPart::PreventBreakingForASecond() {
 }
 
 void BodyPart::MakeChildrenEscapeFromPressureDestroy() {
-    Transform* root = RootBodyPartsTransform ? &RootBodyPartsTransform->transform() : nullptr;
-    for (const Ref<GameObject>& child : _bodyPartsToMoveOutsideOfParentOnPressureDestroy)
+    engine::Transform* root = RootBodyPartsTransform ? &RootBodyPartsTransform->transform() : nullptr;
+    for (const engine::Ref<engine::GameObject>& child : _bodyPartsToMoveOutsideOfParentOnPressureDestroy)
         if (child) child->transform().SetParent(root, true);
 }
 
@@ -274,7 +274,7 @@ void BodyPart::UpdateConnectedToThisBodyPartBodyParts() {
     for (BodyPart* p : gameObject().GetComponentsInChildren<BodyPart>(true)) _connectedBodyParts.emplace_back(p);
 }
 
-void BodyPart::PlaySound(const AudioClip& clip, bool reverse) {
+void BodyPart::PlaySound(const engine::AudioClip& clip, bool reverse) {
     if (!clip) return;
     if (Audio* audio = Audio::Instance.get()) audio->MakeSound(clip, {0, 0}, &transform(), 1, 128, reverse, 0);
 }

@@ -17,26 +17,24 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
-float SqrScale(const Transform& t) { return t.lossyScale().sqrMagnitude(); }
+float SqrScale(const engine::Transform& t) { return t.lossyScale().sqrMagnitude(); }
 
-bool Touching(const Ref<RotateToSurface>& s) { return s && s->IsTouchingSomething; }
+bool Touching(const engine::Ref<RotateToSurface>& s) { return s && s->IsTouchingSomething; }
 
 }  // namespace
 
 // Dragging a segment of a human by finger marks the human as held, so it hangs limp; a hand, a torn-off piece or
 // an item it holds does not count.
 void Human::InstallGrabMarks() {
-    Grabber::Marks.onGrab = [](GameObject& grabbed, GameObject& jointObject) {
+    Grabber::Marks.onGrab = [](engine::GameObject& grabbed, engine::GameObject& jointObject) {
         if (Handheld::InParents(grabbed)) return;   // a held item dragged away does not drag its holder limp
         BodyPart* part = grabbed.GetComponentInParent<BodyPart>();
         if (!part || part->DisconnectedFromHead || jointObject.GetComponentInParent<Hand>()) return;
         if (Human* h = part->Creature.get()) h->IsGrabbedByTool = true;
     };
-    Grabber::Marks.onRelease = [](GameObject& bodyObject) {
+    Grabber::Marks.onRelease = [](engine::GameObject& bodyObject) {
         if (BodyPart* part = bodyObject.GetComponentInParent<BodyPart>())
             if (Human* h = part->Creature.get()) h->IsGrabbedByTool = false;
     };
@@ -47,8 +45,8 @@ void Human::Awake() {
     _ignoreCollisionBetweenChildren = GetComponent<IgnoreCollisionBetweenChildren>();
     CreaturesGrabbedBy.clear();
 
-    _animator = GetComponentInChildren<Animator>(true);
-    _animatorStatesNames.assign(1, AnimatorController::kEmptyState);
+    _animator = GetComponentInChildren<engine::Animator>(true);
+    _animatorStatesNames.assign(1, engine::AnimatorController::kEmptyState);
     if (_animator)
         for (const auto& clip : _animator->animationClips()) _animatorStatesNames.push_back(clip->name());
 
@@ -63,8 +61,8 @@ void Human::Awake() {
     _initialAmountOfBlood = 0;
     for (BodyPart* p : parts) {
         float capacity = 0;
-        if (SpriteRenderer* sprite = p->gameObject().GetComponentInChildren<SpriteRenderer>(true)) {
-            Vector2 size = sprite->bounds().size();
+        if (engine::SpriteRenderer* sprite = p->gameObject().GetComponentInChildren<engine::SpriteRenderer>(true)) {
+            engine::Vector2 size = sprite->bounds().size();
             capacity = perPart * size.x * size.y * 16;
         }
         p->_initialAmountOfBlood = p->_blood = capacity;
@@ -72,9 +70,9 @@ void Human::Awake() {
     }
     CurrentBlood = _initialAmountOfBlood;
 
-    Vector3 scale = transform().localScale();
-    float r = Random::Range(scale.y, scale.y + 0.25f);
-    float s = Random::Range(scale.x, r);
+    engine::Vector3 scale = transform().localScale();
+    float r = engine::Random::Range(scale.y, scale.y + 0.25f);
+    float s = engine::Random::Range(scale.x, r);
     transform().SetLocalScale({s, s, scale.z});
 
     OriginalRayDistance = _stabilizerRayDistance;
@@ -90,8 +88,8 @@ void Human::Start() {
     if (_turnOnStart) Flip();
 }
 
-Transform* Human::Torso() const {
-    for (const Ref<BodyPart>* p : {&_hipsJointBreaker, &_navelJointBreaker, &_chestJointBreaker})
+engine::Transform* Human::Torso() const {
+    for (const engine::Ref<BodyPart>* p : {&_hipsJointBreaker, &_navelJointBreaker, &_chestJointBreaker})
         if (*p && !(*p)->IsTornOff) return &(*p)->transform();
     return nullptr;
 }
@@ -103,42 +101,43 @@ bool Human::AnyLimbTouching() const { return AnyFootTouching() || Touching(_fron
 void Human::Update() {
     if (IsDead) return;
     float blood = 0;
-    for (const Ref<BodyPart>& p : ConnectedBodyParts)
+    for (const engine::Ref<BodyPart>& p : ConnectedBodyParts)
         if (p) blood += p->_blood;
     CurrentBlood = blood;
     if (CurrentBlood <= 0) Die();
 
-    GameObject* pose = _pose.get();
-    Transform* torso = Torso();
+    engine::GameObject* pose = _pose.get();
+    engine::Transform* torso = Torso();
     if (!pose) return;
     if (!torso) {
         pose->SetActive(false);
         return;
     }
-    Transform& poseTransform = pose->transform();
+    engine::Transform& poseTransform = pose->transform();
     poseTransform.SetPosition(torso->position());
     if (RotatePoseToHipsOrNonTornOffPart) poseTransform.SetRotation(torso->rotation());
     if (!RotatePoseToSurface) return;
 
-    float dt = Time::deltaTime();
+    float dt = engine::Time::deltaTime();
     if (AnyLimbTouching()) _rotationTowardsPoseProgress += _poseProgressIncreaseMultiplier * dt;
     else _rotationTowardsPoseProgress -= _poseProgressDecreaseMultiplier * dt;
-    _rotationTowardsPoseProgress = Mathf::Clamp01(_rotationTowardsPoseProgress);
+    _rotationTowardsPoseProgress = engine::Mathf::Clamp01(_rotationTowardsPoseProgress);
 
     _stabilizerRayDistance = OriginalScale > 0 ? OriginalRayDistance * (SqrScale(transform()) / OriginalScale)
                                                : OriginalRayDistance;
     float distance = _stabilizerRayDistance;
     if (_hipsJointBreaker && _hipsJointBreaker->IsTornOff) distance *= 0.5f;
     if (!(distance > 0)) return;
-    RaycastHit hit = Physics::Raycast(poseTransform.position(), {0, -1}, distance, _stabilizerLayerMask);
+    engine::RaycastHit hit =
+        engine::Physics::Raycast(poseTransform.position(), {0, -1}, distance, _stabilizerLayerMask);
     if (!hit) return;
 
     // Stand upright on the ground under the figure, unless it is too steep to stand on.
-    float a = Mathf::NormalizeAngle(Vector2::SignedAngle({0, 1}, hit.normal));
+    float a = engine::Mathf::NormalizeAngle(engine::Vector2::SignedAngle({0, 1}, hit.normal));
     if (!(a < _surfaceAngleLimit || a > 360 - _surfaceAngleLimit)) return;
     float step = _rotationTowardsPoseCurve.Evaluate(_rotationTowardsPoseProgress) * _poseRotationSpeed;
     float current = poseTransform.rotation();
-    float delta = Mathf::DeltaAngle(current, a);
+    float delta = engine::Mathf::DeltaAngle(current, a);
     if (std::fabs(delta) > step) delta = delta > 0 ? step : -step;
     poseTransform.SetRotation(current + delta);
 }
@@ -151,18 +150,18 @@ void Human::Die() {
 }
 
 void Human::Flip() {
-    Transform* torso = Torso();
+    engine::Transform* torso = Torso();
     if (!torso) return;
     IsTurnedToLeft = !IsTurnedToLeft;
-    Vector3 s = torso->localScale();
+    engine::Vector3 s = torso->localScale();
     torso->SetLocalScale({-s.x, s.y, s.z});
     if (_pose) {
-        Vector3 ps = _pose->transform().localScale();
+        engine::Vector3 ps = _pose->transform().localScale();
         _pose->transform().SetLocalScale({-ps.x, ps.y, ps.z});
     }
-    for (const Ref<BodyPart>& p : ConnectedBodyParts)
+    for (const engine::Ref<BodyPart>& p : ConnectedBodyParts)
         if (p) p->Flip();
-    for (const Ref<Arm>& arm : Arms)
+    for (const engine::Ref<Arm>& arm : Arms)
         if (arm && arm->Hand && arm->Hand->Item) arm->Hand->FlipItem();
 }
 
@@ -192,23 +191,23 @@ void Human::PreviousPose() {
 }
 
 bool Human::HasEmptyPose() const {
-    return _animator && _animator->GetCurrentAnimatorStateInfo(0).IsName(AnimatorController::kEmptyState);
+    return _animator && _animator->GetCurrentAnimatorStateInfo(0).IsName(engine::AnimatorController::kEmptyState);
 }
 
 std::string Human::CurrentPoseName() const {
     return _animator ? _animator->GetCurrentAnimatorStateInfo(0).name : std::string();
 }
 
-void Human::IgnoreCollisionWith(GameObject* other) {
+void Human::IgnoreCollisionWith(engine::GameObject* other) {
     if (_ignoreCollisionBetweenChildren) _ignoreCollisionBetweenChildren->IgnoreObject(other);
 }
 
-void Human::UnIgnoreCollisionWith(GameObject* other) {
+void Human::UnIgnoreCollisionWith(engine::GameObject* other) {
     if (_ignoreCollisionBetweenChildren) _ignoreCollisionBetweenChildren->UnIgnoreObject(other);
 }
 
 void Human::HealAllBones() {
-    for (const Ref<BodyPart>& p : ConnectedBodyParts)
+    for (const engine::Ref<BodyPart>& p : ConnectedBodyParts)
         if (p) p->Heal();
 }
 
@@ -222,29 +221,29 @@ void Human::TemporaryForceInfluence(float time, float influence) {
     StartRoutine(ForceInfluenceRoutine(time, influence));
 }
 
-Routine Human::KnockoutRoutine(float time) {
-    for (const Ref<BodyPart>& p : ConnectedBodyParts)
+engine::Routine Human::KnockoutRoutine(float time) {
+    for (const engine::Ref<BodyPart>& p : ConnectedBodyParts)
         if (p) p->CopyPoseReferenceRotation = false;
-    PlayPose(AnimatorController::kEmptyState);
-    WaitForSeconds wait{time};
+    PlayPose(engine::AnimatorController::kEmptyState);
+    engine::WaitForSeconds wait{time};
     co_await wait;
-    for (const Ref<BodyPart>& p : ConnectedBodyParts)
+    for (const engine::Ref<BodyPart>& p : ConnectedBodyParts)
         if (p) {
             p->Influence = 0;
             p->CopyPoseReferenceRotation = true;
         }
 }
 
-Routine Human::ForceInfluenceRoutine(float time, float influence) {
-    for (const Ref<BodyPart>& p : ConnectedBodyParts)
+engine::Routine Human::ForceInfluenceRoutine(float time, float influence) {
+    for (const engine::Ref<BodyPart>& p : ConnectedBodyParts)
         if (p) {
             p->HasForcedInfluence = true;
             p->ForcedInfluence = influence;
         }
-    PlayPose(AnimatorController::kEmptyState);
-    WaitForSeconds wait{time};
+    PlayPose(engine::AnimatorController::kEmptyState);
+    engine::WaitForSeconds wait{time};
     co_await wait;
-    for (const Ref<BodyPart>& p : ConnectedBodyParts)
+    for (const engine::Ref<BodyPart>& p : ConnectedBodyParts)
         if (p) p->HasForcedInfluence = false;
 }
 

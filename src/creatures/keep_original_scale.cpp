@@ -5,17 +5,15 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void KeepOriginalScale::Awake() {
-    Vector3 s = transform().localScale();
+    engine::Vector3 s = transform().localScale();
     _initialScale = {s.x, s.y};
 }
 
 void KeepOriginalScale::RetainScale() {
-    Transform* parent = transform().parent();
+    engine::Transform* parent = transform().parent();
     if (!parent) return;
-    Vector3 ps = parent->lossyScale();
+    engine::Vector3 ps = parent->lossyScale();
     // Under a mirrored parent the quotient is negative, which undoes the mirror: the marked object keeps its size
     // and its own facing (a human in a mirrored group is not flattened, and comes out whole when the group lets go).
     // A zero parent scale gives 0 rather than an infinite size.
@@ -26,10 +24,10 @@ void KeepOriginalScale::RetainScale() {
     transform().SetLocalScale({quotient(_initialScale.x, ps.x), quotient(_initialScale.y, ps.y), 0});
 }
 
-void ExtensionMethods::ScaleBypassChildren(GameObject* object, Vector2 scale) {
+void ExtensionMethods::ScaleBypassChildren(engine::GameObject* object, engine::Vector2 scale) {
     if (!object || !object->IsAlive()) return;
     object->transform().SetLocalScale({scale.x, scale.y, 0});
-    for (Transform* child : object->transform().children())
+    for (engine::Transform* child : object->transform().children())
         if (KeepOriginalScale* keep = child->gameObject().GetComponentInChildren<KeepOriginalScale>(true))
             keep->RetainScale();
 }

@@ -5,10 +5,8 @@
 
 namespace Korvane {
 
-using namespace engine;
-
-Color RandomColor::FromHsv(float h, float s, float v) {
-    h = Mathf::Repeat(h, 1) * 6;
+engine::Color RandomColor::FromHsv(float h, float s, float v) {
+    h = engine::Mathf::Repeat(h, 1) * 6;
     int sector = static_cast<int>(std::floor(h)) % 6;
     float f = h - std::floor(h);
     float p = v * (1 - s), q = v * (1 - s * f), t = v * (1 - s * (1 - f));
@@ -24,34 +22,34 @@ Color RandomColor::FromHsv(float h, float s, float v) {
 
 namespace {
 
-Color Darker(Color c, float d, int steps) {
+engine::Color Darker(engine::Color c, float d, int steps) {
     float k = d * static_cast<float>(steps);
     return {c.r - k, c.g - k, c.b - k, 1};
 }
 
-void Paint(const RandomColor::Sprites& sprites, Color c) {
-    for (const Ref<SpriteRenderer>& s : sprites)
+void Paint(const RandomColor::Sprites& sprites, engine::Color c) {
+    for (const engine::Ref<engine::SpriteRenderer>& s : sprites)
         if (s) s->color = c;
 }
 
-Color Draw(float minBrightness, float maxBrightness) {
-    float h = Random::Range(0.0f, 1.0f);
-    float s = Random::Range(0.0f, 1.0f);
-    float v = Random::Range(minBrightness, maxBrightness);
+engine::Color Draw(float minBrightness, float maxBrightness) {
+    float h = engine::Random::Range(0.0f, 1.0f);
+    float s = engine::Random::Range(0.0f, 1.0f);
+    float v = engine::Random::Range(minBrightness, maxBrightness);
     return RandomColor::FromHsv(h, s, v);
 }
 
 }  // namespace
 
 void RandomColor::Awake() {
-    Color shirt = Draw(0.5f, 1);
+    engine::Color shirt = Draw(0.5f, 1);
     Paint(_frontShirt, shirt);
     Paint(_shirt, Darker(shirt, _difference, 1));
     Paint(_backShirt, Darker(shirt, _difference, 2));
-    Color pants = Draw(0.25f, 0.5f);
+    engine::Color pants = Draw(0.25f, 0.5f);
     Paint(_frontPants, pants);
     Paint(_backPants, Darker(pants, _difference, 1));
-    Color boots = Draw(0.25f, 0.25f);
+    engine::Color boots = Draw(0.25f, 0.25f);
     if (_frontBoot) _frontBoot->color = boots;
     if (_backBoot) _backBoot->color = Darker(boots, _difference, 1);
 }

@@ -5,16 +5,14 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void RigidBody::Awake() {
     _rigidBodies.clear();
     bool continuous = Options::AllRigidBodiesContinous || IsBullet;
     for (engine::RigidBody* body : gameObject().GetComponentsInChildren<engine::RigidBody>()) {
         _rigidBodies.emplace_back(body);
-        body->SetInterpolation(Interpolation::Interpolate);
-        body->SetCollisionDetectionMode(continuous ? CollisionDetectionMode::Continuous
-                                                   : CollisionDetectionMode::Discrete);
+        body->SetInterpolation(engine::Interpolation::Interpolate);
+        body->SetCollisionDetectionMode(continuous ? engine::CollisionDetectionMode::Continuous
+                                                   : engine::CollisionDetectionMode::Discrete);
     }
 }
 

@@ -9,10 +9,10 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
-bool IsCreatureBody(const Collision& c) { return c.otherBody && c.otherBody->gameObject().CompareTag("Creature"); }
+bool IsCreatureBody(const engine::Collision& c) {
+    return c.otherBody && c.otherBody->gameObject().CompareTag("Creature");
+}
 }  // namespace
 
 void RotateToSurface::Awake() {
@@ -22,20 +22,21 @@ void RotateToSurface::Awake() {
     _creature = GetComponentInParent<Human>();
 }
 
-void RotateToSurface::OnCollisionEnter(const Collision& collision) {
+void RotateToSurface::OnCollisionEnter(const engine::Collision& collision) {
     if (IsCreatureBody(collision)) IsTouchingOtherHuman = true;
-    Collider* other = collision.otherCollider;
+    engine::Collider* other = collision.otherCollider;
     if (!other) return;
-    for (const Ref<Collider>& c : _surfacesColliders)
+    for (const engine::Ref<engine::Collider>& c : _surfacesColliders)
         if (c.get() == other) return;
     _surfacesColliders.emplace_back(other);
 }
 
-void RotateToSurface::OnCollisionExit(const Collision& collision) {
+void RotateToSurface::OnCollisionExit(const engine::Collision& collision) {
     if (IsCreatureBody(collision)) IsTouchingOtherHuman = false;
-    Collider* other = collision.otherCollider;
+    engine::Collider* other = collision.otherCollider;
     // Colliders removed since they touched read as gone; drop those too.
-    std::erase_if(_surfacesColliders, [other](const Ref<Collider>& c) { return !c || c.get() == other; });
+    std::erase_if(_surfacesColliders,
+                  [other](const engine::Ref<engine::Collider>& c) { return !c || c.get() == other; });
 }
 
 void RotateToSurface::FixedUpdate() {
@@ -51,10 +52,10 @@ void RotateToSurface::FixedUpdate() {
     engine::RigidBody* body = _body.get();
     if (!body) return;
 
-    RaycastHit hit = Physics::Raycast(transform().position(), {0, -1}, _rayDistance);
+    engine::RaycastHit hit = engine::Physics::Raycast(transform().position(), {0, -1}, _rayDistance);
     if (!hit) return;
     // Lay the foot flat on the ground it stands on, unless the ground is too steep.
-    float a = Mathf::NormalizeAngle(Vector2::SignedAngle({0, 1}, hit.normal));
+    float a = engine::Mathf::NormalizeAngle(engine::Vector2::SignedAngle({0, 1}, hit.normal));
     float s = a > 180 ? a - 360 : a;
     if (-_maxAngle < s && s < _maxAngle) body->MoveRotation(s);
 }

@@ -8,10 +8,8 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void Blood::Awake() {
-    _particleSystem = GetComponent<ParticleEmitter>();
+    _particleSystem = GetComponent<engine::ParticleEmitter>();
     _hingeJointBreaker = GetComponentInParent<BodyPart>();
     collisionEvents.clear();
 }
@@ -32,19 +30,20 @@ void Blood::OnDisable() {
 }
 
 void Blood::StopParticleSystem() {
-    if (ParticleEmitter* emitter = _particleSystem.get()) emitter->Stop();
+    if (engine::ParticleEmitter* emitter = _particleSystem.get()) emitter->Stop();
 }
 
-void Blood::OnParticleCollision(GameObject& other) {
-    ParticleEmitter* emitter = _particleSystem.get();
+void Blood::OnParticleCollision(engine::GameObject& other) {
+    engine::ParticleEmitter* emitter = _particleSystem.get();
     if (!emitter || _splats.empty()) return;
     int n = emitter->GetCollisionEvents(other, collisionEvents);
     for (int i = 0; i < n; ++i) {
-        if (Random::Range(0.1f, 100.0f) > Options::StainFromPerDropChance) continue;
+        if (engine::Random::Range(0.1f, 100.0f) > Options::StainFromPerDropChance) continue;
         // Only the struck object itself is stained, not its parent or children.
         Splatter* splatter = other.GetComponent<Splatter>();
         if (!splatter) continue;
-        const Ref<GameObject>& stain = _splats[static_cast<size_t>(Random::Range(0, static_cast<int>(_splats.size())))];
+        const engine::Ref<engine::GameObject>& stain =
+            _splats[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_splats.size())))];
         if (stain) splatter->AddSplat(stain.get(), collisionEvents[static_cast<size_t>(i)].intersection);
     }
 }

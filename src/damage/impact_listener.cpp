@@ -14,8 +14,6 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
 // The speeds the two bodies had as they met. Contacts are delivered after the step, when the solver has already
@@ -23,26 +21,26 @@ namespace {
 // tap. The contact keeps the relative velocity from before the solver acted; with the momentum the two bodies
 // share after the step, that gives back each one's own velocity before it. Scenery and kinematic bodies are not
 // moved by a contact, so their velocity is the same before and after.
-void SpeedsAtImpact(const Collision& collision, float& ownSqr, float& otherSqr) {
-    const RigidBody* own = collision.ownBody;
-    const RigidBody* other = collision.otherBody;
-    Vector2 relative = collision.relativeVelocity;   // other's velocity minus the receiver's, before the solver
-    auto movable = [](const RigidBody* b) { return b && b->bodyType() == BodyType::Dynamic; };
-    Vector2 ownVelocity, otherVelocity;
+void SpeedsAtImpact(const engine::Collision& collision, float& ownSqr, float& otherSqr) {
+    const engine::RigidBody* own = collision.ownBody;
+    const engine::RigidBody* other = collision.otherBody;
+    engine::Vector2 relative = collision.relativeVelocity;   // other's velocity minus the receiver's, before the solver
+    auto movable = [](const engine::RigidBody* b) { return b && b->bodyType() == engine::BodyType::Dynamic; };
+    engine::Vector2 ownVelocity, otherVelocity;
     if (movable(own) && movable(other)) {
         float mOwn = own->mass(), mOther = other->mass();
-        Vector2 momentum = own->velocity() * mOwn + other->velocity() * mOther;
+        engine::Vector2 momentum = own->velocity() * mOwn + other->velocity() * mOther;
         ownVelocity = (momentum - relative * mOther) / (mOwn + mOther);
         otherVelocity = ownVelocity + relative;
     } else if (movable(own)) {
-        otherVelocity = other ? other->velocity() : Vector2{};
+        otherVelocity = other ? other->velocity() : engine::Vector2{};
         ownVelocity = otherVelocity - relative;
     } else if (movable(other)) {
-        ownVelocity = own ? own->velocity() : Vector2{};
+        ownVelocity = own ? own->velocity() : engine::Vector2{};
         otherVelocity = ownVelocity + relative;
     } else {
-        ownVelocity = own ? own->velocity() : Vector2{};
-        otherVelocity = other ? other->velocity() : Vector2{};
+        ownVelocity = own ? own->velocity() : engine::Vector2{};
+        otherVelocity = other ? other->velocity() : engine::Vector2{};
     }
     ownSqr = own ? ownVelocity.sqrMagnitude() : 0;
     otherSqr = other ? otherVelocity.sqrMagnitude() : 0;
@@ -52,8 +50,9 @@ void SpeedsAtImpact(const Collision& collision, float& ownSqr, float& otherSqr) 
 
 }  // namespace
 
-void ImpactListener::OnCollisionEnter(const Collision& collision) {
-    Vector2 contact = collision.contactCount > 0 ? collision.contacts[0].point : Vector2(transform().position());
+void ImpactListener::OnCollisionEnter(const engine::Collision& collision) {
+    engine::Vector2 contact =
+        collision.contactCount > 0 ? collision.contacts[0].point : engine::Vector2(transform().position());
     _closestPoint = collision.otherCollider ? collision.otherCollider->ClosestPoint(contact) : contact;
     // The bodies' own speeds, not their relative one: a fast object hitting a resting one and a resting one hit
     // by a fast one strike equally hard. Scenery without a body has no speed.
@@ -62,7 +61,7 @@ void ImpactListener::OnCollisionEnter(const Collision& collision) {
     _magnitude = std::max(own, other);
 }
 
-void SoundOnCollision::OnCollisionEnter(const Collision& collision) {
+void SoundOnCollision::OnCollisionEnter(const engine::Collision& collision) {
     ImpactListener::OnCollisionEnter(collision);
     Audio* audio = Audio::Instance.get();
     if (!audio) return;
@@ -79,24 +78,25 @@ int LayerDisclosure::LevelOf(float magnitude, float toughness) {
 }
 
 void LayerDisclosure::Awake() {
-    _sprite = GetComponentInChildren<SpriteRenderer>();
+    _sprite = GetComponentInChildren<engine::SpriteRenderer>();
     _bodyPart = GetComponent<BodyPart>();
     float limit = Options::MaxImpactStainsPerObject;
     _limit = std::isfinite(limit) && limit > 0 ? static_cast<int>(std::min(limit, 1e9f)) : 0;
     _toughness = Options::BodyPartsToughness * (IsFoot ? 10.0f : 1.0f);
 }
 
-void LayerDisclosure::OnCollisionEnter(const Collision& collision) {
+void LayerDisclosure::OnCollisionEnter(const engine::Collision& collision) {
     ImpactListener::OnCollisionEnter(collision);
     if (!Options::Violence) return;
 
     int level = LevelOf(_magnitude, _toughness);
     if (level >= 2 && _limit >= 1) {
         --_limit;
-        GameObject* mask = _discloseMask.get();
+        engine::GameObject* mask = _discloseMask.get();
         if (mask && _sprite) {
             // The mark moves with the segment from now on.
-            Instantiate(*mask, Vector3(_closestPoint, 0), Random::Range(0.0f, 360.0f), &_sprite->transform());
+            Instantiate(*mask, engine::Vector3(_closestPoint, 0), engine::Random::Range(0.0f, 360.0f),
+                        &_sprite->transform());
         }
     }
     if (BodyPart* part = _bodyPart.get(); part && part->isActiveAndEnabled()) part->Hit(level, _closestPoint);

@@ -7,8 +7,6 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void Janitor::ForceRemove() {
     _delayTimer = 0;
     _durationTime = _durationTimer = 0.5f;
@@ -17,7 +15,7 @@ void Janitor::ForceRemove() {
 
 void Janitor::Update() {
     if (!_removeAutomatically) return;
-    float dt = Time::deltaTime();
+    float dt = engine::Time::deltaTime();
     if (_delayTimer > 0) {
         _delayTimer -= dt;
     } else if (_durationTimer > 0) {
@@ -29,7 +27,7 @@ void Janitor::Update() {
 }
 
 void FadeAndDestroy::Awake() {
-    _spriteRenderer = GetComponent<SpriteRenderer>();
+    _spriteRenderer = GetComponent<engine::SpriteRenderer>();
     if (_spriteRenderer) _color = _spriteRenderer->color;
     _delayTimer = Options::StainRemovingDelay;
     _durationTime = _durationTimer = Options::StainRemovingDuration;
@@ -50,11 +48,11 @@ void ShrinkAndDestroy::Awake() {
 }
 
 void ShrinkAndDestroy::Clean() {
-    float k = _durationTime > 0 ? Mathf::Clamp01(_durationTimer / _durationTime) : 0.0f;
+    float k = _durationTime > 0 ? engine::Mathf::Clamp01(_durationTimer / _durationTime) : 0.0f;
     transform().SetLocalScale(_initialScale * k);
 }
 
-void RemoveOnJointBreak::OnJointBreak(Joint&) {
+void RemoveOnJointBreak::OnJointBreak(engine::Joint&) {
     if (!gameObject().GetComponent<FadeAndDestroy>()) gameObject().AddComponent<FadeAndDestroy>();
 }
 

@@ -14,15 +14,13 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void OnPressureDestroyer::Awake() {
-    _collider = GetComponentInChildren<Collider>();
+    _collider = GetComponentInChildren<engine::Collider>();
     _hingeJointBreaker = GetComponent<BodyPart>();
     _hand = GetComponentInChildren<Hand>();
 }
 
-float OnPressureDestroyer::GetMinImpulse(const ContactPoint* points, int count) {
+float OnPressureDestroyer::GetMinImpulse(const engine::ContactPoint* points, int count) {
     float least = std::numeric_limits<float>::max();
     for (int i = 0; i < count; ++i) {
         float impulse = points[i].normalImpulse;
@@ -35,12 +33,12 @@ float OnPressureDestroyer::GetMinImpulse(const ContactPoint* points, int count) 
 double OnPressureDestroyer::PopImpulse() const {
     // Worked out in double, so a squeeze of exactly 14.25 with the default threshold and three iterations pops
     // (in float the blend rounds up past it).
-    double p = Physics::positionIterations();
+    double p = engine::Physics::positionIterations();
     double f = p * 0.5 * 0.85 + 0.15;
     return std::max(10.0, static_cast<double>(PressureThreshold)) * f;
 }
 
-void OnPressureDestroyer::OnCollisionStay(const Collision& collision) {
+void OnPressureDestroyer::OnCollisionStay(const engine::Collision& collision) {
     int n = std::min(collision.contactCount, static_cast<int>(_contactPoints.size()));
     // Only the impulses count here: reading them alone spares working out where the points are.
     for (int i = 0; i < n; ++i)
@@ -51,17 +49,17 @@ void OnPressureDestroyer::OnCollisionStay(const Collision& collision) {
 
 void OnPressureDestroyer::Pop() {
     if (!Options::Violence || !gameObject().activeInHierarchy()) return;
-    Vector2 c = _collider ? _collider->bounds().center() : Vector2(transform().position());
+    engine::Vector2 c = _collider ? _collider->bounds().center() : engine::Vector2(transform().position());
     if (Hand* hand = _hand.get(); hand && hand->Item) hand->Drop();
     if (BodyPart* part = _hingeJointBreaker.get()) {
         part->TearOff();
         part->MakeChildrenEscapeFromPressureDestroy();
     }
-    if (_popBlood) Instantiate(*_popBlood, Vector3(c, 0), 0, nullptr);
+    if (_popBlood) Instantiate(*_popBlood, engine::Vector3(c, 0), 0, nullptr);
     if (!_possibleGibs.empty()) {
-        const Ref<GameObject>& gib =
-            _possibleGibs[static_cast<size_t>(Random::Range(0, static_cast<int>(_possibleGibs.size())))];
-        if (gib) Instantiate(*gib, Vector3(c, 0), 0, nullptr);
+        const engine::Ref<engine::GameObject>& gib =
+            _possibleGibs[static_cast<size_t>(engine::Random::Range(0, static_cast<int>(_possibleGibs.size())))];
+        if (gib) engine::Instantiate(*gib, engine::Vector3(c, 0), 0, nullptr);
     }
     if (_popSound)
         if (Audio* audio = Audio::Instance.get()) audio->MakeSound(_popSound, c, nullptr, 1, 128, false, 0);

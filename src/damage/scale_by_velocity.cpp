@@ -6,31 +6,29 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
-float Dot(Vector3 a, Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float Dot(engine::Vector3 a, engine::Vector3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 }  // namespace
 
-Vector3 ScaleByVelocity::SmoothDamp(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
-                                    float deltaTime) {
+engine::Vector3 ScaleByVelocity::SmoothDamp(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
+                                            float smoothTime, float deltaTime) {
     float ts = std::max(0.0001f, smoothTime);
     float omega = 2.0f / ts;
     float x = omega * deltaTime;
     float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
-    Vector3 c = current - target;
-    Vector3 t = (velocity + c * omega) * deltaTime;
+    engine::Vector3 c = current - target;
+    engine::Vector3 t = (velocity + c * omega) * deltaTime;
     velocity = (velocity - t * omega) * k;
-    Vector3 result = target + (c + t) * k;
+    engine::Vector3 result = target + (c + t) * k;
     if (Dot(target - current, result - target) > 0) {
         result = target;
-        velocity = Vector3(0, 0, 0);
+        velocity = engine::Vector3(0, 0, 0);
     }
     return result;
 }
 
 void ScaleByVelocity::Start() {
-    Vector3 s = transform().localScale();
+    engine::Vector3 s = transform().localScale();
     startScale = {s.x, s.y};
 }
 
@@ -38,9 +36,9 @@ void ScaleByVelocity::Update() {
     engine::RigidBody* body = rigidbody.get();
     float v = body ? body->velocity().magnitude() : 0.0f;
     if (v < 1e-44f) {
-        float dt = Time::deltaTime();
-        Vector3 next = SmoothDamp(transform().localScale(), {startScale.x, startScale.y, 0}, restorationVelocity,
-                                  restorationSpeed * dt, dt);
+        float dt = engine::Time::deltaTime();
+        engine::Vector3 next = SmoothDamp(transform().localScale(), {startScale.x, startScale.y, 0},
+                                          restorationVelocity, restorationSpeed * dt, dt);
         transform().SetLocalScale(next);
         return;
     }
@@ -53,10 +51,10 @@ void ScaleByVelocity::Update() {
 void LookAlongVelocity::Update() {
     engine::RigidBody* body = rigidbody.get();
     if (!body) return;
-    Vector2 v = body->velocity();
+    engine::Vector2 v = body->velocity();
     if (v.magnitude() < minVelocity) return;
     // The x and y angles stay; only the turn about the view axis follows the flight.
-    transform().SetRotation(Vector2::SignedAngle({0, 1}, v));
+    transform().SetRotation(engine::Vector2::SignedAngle({0, 1}, v));
 }
 
 void ForceRotationIdentity::Update() { transform().SetRotation(0); }

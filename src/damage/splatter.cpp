@@ -10,59 +10,57 @@
 
 namespace Korvane {
 
-using namespace engine;
-
-std::unique_ptr<std::vector<Ref<GameObject>>> Splatter::SplatsTotal;
+std::unique_ptr<std::vector<engine::Ref<engine::GameObject>>> Splatter::SplatsTotal;
 
 int Splatter::LiveSplats() {
     if (!SplatsTotal) return 0;
     int n = 0;
-    for (const Ref<GameObject>& s : *SplatsTotal) n += s ? 1 : 0;
+    for (const engine::Ref<engine::GameObject>& s : *SplatsTotal) n += s ? 1 : 0;
     return n;
 }
 
 void Splatter::Awake() {
-    if (!SplatsTotal) SplatsTotal = std::make_unique<std::vector<Ref<GameObject>>>();
+    if (!SplatsTotal) SplatsTotal = std::make_unique<std::vector<engine::Ref<engine::GameObject>>>();
 
     // The drawings, the outline mask and the stains sort and mask as one unit.
-    SortingGroup* group = GetComponent<SortingGroup>();
-    if (!group) group = gameObject().AddComponent<SortingGroup>();
+    engine::SortingGroup* group = GetComponent<engine::SortingGroup>();
+    if (!group) group = gameObject().AddComponent<engine::SortingGroup>();
     group->sortingOrder = _sortingOrder;
     _sortingGroup = group;
 
     // A template may bring the outline mask of its own (a plank's, sized with the plank): stains keep to that one.
     if (_spriteMask) return;
-    SpriteRenderer* sprite = GetComponentInChildren<SpriteRenderer>(true);
-    Transform& holder = sprite ? sprite->transform() : transform();
-    GameObject* mask = GameObject::Create("Mask", &holder);
-    SpriteMask* spriteMask = mask->AddComponent<SpriteMask>();
-    spriteMask->SetSprite(sprite && sprite->sprite ? sprite->sprite : Sprite::Square());
-    mask->transform().SetLocalScale(_customScale == Vector3(0, 0, 0) ? Vector3(1, 1, 1) : _customScale);
+    engine::SpriteRenderer* sprite = GetComponentInChildren<engine::SpriteRenderer>(true);
+    engine::Transform& holder = sprite ? sprite->transform() : transform();
+    engine::GameObject* mask = engine::GameObject::Create("Mask", &holder);
+    engine::SpriteMask* spriteMask = mask->AddComponent<engine::SpriteMask>();
+    spriteMask->SetSprite(sprite && sprite->sprite ? sprite->sprite : engine::Sprite::Square());
+    mask->transform().SetLocalScale(_customScale == engine::Vector3(0, 0, 0) ? engine::Vector3(1, 1, 1) : _customScale);
     mask->transform().SetLocalPosition({0, 0, 0});
     mask->transform().SetRotation(holder.rotation());
     mask->transform().Translate({_positionOffset.x, _positionOffset.y, 0});
     _spriteMask = spriteMask;
 }
 
-void Splatter::AddSplat(const GameObject* stainTemplate, Vector2 point) {
+void Splatter::AddSplat(const engine::GameObject* stainTemplate, engine::Vector2 point) {
     if (!stainTemplate || !stainTemplate->IsAlive() || !point.IsFinite()) return;
-    float angle = Random::Range(0.0f, 360.0f);
-    GameObject* stain = Instantiate(*stainTemplate, Vector3(point, zOffset), angle, nullptr);
+    float angle = engine::Random::Range(0.0f, 360.0f);
+    engine::GameObject* stain = Instantiate(*stainTemplate, engine::Vector3(point, zOffset), angle, nullptr);
     if (!stain) return;
-    Vector3 s = stain->transform().localScale();
+    engine::Vector3 s = stain->transform().localScale();
     stain->transform().SetParent(&transform(), true);
     // The stain keeps its template's size in the world, whatever this object's scale.
-    Vector3 ps = transform().lossyScale();
+    engine::Vector3 ps = transform().lossyScale();
     stain->transform().SetLocalScale({ps.x != 0 ? s.x / ps.x : 0.0f, ps.y != 0 ? s.y / ps.y : 0.0f, 0});
-    if (SpriteRenderer* sprite = stain->GetComponent<SpriteRenderer>())
-        sprite->maskInteraction =
-            _visibleInside ? SpriteMaskInteraction::VisibleInsideMask : SpriteMaskInteraction::VisibleOutsideMask;
+    if (engine::SpriteRenderer* sprite = stain->GetComponent<engine::SpriteRenderer>())
+        sprite->maskInteraction = _visibleInside ? engine::SpriteMaskInteraction::VisibleInsideMask
+                                                 : engine::SpriteMaskInteraction::VisibleOutsideMask;
 
-    if (!SplatsTotal) SplatsTotal = std::make_unique<std::vector<Ref<GameObject>>>();
+    if (!SplatsTotal) SplatsTotal = std::make_unique<std::vector<engine::Ref<engine::GameObject>>>();
     auto& all = *SplatsTotal;
     all.emplace_back(stain);
     if (all.size() > kMaxSplats) {
-        if (GameObject* oldest = all.front().get())
+        if (engine::GameObject* oldest = all.front().get())
             if (FadeAndDestroy* fade = oldest->GetComponent<FadeAndDestroy>()) fade->ForceRemove();
         all.erase(all.begin());
     }

@@ -15,8 +15,6 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
 struct OptionSlot {
@@ -108,11 +106,11 @@ constexpr const char* kLanguageKey = "Language";
 }
 
 bool OptionsPanel::IsBound(const Group& g, OptionKind kind) const {
-    bool control = kind == OptionKind::Bool ? dynamic_cast<Toggle*>(g.UIElement.get()) != nullptr
-                                            : dynamic_cast<Slider*>(g.UIElement.get()) != nullptr;
+    bool control = kind == OptionKind::Bool ? dynamic_cast<engine::Toggle*>(g.UIElement.get()) != nullptr
+                                            : dynamic_cast<engine::Slider*>(g.UIElement.get()) != nullptr;
     if (!control) {
-        Log::Error("options page: the {} bound to \"{}\" is missing or is no {}", KindName(kind), g.VariableName,
-                   kind == OptionKind::Bool ? "toggle" : "slider");
+        engine::Log::Error("options page: the {} bound to \"{}\" is missing or is no {}", KindName(kind),
+                           g.VariableName, kind == OptionKind::Bool ? "toggle" : "slider");
         return false;
     }
     if (!HasVariable(g.VariableName, kind)) {
@@ -130,14 +128,14 @@ void OptionsPanel::Initialize() {
     for (const Group& g : _togglesGroup) {
         if (!IsBound(g, OptionKind::Bool)) continue;
         std::string name = g.VariableName;
-        static_cast<Toggle*>(g.UIElement.get())->onValueChanged.AddListener([name](bool on) {
+        static_cast<engine::Toggle*>(g.UIElement.get())->onValueChanged.AddListener([name](bool on) {
             SetVariableByName(name, on);
         });
     }
     for (const Group& g : _slidersGroup) {
         if (!IsBound(g, OptionKind::Float)) continue;
         std::string name = g.VariableName;
-        static_cast<Slider*>(g.UIElement.get())->onValueChanged.AddListener([name](float value) {
+        static_cast<engine::Slider*>(g.UIElement.get())->onValueChanged.AddListener([name](float value) {
             SetVariableByName(name, value);
         });
     }
@@ -151,40 +149,41 @@ void OptionsPanel::Initialize() {
 namespace {
 // Whether the store holds the option's key as a value of the option's kind; a value of another kind (a float where
 // a toggle's whole number belongs, text) is said and passed over, so the option keeps its value.
-bool StoredAs(const std::string& key, KeyValueStore::Kind kind) {
-    KeyValueStore::Kind stored = KeyValueStore::KindOf(key);
-    if (stored == kind || stored == KeyValueStore::Kind::None) return stored == kind;
+bool StoredAs(const std::string& key, engine::KeyValueStore::Kind kind) {
+    engine::KeyValueStore::Kind stored = engine::KeyValueStore::KindOf(key);
+    if (stored == kind || stored == engine::KeyValueStore::Kind::None) return stored == kind;
     static const char* kNames[] = {"nothing", "a whole number", "a float", "text"};
-    Log::Warning("options: the stored \"{}\" is {}, not {}; it is ignored", key, kNames[static_cast<int>(stored)],
-                 kNames[static_cast<int>(kind)]);
+    engine::Log::Warning("options: the stored \"{}\" is {}, not {}; it is ignored", key,
+                         kNames[static_cast<int>(stored)], kNames[static_cast<int>(kind)]);
     return false;
 }
 }  // namespace
 
 void OptionsPanel::Load() {
-    std::string language = KeyValueStore::GetString(kLanguageKey, "");
-    if (LanguageDropdown) LanguageDropdown->SetValueWithoutNotify(language == Localization::kEnglish ? 0 : 1);
+    std::string language = engine::KeyValueStore::GetString(kLanguageKey, "");
+    if (LanguageDropdown) LanguageDropdown->SetValueWithoutNotify(language == engine::Localization::kEnglish ? 0 : 1);
 
     for (const Group& g : _togglesGroup) {
         const OptionSlot* slot = FindSlot(g.VariableName);
         if (!slot || !slot->boolValue) continue;
         std::string key = StorageKey(g.VariableName);
-        if (StoredAs(key, KeyValueStore::Kind::Int)) *slot->boolValue = KeyValueStore::GetInt(key) != 0;
-        if (auto* toggle = dynamic_cast<Toggle*>(g.UIElement.get())) toggle->SetIsOnWithoutNotify(*slot->boolValue);
+        if (StoredAs(key, engine::KeyValueStore::Kind::Int)) *slot->boolValue = engine::KeyValueStore::GetInt(key) != 0;
+        if (auto* toggle = dynamic_cast<engine::Toggle*>(g.UIElement.get()))
+            toggle->SetIsOnWithoutNotify(*slot->boolValue);
     }
     for (const Group& g : _slidersGroup) {
         const OptionSlot* slot = FindSlot(g.VariableName);
         if (!slot || !slot->floatValue) continue;
         std::string key = StorageKey(g.VariableName);
-        auto* slider = dynamic_cast<Slider*>(g.UIElement.get());
-        if (StoredAs(key, KeyValueStore::Kind::Float)) {
-            float stored = KeyValueStore::GetFloat(key, *slot->floatValue);
+        auto* slider = dynamic_cast<engine::Slider*>(g.UIElement.get());
+        if (StoredAs(key, engine::KeyValueStore::Kind::Float)) {
+            float stored = engine::KeyValueStore::GetFloat(key, *slot->floatValue);
             // A value beyond the slider's ends is kept, but a damaged store must not put NaN into the simulation,
             // nor a negative amount where the page offers none (a blood amount of -5 would have every human born
             // dead): the option keeps its value then.
             if (!std::isfinite(stored) || (stored < 0 && slider && slider->minValue >= 0))
-                Log::Warning("options: the stored \"{}\" of {} is no value it can take; it stays {}", key, stored,
-                             *slot->floatValue);
+                engine::Log::Warning("options: the stored \"{}\" of {} is no value it can take; it stays {}", key,
+                                     stored, *slot->floatValue);
             else
                 *slot->floatValue = stored;
         }
@@ -196,13 +195,14 @@ void OptionsPanel::Load() {
 void OptionsPanel::Save() {
     for (const Group& g : _togglesGroup) {
         const OptionSlot* slot = FindSlot(g.VariableName);
-        if (slot && slot->boolValue) KeyValueStore::SetInt(StorageKey(g.VariableName), *slot->boolValue ? 1 : 0);
+        if (slot && slot->boolValue)
+            engine::KeyValueStore::SetInt(StorageKey(g.VariableName), *slot->boolValue ? 1 : 0);
     }
     for (const Group& g : _slidersGroup) {
         const OptionSlot* slot = FindSlot(g.VariableName);
-        if (slot && slot->floatValue) KeyValueStore::SetFloat(StorageKey(g.VariableName), *slot->floatValue);
+        if (slot && slot->floatValue) engine::KeyValueStore::SetFloat(StorageKey(g.VariableName), *slot->floatValue);
     }
-    KeyValueStore::Save();
+    engine::KeyValueStore::Save();
 }
 
 void OptionsPanel::ResetToDefaults() {
@@ -213,9 +213,10 @@ void OptionsPanel::ResetToDefaults() {
 
 void OptionsPanel::SetLanguage() {
     if (!LanguageDropdown) return;
-    const char* language = LanguageDropdown->value() == 0 ? Localization::kEnglish : Localization::kRussian;
-    Localization::SetCurrentLanguage(language);
-    KeyValueStore::SetString(kLanguageKey, language);
+    const char* language =
+        LanguageDropdown->value() == 0 ? engine::Localization::kEnglish : engine::Localization::kRussian;
+    engine::Localization::SetCurrentLanguage(language);
+    engine::KeyValueStore::SetString(kLanguageKey, language);
 }
 
 void OptionsPanel::ScaleUI() {
@@ -247,18 +248,19 @@ void OptionsPanel::Update() {
     if (_valueLabels.size() != _slidersGroup.size()) {
         _valueLabels.clear();
         for (const Group& g : _slidersGroup) {
-            Text* label = nullptr;
+            engine::Text* label = nullptr;
             if (Component* slider = g.UIElement.get())
-                if (Transform* parent = slider->transform().parent()) {
-                    std::vector<Text*> labels = parent->gameObject().GetComponentsInChildren<Text>(true);
+                if (engine::Transform* parent = slider->transform().parent()) {
+                    std::vector<engine::Text*> labels =
+                        parent->gameObject().GetComponentsInChildren<engine::Text>(true);
                     if (labels.size() >= 2) label = labels[1];
                 }
             _valueLabels.emplace_back(label);
         }
     }
     for (size_t i = 0; i < _slidersGroup.size(); ++i) {
-        auto* slider = dynamic_cast<Slider*>(_slidersGroup[i].UIElement.get());
-        Text* label = _valueLabels[i].get();
+        auto* slider = dynamic_cast<engine::Slider*>(_slidersGroup[i].UIElement.get());
+        engine::Text* label = _valueLabels[i].get();
         if (!slider || !label) continue;
         label->SetText(ValueLabel(_slidersGroup[i].VariableName, slider->value(), slider->wholeNumbers));
     }

@@ -10,15 +10,13 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 void LeftPanel::Awake() {
     Instance = this;
     _leftPanelButtons.clear();
     for (LeftPanelButton* button : gameObject().GetComponentsInChildren<LeftPanelButton>(true))
         _leftPanelButtons.emplace_back(button);
     // The consent button appears only once the player has been through the consent dialog.
-    if (KeyValueStore::GetInt(kConsentDialogShownKey, 0) == 1) {
+    if (engine::KeyValueStore::GetInt(kConsentDialogShownKey, 0) == 1) {
         if (ConsentButtonSeparator) ConsentButtonSeparator->SetActive(true);
         if (ConsentButton) ConsentButton->SetActive(true);
     }
@@ -31,11 +29,12 @@ void LeftPanel::Start() {
 }
 
 void LeftPanel::Update() {
-    if (!Application::isDevelopmentBuild()) return;
-    if (RawInput::GetKey(Key::LeftShift) && RawInput::GetKeyDown(Key::R)) RestartScene();
+    if (!engine::Application::isDevelopmentBuild()) return;
+    if (engine::RawInput::GetKey(engine::Key::LeftShift) && engine::RawInput::GetKeyDown(engine::Key::R))
+        RestartScene();
 }
 
-void LeftPanel::ShowOrHideOtherPanel(GameObject* panel) {
+void LeftPanel::ShowOrHideOtherPanel(engine::GameObject* panel) {
     if (!panel) return;
     // A second press on the shown panel's button hides it, so no panel is shown.
     if (panel == _activePanel.get()) {
@@ -43,19 +42,19 @@ void LeftPanel::ShowOrHideOtherPanel(GameObject* panel) {
         _activePanel = nullptr;
         return;
     }
-    if (GameObject* shown = _activePanel.get()) shown->SetActive(false);
+    if (engine::GameObject* shown = _activePanel.get()) shown->SetActive(false);
     panel->SetActive(true);
     _activePanel = panel;
 }
 
-void LeftPanel::ShowOrHideOtherPanelAndDisableOutline(GameObject* panel) {
+void LeftPanel::ShowOrHideOtherPanelAndDisableOutline(engine::GameObject* panel) {
     ShowOrHideOtherPanel(panel);
     DisableButtonsOutlineExceptToggledAndChosen(nullptr);
 }
 
 void LeftPanel::RestartScene() {
-    Time::SetTimeScale(1);
-    if (Scene* scene = gameObject().scene()) scene->RequestReload();
+    engine::Time::SetTimeScale(1);
+    if (engine::Scene* scene = gameObject().scene()) scene->RequestReload();
 }
 
 void LeftPanel::Clean() {
@@ -64,55 +63,55 @@ void LeftPanel::Clean() {
 }
 
 void LeftPanel::CleanBlood() {
-    Scene* scene = gameObject().scene();
+    engine::Scene* scene = gameObject().scene();
     if (!scene) return;
-    for (GameObject* stain : scene->FindGameObjectsWithTag("Splat")) Destroy(stain);
+    for (engine::GameObject* stain : scene->FindGameObjectsWithTag("Splat")) Destroy(stain);
 }
 
 void LeftPanel::CleanGarbage() {
-    Scene* scene = gameObject().scene();
-    int garbage = Layers::NameToLayer("Garbage");
+    engine::Scene* scene = gameObject().scene();
+    int garbage = engine::Layers::NameToLayer("Garbage");
     if (!scene || garbage < 0) return;
-    std::vector<GameObject*> found;
-    for (GameObject* go : scene->AllObjects())
+    std::vector<engine::GameObject*> found;
+    for (engine::GameObject* go : scene->AllObjects())
         if (go->IsAlive() && go->activeInHierarchy() && go->layer() == garbage) found.push_back(go);
-    for (GameObject* go : found) Destroy(go);
+    for (engine::GameObject* go : found) Destroy(go);
 }
 
 void LeftPanel::DisableButtonsOutlineExceptToggledAndChosen(LeftPanelButton* exceptedButton) {
-    for (const Ref<LeftPanelButton>& ref : _leftPanelButtons) {
+    for (const engine::Ref<LeftPanelButton>& ref : _leftPanelButtons) {
         LeftPanelButton* button = ref.get();
         if (button && !button->IsToggle && button != exceptedButton) button->SwitchOutline(0);
     }
 }
 
-void LeftPanel::OpenURL(const std::string& url) { Browser::OpenURL(url); }
+void LeftPanel::OpenURL(const std::string& url) { engine::Browser::OpenURL(url); }
 
 // ---- LeftPanelButton ----
 
 void LeftPanelButton::Awake() {
-    std::vector<UiImage*> images = gameObject().GetComponentsInChildren<UiImage>(true);
+    std::vector<engine::UiImage*> images = gameObject().GetComponentsInChildren<engine::UiImage>(true);
     _image = images.size() > 1 ? images[1] : nullptr;
 }
 
 void LeftPanelButton::Start() {
     // Each button gets its own copy of the outline, so switching one never lights another.
-    if (UiImage* image = _image.get())
+    if (engine::UiImage* image = _image.get())
         if (LeftPanel* bar = LeftPanel::Instance.get()) image->material = bar->Outline;
     if (_enableOutlineOnStart) SwitchOutline(1);
 }
 
 void LeftPanelButton::SwitchOutline(int value) {
-    if (UiImage* image = _image.get()) image->material.SetFloat(kOutlineProperty, static_cast<float>(value));
+    if (engine::UiImage* image = _image.get()) image->material.SetFloat(kOutlineProperty, static_cast<float>(value));
 }
 
 bool LeftPanelButton::IsOutlineEnabled() const {
-    UiImage* image = _image.get();
+    engine::UiImage* image = _image.get();
     return image && image->material.GetFloat(kOutlineProperty) == 1.0f;
 }
 
-void LeftPanelButton::OnPointerClick(PointerEventData& eventData) {
-    GameObject* selected = eventData.selectedObject();
+void LeftPanelButton::OnPointerClick(engine::PointerEventData& eventData) {
+    engine::GameObject* selected = eventData.selectedObject();
     if (!selected) return;
     LeftPanelButton* chosen = selected->GetComponent<LeftPanelButton>();
     if (chosen && !chosen->IsToggle)
@@ -123,8 +122,8 @@ void LeftPanelButton::OnPointerClick(PointerEventData& eventData) {
 // ---- TakeChildrenOutside ----
 
 void TakeChildrenOutside::Start() {
-    std::vector<Transform*> children(transform().children().begin(), transform().children().end());
-    for (Transform* child : children) child->SetParent(nullptr, true);
+    std::vector<engine::Transform*> children(transform().children().begin(), transform().children().end());
+    for (engine::Transform* child : children) child->SetParent(nullptr, true);
     Destroy(&gameObject());
 }
 

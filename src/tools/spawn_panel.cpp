@@ -7,16 +7,14 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 const char* SpawnPanel::ModeLabel(bool multiple, const std::string& language) {
-    if (language == Localization::kRussian) return multiple ? "Много" : "Один";
+    if (language == engine::Localization::kRussian) return multiple ? "Много" : "Один";
     return multiple ? "Many" : "One";
 }
 
-void SpawnPanel::Select(GameObject* templateRoot) {
+void SpawnPanel::Select(engine::GameObject* templateRoot) {
     _selectedTemplate = templateRoot;
-    if (GameObject* hint = _tapToPlaceMessage.get()) hint->SetActive(!_tapToPlaceMessageShown);
+    if (engine::GameObject* hint = _tapToPlaceMessage.get()) hint->SetActive(!_tapToPlaceMessageShown);
 }
 
 void SpawnPanel::SwitchToggle() {
@@ -25,19 +23,19 @@ void SpawnPanel::SwitchToggle() {
 }
 
 void SpawnPanel::OnEnable() {
-    if (GameObject* previews = _previewsPanel.get()) previews->SetActive(true);
+    if (engine::GameObject* previews = _previewsPanel.get()) previews->SetActive(true);
     WriteToggleLabel();
 }
 
 void SpawnPanel::OnDisable() {
     // The mode is kept for the next opening; the selection is not.
     _selectedTemplate = nullptr;
-    if (GameObject* previews = _previewsPanel.get()) previews->SetActive(false);
-    if (GameObject* hint = _tapToPlaceMessage.get()) hint->SetActive(false);
+    if (engine::GameObject* previews = _previewsPanel.get()) previews->SetActive(false);
+    if (engine::GameObject* hint = _tapToPlaceMessage.get()) hint->SetActive(false);
 }
 
 void SpawnPanel::Update() {
-    GameObject* chosen = _selectedTemplate.get();
+    engine::GameObject* chosen = _selectedTemplate.get();
     if (!chosen) return;
     // Only the frame of touch-down places, so holding or dragging a finger never lays a trail of copies, and a
     // tap on a button or a panel never reaches the scene.
@@ -45,12 +43,13 @@ void SpawnPanel::Update() {
 
     Instantiate(*chosen, Input::WorldPosition(), chosen->transform().localRotation());
     if (!_isToggle) _selectedTemplate = nullptr;
-    if (GameObject* hint = _tapToPlaceMessage.get()) hint->SetActive(false);
+    if (engine::GameObject* hint = _tapToPlaceMessage.get()) hint->SetActive(false);
     _tapToPlaceMessageShown = true;
 }
 
 void SpawnPanel::WriteToggleLabel() {
-    if (Text* label = _toggleText.get()) label->SetText(ModeLabel(_isToggle, Localization::currentLanguage()));
+    if (engine::Text* label = _toggleText.get())
+        label->SetText(ModeLabel(_isToggle, engine::Localization::currentLanguage()));
 }
 
 }  // namespace Korvane

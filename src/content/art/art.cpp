@@ -10,8 +10,6 @@
 
 namespace Korvane::Art {
 
-using namespace engine;
-
 namespace detail {
 
 namespace {
@@ -36,7 +34,8 @@ float WrappedValueNoise(float x, float y, int period, uint32_t seed) {
         x1 = x0 + 1 == period ? 0 : x0 + 1;
     }
     float a = Hash(x0, iy, seed), b = Hash(x1, iy, seed), c = Hash(x0, iy + 1, seed), d = Hash(x1, iy + 1, seed);
-    return Mathf::LerpUnclamped(Mathf::LerpUnclamped(a, b, tx), Mathf::LerpUnclamped(c, d, tx), ty);
+    return engine::Mathf::LerpUnclamped(engine::Mathf::LerpUnclamped(a, b, tx), engine::Mathf::LerpUnclamped(c, d, tx),
+                                        ty);
 }
 }  // namespace
 
@@ -51,7 +50,7 @@ float TileNoise(float x, float y, int period, uint32_t seed, int octaves) {
     return sum / norm;
 }
 
-void BleedEdges(Image& image, int passes) {
+void BleedEdges(engine::Image& image, int passes) {
     const int w = image.width, h = image.height;
     if (w <= 0 || h <= 0) return;
     // Clear pixels that got a colour keep alpha 0; `known` marks the ones whose colour means something.
@@ -96,19 +95,19 @@ using detail::Dice;
 
 constexpr float kPixelsPerUnit = 200;   // art is painted at twice the main camera's resolution, for zooming in
 
-std::map<std::string, SpritePtr>& Cache() {
-    static std::map<std::string, SpritePtr> cache;
+std::map<std::string, engine::SpritePtr>& Cache() {
+    static std::map<std::string, engine::SpritePtr> cache;
     return cache;
 }
 
-SpritePtr Pack(const std::string& key, Image image) {
+engine::SpritePtr Pack(const std::string& key, engine::Image image) {
     detail::BleedEdges(image);
-    SpritePtr s = Atlas::Shared().Add(image, {0.5f, 0.5f}, kPixelsPerUnit, key);
+    engine::SpritePtr s = engine::Atlas::Shared().Add(image, {0.5f, 0.5f}, kPixelsPerUnit, key);
     Cache()[key] = s;
     return s;
 }
 
-const SpritePtr* Cached(const std::string& key) {
+const engine::SpritePtr* Cached(const std::string& key) {
     auto it = Cache().find(key);
     return it == Cache().end() ? nullptr : &it->second;
 }
@@ -124,14 +123,14 @@ int Pixels(float units) {
     return std::clamp(static_cast<int>(std::lround(units * kPixelsPerUnit)), 1, 2000);
 }
 
-Color Darker(Color c, float k) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a}; }
+engine::Color Darker(engine::Color c, float k) { return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), c.a}; }
 
 // A shape's picture: filled with a soft top-to-bottom gradient, bevelled toward the light at the upper left, and
 // outlined on the inside of its edge, so the drawn outline and the shape's size agree.
-Image PaintShape(const Shape& shape, int w, int h, const Look& look) {
-    Raster r(w, h);
-    float s = Mathf::Clamp01(look.shading);
-    r.Fill(shape, Paint::Linear({0, 0}, look.fill, {0, static_cast<float>(h)}, Darker(look.fill, 0.28f * s)));
+engine::Image PaintShape(const engine::Shape& shape, int w, int h, const Look& look) {
+    engine::Raster r(w, h);
+    float s = engine::Mathf::Clamp01(look.shading);
+    r.Fill(shape, engine::Paint::Linear({0, 0}, look.fill, {0, static_cast<float>(h)}, Darker(look.fill, 0.28f * s)));
     float small = static_cast<float>(std::min(w, h));
     if (s > 0) r.Shade(shape, {-0.6f, -0.8f}, std::max(2.0f, small * 0.3f), 0.45f * s);
     float ow = std::min(look.outlineWidth * kPixelsPerUnit, small * 0.3f);
@@ -144,68 +143,68 @@ constexpr int kMargin = 1;
 
 }  // namespace
 
-SpritePtr RoundedBox(Vector2 size, float corner, const Look& look) {
+engine::SpritePtr RoundedBox(engine::Vector2 size, float corner, const Look& look) {
     std::string key = fmt::format("box {:.4f}x{:.4f} r{:.4f} {}", size.x, size.y, corner, LookKey(look));
     if (auto* s = Cached(key)) return *s;
     int w = Pixels(size.x), h = Pixels(size.y);
-    Vector2 c{w * 0.5f + kMargin, h * 0.5f + kMargin};
-    Shape shape = Shape::RoundedBox(c, {w * 0.5f, h * 0.5f}, std::max(0.0f, corner) * kPixelsPerUnit);
+    engine::Vector2 c{w * 0.5f + kMargin, h * 0.5f + kMargin};
+    engine::Shape shape = engine::Shape::RoundedBox(c, {w * 0.5f, h * 0.5f}, std::max(0.0f, corner) * kPixelsPerUnit);
     return Pack(key, PaintShape(shape, w + 2 * kMargin, h + 2 * kMargin, look));
 }
 
-SpritePtr Capsule(Vector2 size, const Look& look) {
+engine::SpritePtr Capsule(engine::Vector2 size, const Look& look) {
     std::string key = fmt::format("capsule {:.4f}x{:.4f} {}", size.x, size.y, LookKey(look));
     if (auto* s = Cached(key)) return *s;
     int w = Pixels(size.x), h = Pixels(size.y);
-    Vector2 c{w * 0.5f + kMargin, h * 0.5f + kMargin};
+    engine::Vector2 c{w * 0.5f + kMargin, h * 0.5f + kMargin};
     float radius = std::min(w, h) * 0.5f;
-    Vector2 half = w >= h ? Vector2{w * 0.5f - radius, 0} : Vector2{0, h * 0.5f - radius};
-    Shape shape = Shape::Capsule(c - half, c + half, radius);
+    engine::Vector2 half = w >= h ? engine::Vector2{w * 0.5f - radius, 0} : engine::Vector2{0, h * 0.5f - radius};
+    engine::Shape shape = engine::Shape::Capsule(c - half, c + half, radius);
     return Pack(key, PaintShape(shape, w + 2 * kMargin, h + 2 * kMargin, look));
 }
 
-SpritePtr Circle(float diameter, const Look& look) {
+engine::SpritePtr Circle(float diameter, const Look& look) {
     std::string key = fmt::format("circle {:.4f} {}", diameter, LookKey(look));
     if (auto* s = Cached(key)) return *s;
     int d = Pixels(diameter);
-    Vector2 c{d * 0.5f + kMargin, d * 0.5f + kMargin};
-    return Pack(key, PaintShape(Shape::Circle(c, d * 0.5f), d + 2 * kMargin, d + 2 * kMargin, look));
+    engine::Vector2 c{d * 0.5f + kMargin, d * 0.5f + kMargin};
+    return Pack(key, PaintShape(engine::Shape::Circle(c, d * 0.5f), d + 2 * kMargin, d + 2 * kMargin, look));
 }
 
-SpritePtr Polygon(const std::vector<Vector2>& points, const Look& look) {
+engine::SpritePtr Polygon(const std::vector<engine::Vector2>& points, const Look& look) {
     if (points.size() < 3) {
-        Log::Warning("art: a polygon needs at least three points (got {})", points.size());
+        engine::Log::Warning("art: a polygon needs at least three points (got {})", points.size());
         return nullptr;
     }
     std::string key = "polygon";
-    for (Vector2 p : points) key += fmt::format(" {:.4f},{:.4f}", p.x, p.y);
+    for (engine::Vector2 p : points) key += fmt::format(" {:.4f},{:.4f}", p.x, p.y);
     key += ' ';
     key += LookKey(look);
     if (auto* s = Cached(key)) return *s;
     // The pivot is the sprite's centre, so the canvas is centred on the origin and reaches the farthest point.
     float ex = 0, ey = 0;
-    for (Vector2 p : points) {
+    for (engine::Vector2 p : points) {
         if (!p.IsFinite()) {
-            Log::Warning("art: a polygon point is not a finite number");
+            engine::Log::Warning("art: a polygon point is not a finite number");
             return nullptr;
         }
         ex = std::max(ex, std::fabs(p.x));
         ey = std::max(ey, std::fabs(p.y));
     }
     int w = 2 * Pixels(ex) + 2 * kMargin, h = 2 * Pixels(ey) + 2 * kMargin;
-    std::vector<Vector2> px;
+    std::vector<engine::Vector2> px;
     px.reserve(points.size());
-    for (Vector2 p : points) px.push_back({w * 0.5f + p.x * kPixelsPerUnit, h * 0.5f - p.y * kPixelsPerUnit});
-    return Pack(key, PaintShape(Shape::Polygon(std::move(px)), w, h, look));
+    for (engine::Vector2 p : points) px.push_back({w * 0.5f + p.x * kPixelsPerUnit, h * 0.5f - p.y * kPixelsPerUnit});
+    return Pack(key, PaintShape(engine::Shape::Polygon(std::move(px)), w, h, look));
 }
 
 // ---- wood ----
 
-Image PaintPlank(int L, int T) {
+engine::Image PaintPlank(int L, int T) {
     L = std::max(L, 8);
     T = std::max(T, 4);
-    Image img(L, T);
-    const Color light{0.80f, 0.60f, 0.38f, 1}, dark{0.55f, 0.36f, 0.20f, 1};
+    engine::Image img(L, T);
+    const engine::Color light{0.80f, 0.60f, 0.38f, 1}, dark{0.55f, 0.36f, 0.20f, 1};
     // Grain lines run along the board and wander a little; the noise lattice repeats exactly once along the tile,
     // so its two ends join without a seam.
     const int period = 4;
@@ -215,13 +214,13 @@ Image PaintPlank(int L, int T) {
             float u = x / cell, v = static_cast<float>(y) / T;
             float warp = detail::TileNoise(u, v * 1.5f, period, 11) * 2 - 1;
             float rings = v * 4.5f + warp * 0.9f + detail::TileNoise(u * 2, v * 3, period * 2, 23, 2) * 0.3f;
-            float g = 0.5f + 0.5f * std::sin(rings * 2 * kPi);
+            float g = 0.5f + 0.5f * std::sin(rings * 2 * engine::kPi);
             g *= g;
             g *= g;                                                   // narrow dark lines, wide light wood
-            float late = 0.5f + 0.5f * std::sin(rings * 4 * kPi + 1.3f);
+            float late = 0.5f + 0.5f * std::sin(rings * 4 * engine::kPi + 1.3f);
             float fibre = detail::TileNoise(u * 8, v * 40, period * 8, 37, 2);
             float shade = g * 0.8f + late * late * 0.18f + (fibre - 0.5f) * 0.4f;
-            Color c = Color::Lerp(light, dark, Mathf::Clamp01(shade));
+            engine::Color c = engine::Color::Lerp(light, dark, engine::Mathf::Clamp01(shade));
             float tone = 0.92f + 0.16f * detail::TileNoise(u * 0.5f + 0.3f, 0.5f, period / 2, 5, 2);
             c = {c.r * tone, c.g * tone, c.b * tone, 1};
             img.SetPixel(x, y, c);
@@ -230,74 +229,76 @@ Image PaintPlank(int L, int T) {
     int rim = std::max(1, T / 14), bevel = std::max(1, T / 10);
     for (int x = 0; x < L; ++x)
         for (int y = 0; y < T; ++y) {
-            Color c = img.GetPixel(x, y);
+            engine::Color c = img.GetPixel(x, y);
             if (y < rim || y >= T - rim) {
-                c = Color::Lerp(c, {0.22f, 0.13f, 0.07f, 1}, 0.85f);
+                c = engine::Color::Lerp(c, {0.22f, 0.13f, 0.07f, 1}, 0.85f);
             } else if (y < rim + bevel) {
-                c = Color::Lerp(c, {1, 0.92f, 0.78f, 1}, 0.35f);
+                c = engine::Color::Lerp(c, {1, 0.92f, 0.78f, 1}, 0.35f);
             } else if (y >= T - rim - bevel) {
-                c = Color::Lerp(c, {0.25f, 0.15f, 0.08f, 1}, 0.35f);
+                c = engine::Color::Lerp(c, {0.25f, 0.15f, 0.08f, 1}, 0.35f);
             }
             img.SetPixel(x, y, c);
         }
     return img;
 }
 
-SpritePtr Plank(float thickness) {
+engine::SpritePtr Plank(float thickness) {
     if (!(thickness > 0) || !std::isfinite(thickness)) thickness = 0.25f;
     std::string key = fmt::format("plank {:.4f}", thickness);
     if (auto* s = Cached(key)) return *s;
-    Image img = PaintPlank(Pixels(2), Pixels(thickness));
-    SpritePtr s = Atlas::Shared().Add(img, {0.5f, 0.5f}, kPixelsPerUnit, key);
+    engine::Image img = PaintPlank(Pixels(2), Pixels(thickness));
+    engine::SpritePtr s = engine::Atlas::Shared().Add(img, {0.5f, 0.5f}, kPixelsPerUnit, key);
     Cache()[key] = s;
     return s;
 }
 
 // ---- blood ----
 
-Image PaintSplat(int variant, int S) {
+engine::Image PaintSplat(int variant, int S) {
     S = std::max(S, 16);
     Dice dice(static_cast<uint32_t>(variant) * 7919u + 17u);
     float fs = static_cast<float>(S);
-    Vector2 c{fs * 0.5f + dice.Range(-0.04f, 0.04f) * fs, fs * 0.5f + dice.Range(-0.04f, 0.04f) * fs};
+    engine::Vector2 c{fs * 0.5f + dice.Range(-0.04f, 0.04f) * fs, fs * 0.5f + dice.Range(-0.04f, 0.04f) * fs};
     float r = fs * dice.Range(0.2f, 0.25f);
     std::vector<float> harmonics{dice.Range(0.08f, 0.16f), dice.Range(0.05f, 0.1f), dice.Range(0.03f, 0.07f),
                                  dice.Range(0.02f, 0.05f), dice.Range(0.01f, 0.03f)};
-    Shape blood = Shape::Blob(c, r, harmonics, static_cast<uint32_t>(variant) + 3u);
+    engine::Shape blood = engine::Shape::Blob(c, r, harmonics, static_cast<uint32_t>(variant) + 3u);
     // A few lobes pushed out of the main pool.
     int lobes = 2 + static_cast<int>(dice.Unit() * 3);
     for (int i = 0; i < lobes; ++i) {
-        float a = dice.Range(0, 2 * kPi), d = r * dice.Range(0.55f, 0.85f);
-        blood = blood.Union(Shape::Circle(c + Vector2{std::cos(a), std::sin(a)} * d, r * dice.Range(0.3f, 0.5f)));
+        float a = dice.Range(0, 2 * engine::kPi), d = r * dice.Range(0.55f, 0.85f);
+        blood = blood.Union(
+            engine::Shape::Circle(c + engine::Vector2{std::cos(a), std::sin(a)} * d, r * dice.Range(0.3f, 0.5f)));
     }
     // Streaks thrown outward, thinning to a drop at their tip, and loose droplets further out.
     int streaks = 2 + static_cast<int>(dice.Unit() * 4);
     for (int i = 0; i < streaks; ++i) {
-        float a = dice.Range(0, 2 * kPi);
-        Vector2 dir{std::cos(a), std::sin(a)};
+        float a = dice.Range(0, 2 * engine::kPi);
+        engine::Vector2 dir{std::cos(a), std::sin(a)};
         float w = fs * dice.Range(0.014f, 0.024f);
         // No further than the picture's edge allows, tip drop included.
-        float room = fs * 0.5f - (c - Vector2{fs * 0.5f, fs * 0.5f}).magnitude() - w * 2.6f - 2;
+        float room = fs * 0.5f - (c - engine::Vector2{fs * 0.5f, fs * 0.5f}).magnitude() - w * 2.6f - 2;
         float len = std::min(r * dice.Range(1.2f, 1.75f), room);
         // Thinner the further it flew, ending in the drop that pulled it.
-        Vector2 a0 = c + dir * (r * 0.6f), a1 = c + dir * (r * 0.6f + (len - r * 0.6f) * 0.55f), a2 = c + dir * len;
-        blood = blood.Union(Shape::Capsule(a0, a1, w)).Union(Shape::Capsule(a1, a2, w * 0.6f));
-        blood = blood.Union(Shape::Ellipse(a2 + dir * (w * 0.8f), {w * 1.5f, w * 1.1f}, a * kRad2Deg));
+        engine::Vector2 a0 = c + dir * (r * 0.6f), a1 = c + dir * (r * 0.6f + (len - r * 0.6f) * 0.55f),
+                        a2 = c + dir * len;
+        blood = blood.Union(engine::Shape::Capsule(a0, a1, w)).Union(engine::Shape::Capsule(a1, a2, w * 0.6f));
+        blood = blood.Union(engine::Shape::Ellipse(a2 + dir * (w * 0.8f), {w * 1.5f, w * 1.1f}, a * engine::kRad2Deg));
     }
     int drops = 5 + static_cast<int>(dice.Unit() * 7);
     for (int i = 0; i < drops; ++i) {
-        float a = dice.Range(0, 2 * kPi), d = r * dice.Range(1.15f, 1.85f);
+        float a = dice.Range(0, 2 * engine::kPi), d = r * dice.Range(1.15f, 1.85f);
         float dr = fs * dice.Range(0.01f, 0.035f) * (1.9f - d / r * 0.6f);
-        Vector2 p = c + Vector2{std::cos(a), std::sin(a)} * d;
+        engine::Vector2 p = c + engine::Vector2{std::cos(a), std::sin(a)} * d;
         // Stay inside the picture, margin included.
         float lim = fs * 0.5f - dr - 2;
-        Vector2 off = p - Vector2{fs * 0.5f, fs * 0.5f};
-        if (off.magnitude() > lim) p = Vector2{fs * 0.5f, fs * 0.5f} + off.normalized() * lim;
-        blood = blood.Union(Shape::Circle(p, std::max(dr, 1.2f)));
+        engine::Vector2 off = p - engine::Vector2{fs * 0.5f, fs * 0.5f};
+        if (off.magnitude() > lim) p = engine::Vector2{fs * 0.5f, fs * 0.5f} + off.normalized() * lim;
+        blood = blood.Union(engine::Shape::Circle(p, std::max(dr, 1.2f)));
     }
-    Raster ras(S, S);
-    const Color deep{0.42f, 0.02f, 0.03f, 0.95f}, fresh{0.62f, 0.04f, 0.05f, 0.95f};
-    ras.Fill(blood, Paint::Radial(c, r * 1.6f, fresh, deep));
+    engine::Raster ras(S, S);
+    const engine::Color deep{0.42f, 0.02f, 0.03f, 0.95f}, fresh{0.62f, 0.04f, 0.05f, 0.95f};
+    ras.Fill(blood, engine::Paint::Radial(c, r * 1.6f, fresh, deep));
     ras.Noise(0.12f, fs * 0.08f, static_cast<uint32_t>(variant) + 41u, &blood);
     // A drying rim darker than the pool, and a faint wet sheen toward the light.
     ras.Outline(blood.Grow(-fs * 0.012f), fs * 0.02f, {0.25f, 0.0f, 0.02f, 0.55f});
@@ -305,7 +306,7 @@ Image PaintSplat(int variant, int S) {
     return ras.Take();
 }
 
-SpritePtr Splat(int variant, float size) {
+engine::SpritePtr Splat(int variant, float size) {
     variant = ((variant % kSplatVariants) + kSplatVariants) % kSplatVariants;
     if (!(size > 0) || !std::isfinite(size)) size = 0.6f;
     std::string key = fmt::format("splat {} {:.4f}", variant, size);
@@ -313,8 +314,8 @@ SpritePtr Splat(int variant, float size) {
     return Pack(key, PaintSplat(variant, Pixels(size)));
 }
 
-std::vector<SpritePtr> Splats(float size) {
-    std::vector<SpritePtr> all;
+std::vector<engine::SpritePtr> Splats(float size) {
+    std::vector<engine::SpritePtr> all;
     for (int i = 0; i < kSplatVariants; ++i) all.push_back(Splat(i, size));
     return all;
 }
@@ -325,13 +326,13 @@ namespace detail {
 std::string NormalIconName(std::string_view name);
 }
 
-SpritePtr Icon(std::string_view name) {
+engine::SpritePtr Icon(std::string_view name) {
     std::string norm = detail::NormalIconName(name);
     std::string key = "icon " + norm;
     if (auto* s = Cached(key)) return *s;
-    Image img = PaintIcon(name);
+    engine::Image img = PaintIcon(name);
     if (img.empty()) {
-        Log::Warning("art: there is no icon named \"{}\"", name);
+        engine::Log::Warning("art: there is no icon named \"{}\"", name);
         return nullptr;
     }
     return Pack(key, std::move(img));

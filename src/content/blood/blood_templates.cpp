@@ -18,52 +18,51 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
 constexpr float kPpu = 100;
-const Color kBloodDark = Color::Hex(0x6e0a0e);
-const Color kBlood = Color::Hex(0x9c1016);
+const engine::Color kBloodDark = engine::Color::Hex(0x6e0a0e);
+const engine::Color kBlood = engine::Color::Hex(0x9c1016);
 
-SpritePtr BruiseSprite() {
-    Raster r(20, 20);
-    Shape blob = Shape::Blob({10, 10}, 6.5f, {0.2f, 0.1f}, 5);
-    r.Fill(blob, Paint::Radial({10, 10}, 8, Color::Hex(0xb3202a, 0.95f), Color::Hex(0x5a1030, 0.6f)));
-    r.Fill(Shape::Circle({10, 10}, 2.5f), Color::Hex(0xf0b0a0, 0.8f));
-    return Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, kPpu, "bruise");
+engine::SpritePtr BruiseSprite() {
+    engine::Raster r(20, 20);
+    engine::Shape blob = engine::Shape::Blob({10, 10}, 6.5f, {0.2f, 0.1f}, 5);
+    r.Fill(blob,
+           engine::Paint::Radial({10, 10}, 8, engine::Color::Hex(0xb3202a, 0.95f), engine::Color::Hex(0x5a1030, 0.6f)));
+    r.Fill(engine::Shape::Circle({10, 10}, 2.5f), engine::Color::Hex(0xf0b0a0, 0.8f));
+    return engine::Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, kPpu, "bruise");
 }
 
-SpritePtr GibSprite(int variant) {
-    Raster r(18, 14);
-    Shape s = Shape::Blob({9, 7}, 5.5f, {0.25f, 0.15f, 0.1f}, 90u + static_cast<uint32_t>(variant));
-    r.Fill(s, Paint::Radial({7, 5}, 9, Color::Hex(0xd0484a), Color::Hex(0x7a1418)));
-    r.Fill(Shape::Circle({11, 8}, 1.8f), Color::Hex(0xf2e6d8));   // a bit of bone
-    r.Outline(s, 1.4f, Color::Hex(0x3a0a0c));
-    return Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, kPpu, "gib");
+engine::SpritePtr GibSprite(int variant) {
+    engine::Raster r(18, 14);
+    engine::Shape s = engine::Shape::Blob({9, 7}, 5.5f, {0.25f, 0.15f, 0.1f}, 90u + static_cast<uint32_t>(variant));
+    r.Fill(s, engine::Paint::Radial({7, 5}, 9, engine::Color::Hex(0xd0484a), engine::Color::Hex(0x7a1418)));
+    r.Fill(engine::Shape::Circle({11, 8}, 1.8f), engine::Color::Hex(0xf2e6d8));   // a bit of bone
+    r.Outline(s, 1.4f, engine::Color::Hex(0x3a0a0c));
+    return engine::Atlas::Shared().Add(r.Take(), {0.5f, 0.5f}, kPpu, "gib");
 }
 
-void SetUpBloodEmitter(ParticleEmitter& e) {
-    e.startColor = ColorRange(kBlood, kBloodDark);
-    e.startSize = FloatRange(0.035f, 0.06f);
+void SetUpBloodEmitter(engine::ParticleEmitter& e) {
+    e.startColor = engine::ColorRange(kBlood, kBloodDark);
+    e.startSize = engine::FloatRange(0.035f, 0.06f);
     e.gravityModifier = 1;
-    e.shape = EmitterShape::Cone;
+    e.shape = engine::EmitterShape::Cone;
     e.angle = 20;
     e.radius = 0.01f;
     e.collisionEnabled = true;
     e.lifetimeLoss = 1;          // a drop that lands is gone
     e.radiusScale = 0.5f;
-    e.sizeOverLifetime = AnimationCurve::Linear({{0, 1}, {1, 0.6f}});
+    e.sizeOverLifetime = engine::AnimationCurve::Linear({{0, 1}, {1, 0.6f}});
 }
 
 struct Made {
-    Ref<GameObject> bleeding, pop, bruise;
-    std::vector<Ref<GameObject>> splats, gibs;
+    engine::Ref<engine::GameObject> bleeding, pop, bruise;
+    std::vector<engine::Ref<engine::GameObject>> splats, gibs;
 };
 
-std::vector<GameObject*> Raw(const std::vector<Ref<GameObject>>& refs) {
-    std::vector<GameObject*> out;
-    for (const Ref<GameObject>& r : refs)
+std::vector<engine::GameObject*> Raw(const std::vector<engine::Ref<engine::GameObject>>& refs) {
+    std::vector<engine::GameObject*> out;
+    for (const engine::Ref<engine::GameObject>& r : refs)
         if (r) out.push_back(r.get());
     return out;
 }
@@ -82,7 +81,7 @@ namespace {
 // The room every limited emitter shares.
 struct DropShare {
     // Oldest first: the emitters that spray or still hold drops. Removed ones are dropped at the next share-out.
-    std::vector<Ref<BloodDropLimit>> members;
+    std::vector<engine::Ref<BloodDropLimit>> members;
     int live = 0;                               // limits awake and not yet removed
     int64_t sharedOnFrame = -1;
     int freeThisFrame = 0;                      // what is left of this frame's room after the sprays made since
@@ -97,25 +96,25 @@ DropShare& Share() {
 
 int BloodDropLimit::LiveDrops() {
     int total = 0;
-    for (const Ref<BloodDropLimit>& l : Share().members)
+    for (const engine::Ref<BloodDropLimit>& l : Share().members)
         if (BloodDropLimit* limit = l.get())
-            if (ParticleEmitter* e = limit->_emitter.get()) total += e->particleCount();
+            if (engine::ParticleEmitter* e = limit->_emitter.get()) total += e->particleCount();
     return total;
 }
 
-bool BloodDropLimit::Fresh() const { return Time::frameCount() - _bornOnFrame <= 1; }
+bool BloodDropLimit::Fresh() const { return engine::Time::frameCount() - _bornOnFrame <= 1; }
 
 void BloodDropLimit::Grant(int& free) const {
-    ParticleEmitter* e = _emitter.get();
+    engine::ParticleEmitter* e = _emitter.get();
     if (!e) return;
     int alive = e->particleCount();
     // Room for what it will spray this frame: its opening bursts while it is new, its steady stream after. One that
     // has stopped spraying takes none, so the many sprays of a pile that are over leave the room to fresh hits.
     int need = 0;
     if (e->isEmitting() || Fresh()) {
-        need = static_cast<int>(std::ceil(e->rateOverTime * Time::deltaTime())) + 1;
+        need = static_cast<int>(std::ceil(e->rateOverTime * engine::Time::deltaTime())) + 1;
         if (Fresh())
-            for (const ParticleBurst& b : e->bursts) need += b.count * b.cycles;
+            for (const engine::ParticleBurst& b : e->bursts) need += b.count * b.cycles;
     }
     int room = std::min({std::max(0, dropLimit - alive), need, free});
     e->maxParticles = alive + room;
@@ -126,24 +125,24 @@ void BloodDropLimit::ShareOut() {
     DropShare& share = Share();
     // A spray that is over and whose drops have all landed has no more part in the share and no room (one that is
     // over stays over), so a share-out walks only the sprays of the last moment, not every one a pile made.
-    std::erase_if(share.members, [](const Ref<BloodDropLimit>& l) {
+    std::erase_if(share.members, [](const engine::Ref<BloodDropLimit>& l) {
         BloodDropLimit* limit = l.get();
         if (!limit) return true;
-        ParticleEmitter* e = limit->_emitter.get();
+        engine::ParticleEmitter* e = limit->_emitter.get();
         if (e && (e->isEmitting() || e->particleCount() > 0 || limit->Fresh())) return false;
         if (e) e->maxParticles = 0;
         limit->_sharing = false;
         return true;
     });
     int free = std::max(0, kMaxLiveDrops - LiveDrops());
-    for (const Ref<BloodDropLimit>& l : share.members) l->Grant(free);
+    for (const engine::Ref<BloodDropLimit>& l : share.members) l->Grant(free);
     share.freeThisFrame = free;
-    share.sharedOnFrame = Time::frameCount();
+    share.sharedOnFrame = engine::Time::frameCount();
 }
 
 void BloodDropLimit::Awake() {
-    _emitter = GetComponent<ParticleEmitter>();
-    _bornOnFrame = Time::frameCount();
+    _emitter = GetComponent<engine::ParticleEmitter>();
+    _bornOnFrame = engine::Time::frameCount();
     DropShare& share = Share();
     if (share.live++ == 0) share.sharedOnFrame = -1;   // no other spray alive (a fresh scene): share out anew
     share.members.emplace_back(this);
@@ -151,7 +150,7 @@ void BloodDropLimit::Awake() {
     // A spray made later in a frame gets only what is left of this frame's share; the first one of a frame shares
     // the frame out. Either way a new spray costs no walk over all the others, so a hard landing that makes dozens
     // at once stays cheap.
-    if (share.sharedOnFrame == Time::frameCount()) Grant(share.freeThisFrame);
+    if (share.sharedOnFrame == engine::Time::frameCount()) Grant(share.freeThisFrame);
     else ShareOut();
 }
 
@@ -164,22 +163,22 @@ void BloodDropLimit::Update() {
         StopCalling(engine::Hook::Update);   // out of the share for good: no more turns every frame
         return;
     }
-    if (Share().sharedOnFrame != Time::frameCount()) ShareOut();
+    if (Share().sharedOnFrame != engine::Time::frameCount()) ShareOut();
 }
 
-int BloodTemplates::GarbageLayer() { return Layers::Add("Garbage"); }
+int BloodTemplates::GarbageLayer() { return engine::Layers::Add("Garbage"); }
 
 void BloodTemplates::Register() {
     Made& m = Store();
-    if (m.bleeding && Templates::Find("Blood") == m.bleeding.get()) return;
+    if (m.bleeding && engine::Templates::Find("Blood") == m.bleeding.get()) return;
     m = Made{};
 
     // A pool with streaks and droplets thrown off it, from a palm's width to a hand's: big enough that one drop's
     // stain reads on a phone and across a desktop view, on a shirt as on the ground.
     for (int i = 0; i < Art::kSplatVariants; ++i) {
-        GameObject* splat = Templates::Create("Splat " + std::to_string(i + 1));
+        engine::GameObject* splat = engine::Templates::Create("Splat " + std::to_string(i + 1));
         splat->SetTag("Splat");
-        auto* sprite = splat->AddComponent<SpriteRenderer>();
+        auto* sprite = splat->AddComponent<engine::SpriteRenderer>();
         sprite->sprite = Art::Splat(i, 0.75f + 0.07f * static_cast<float>(i));
         sprite->sortingOrder = 2;
         splat->AddComponent<FadeAndDestroy>();
@@ -187,71 +186,71 @@ void BloodTemplates::Register() {
     }
 
     {
-        GameObject* bruise = Templates::Create("Bruise");
-        auto* sprite = bruise->AddComponent<SpriteRenderer>();
+        engine::GameObject* bruise = engine::Templates::Create("Bruise");
+        auto* sprite = bruise->AddComponent<engine::SpriteRenderer>();
         sprite->sprite = BruiseSprite();
         sprite->sortingOrder = 1;
-        sprite->maskInteraction = SpriteMaskInteraction::VisibleInsideMask;
+        sprite->maskInteraction = engine::SpriteMaskInteraction::VisibleInsideMask;
         m.bruise = bruise;
     }
 
     {
         // A wound bleeds in a thin stream that stops when the body runs dry.
-        GameObject* blood = Templates::Create("Blood");
-        auto* e = blood->AddComponent<ParticleEmitter>();
+        engine::GameObject* blood = engine::Templates::Create("Blood");
+        auto* e = blood->AddComponent<engine::ParticleEmitter>();
         SetUpBloodEmitter(*e);
         e->duration = 1;
         e->looping = true;
-        e->startLifetime = FloatRange(0.8f, 1.4f);
-        e->startSpeed = FloatRange(0.6f, 1.8f);
+        e->startLifetime = engine::FloatRange(0.8f, 1.4f);
+        e->startSpeed = engine::FloatRange(0.6f, 1.8f);
         e->rateOverTime = 22;
         e->maxParticles = 60;
         blood->AddComponent<BloodDropLimit>()->dropLimit = e->maxParticles;
         auto* b = blood->AddComponent<Blood>();
-        for (const Ref<GameObject>& s : m.splats) b->_splats.push_back(s);
+        for (const engine::Ref<engine::GameObject>& s : m.splats) b->_splats.push_back(s);
         m.bleeding = blood;
     }
 
     {
-        GameObject* pop = Templates::Create("Pop Blood");
-        auto* e = pop->AddComponent<ParticleEmitter>();
+        engine::GameObject* pop = engine::Templates::Create("Pop Blood");
+        auto* e = pop->AddComponent<engine::ParticleEmitter>();
         SetUpBloodEmitter(*e);
         e->duration = 0.3f;
         e->looping = false;
-        e->startLifetime = FloatRange(0.5f, 1.0f);
-        e->startSpeed = FloatRange(1.0f, 3.5f);
+        e->startLifetime = engine::FloatRange(0.5f, 1.0f);
+        e->startSpeed = engine::FloatRange(1.0f, 3.5f);
         e->rateOverTime = 0;
         e->randomizeDirection = true;
         e->bursts.push_back({0, 14, 1, 0.01f, 1});
         e->maxParticles = 20;
         pop->AddComponent<BloodDropLimit>()->dropLimit = e->maxParticles;
         auto* b = pop->AddComponent<Blood>();
-        for (const Ref<GameObject>& s : m.splats) b->_splats.push_back(s);
+        for (const engine::Ref<engine::GameObject>& s : m.splats) b->_splats.push_back(s);
         pop->AddComponent<RemoveAfter>()->seconds = 1.5f;
         m.pop = pop;
     }
 
     int garbage = GarbageLayer();
     for (int i = 0; i < 3; ++i) {
-        GameObject* gib = Templates::Create("Gib " + std::to_string(i + 1));
+        engine::GameObject* gib = engine::Templates::Create("Gib " + std::to_string(i + 1));
         gib->SetLayer(garbage);
-        gib->AddComponent<SpriteRenderer>()->sprite = GibSprite(i);
+        gib->AddComponent<engine::SpriteRenderer>()->sprite = GibSprite(i);
         auto* body = gib->AddComponent<engine::RigidBody>();
         body->SetMass(0.3f);
-        auto* c = gib->AddComponent<CircleCollider>();
+        auto* c = gib->AddComponent<engine::CircleCollider>();
         c->SetRadius(0.06f);
         c->SetFriction(0.8f);
         gib->AddComponent<ShrinkAndDestroy>();
         auto* stains = gib->AddComponent<SpawnOnCollision>();
-        for (const Ref<GameObject>& s : m.splats) stains->_templates.push_back(s);
+        for (const engine::Ref<engine::GameObject>& s : m.splats) stains->_templates.push_back(s);
         m.gibs.emplace_back(gib);
     }
 }
 
-GameObject* BloodTemplates::BleedingEmitter() { Register(); return Store().bleeding; }
-GameObject* BloodTemplates::PopBlood() { Register(); return Store().pop; }
-std::vector<GameObject*> BloodTemplates::Splats() { Register(); return Raw(Store().splats); }
-GameObject* BloodTemplates::Bruise() { Register(); return Store().bruise; }
-std::vector<GameObject*> BloodTemplates::Gibs() { Register(); return Raw(Store().gibs); }
+engine::GameObject* BloodTemplates::BleedingEmitter() { Register(); return Store().bleeding; }
+engine::GameObject* BloodTemplates::PopBlood() { Register(); return Store().pop; }
+std::vector<engine::GameObject*> BloodTemplates::Splats() { Register(); return Raw(Store().splats); }
+engine::GameObject* BloodTemplates::Bruise() { Register(); return Store().bruise; }
+std::vector<engine::GameObject*> BloodTemplates::Gibs() { Register(); return Raw(Store().gibs); }
 
 }  // namespace Korvane

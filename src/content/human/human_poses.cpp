@@ -6,8 +6,6 @@
 
 namespace Korvane::HumanPoses {
 
-using namespace engine;
-
 namespace {
 
 // Bone paths below the skeleton's root. Angles are degrees counter-clockwise relative to the parent bone for a
@@ -37,28 +35,29 @@ using Keys = std::initializer_list<std::pair<float, float>>;
 
 class ClipBuilder {
 public:
-    ClipBuilder(const char* name, float length, bool loop) : _clip(std::make_shared<AnimationClip>(name, length, loop)) {
+    ClipBuilder(const char* name, float length, bool loop)
+        : _clip(std::make_shared<engine::AnimationClip>(name, length, loop)) {
         // Every bone a pose does not mention stands straight, so switching poses never leaves a limb behind.
         for (const char* bone : kAllBones) Turn(bone, {{0, 0}});
     }
     ClipBuilder& Turn(const char* bone, Keys keys) {
-        std::vector<Keyframe> frames;
+        std::vector<engine::Keyframe> frames;
         for (auto [t, v] : keys) frames.push_back({t, v, 0, 0});
-        _clip->SetCurve(bone, AnimatedProperty::LocalRotationZ, AnimationCurve(frames));
+        _clip->SetCurve(bone, engine::AnimatedProperty::LocalRotationZ, engine::AnimationCurve(frames));
         return *this;
     }
-    ClipBuilder& Event(float time, const char* operation, AnimationEventArg arg = {}) {
+    ClipBuilder& Event(float time, const char* operation, engine::AnimationEventArg arg = {}) {
         _clip->AddEvent({time, operation, std::move(arg)});
         return *this;
     }
-    std::shared_ptr<const AnimationClip> Done() { return _clip; }
+    std::shared_ptr<const engine::AnimationClip> Done() { return _clip; }
 
 private:
-    std::shared_ptr<AnimationClip> _clip;
+    std::shared_ptr<engine::AnimationClip> _clip;
 };
 
-std::vector<std::shared_ptr<const AnimationClip>> MakeClips() {
-    std::vector<std::shared_ptr<const AnimationClip>> clips;
+std::vector<std::shared_ptr<const engine::AnimationClip>> MakeClips() {
+    std::vector<std::shared_ptr<const engine::AnimationClip>> clips;
     // Standing at ease, breathing, the arms swaying a little.
     clips.push_back(ClipBuilder("Idle", 3, true)
                         .Turn(kChest, {{0, 0}, {1.5f, 1.5f}, {3, 0}})
@@ -183,9 +182,9 @@ std::vector<std::shared_ptr<const AnimationClip>> MakeClips() {
 
 }  // namespace
 
-std::shared_ptr<const AnimatorController> Controller() {
-    static const std::shared_ptr<const AnimatorController> controller = [] {
-        auto c = std::make_shared<AnimatorController>();
+std::shared_ptr<const engine::AnimatorController> Controller() {
+    static const std::shared_ptr<const engine::AnimatorController> controller = [] {
+        auto c = std::make_shared<engine::AnimatorController>();
         for (const auto& clip : MakeClips()) c->AddState(clip);
         c->SetDefaultState("Idle");
         return c;

@@ -32,8 +32,6 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
 enum class Clothes { Skin, Head, FrontShirt, Shirt, BackShirt, FrontPants, BackPants, FrontBoot, BackBoot };
@@ -45,11 +43,11 @@ struct Segment {
     const char* name;
     const char* parent;          // a segment, an arm's root, or "Body" for the hips
     const char* bonePath;        // below the pose skeleton's root
-    Vector2 local;
-    SpritePtr HumanArt::Sprites::*sprite;
-    Vector2 box;                 // collider size; x alone is a circle's radius when y is 0
+    engine::Vector2 local;
+    engine::SpritePtr HumanArt::Sprites::*sprite;
+    engine::Vector2 box;                 // collider size; x alone is a circle's radius when y is 0
     float mass;
-    Vector2 anchor;              // the hinge, in this segment's coordinates
+    engine::Vector2 anchor;              // the hinge, in this segment's coordinates
     float lower, upper;
     bool vital, breakable, widenOnBreak, crushable, foot;
     int order;                   // drawing order inside the figure: back side low, front side high
@@ -79,7 +77,7 @@ const Segment kSegments[] = {
 };
 // clang-format on
 
-constexpr Vector2 kShoulder{0, 0.14f};   // the arms' roots on the chest
+constexpr engine::Vector2 kShoulder{0, 0.14f};   // the arms' roots on the chest
 // The damage the figure takes at the default options, measured with scripted throws, falls and drops in the play
 // scene: dragged about at an ordinary pace it keeps every bone; a hard fling (about 35 units a second and up) often
 // tears off a limb, most often the one it was flung by; a fall from near the cloud roof breaks a bone about one time
@@ -110,66 +108,66 @@ const std::map<std::string, std::vector<std::string>> kBelow = {
     {"ShinBack", {"FootBack"}},
 };
 
-GameObject* Child(const char* name, GameObject* parent, Vector2 local) {
-    GameObject* go = GameObject::Create(name, &parent->transform());
+engine::GameObject* Child(const char* name, engine::GameObject* parent, engine::Vector2 local) {
+    engine::GameObject* go = engine::GameObject::Create(name, &parent->transform());
     go->transform().SetLocalPosition({local.x, local.y, 0});
     return go;
 }
 
-GameObject* Build() {
+engine::GameObject* Build() {
     BloodTemplates::Register();
     const HumanArt::Sprites& art = HumanArt::Get();
     const int layer = HumanTemplate::SegmentLayer();
 
-    GameObject* root = Templates::Create("Human");
+    engine::GameObject* root = engine::Templates::Create("Human");
     auto* human = root->AddComponent<Human>();
     root->AddComponent<IgnoreCollisionBetweenChildren>();
     auto* clothes = root->AddComponent<RandomColor>();
     clothes->_difference = 0.09f;
     root->AddComponent<Korvane::RigidBody>();
-    root->AddComponent<SortingGroup>();
+    root->AddComponent<engine::SortingGroup>();
     // Scaling a group the human stands in (the move tool) carries it along at its own size.
     root->AddComponent<KeepOriginalScale>();
 
-    GameObject* body = Child("Body", root, {0, 0});
-    std::map<std::string, GameObject*> objects{{"Body", body}};
+    engine::GameObject* body = Child("Body", root, {0, 0});
+    std::map<std::string, engine::GameObject*> objects{{"Body", body}};
 
     // The pose skeleton mirrors the body's tree: its root is the hips' bone, at the hips.
-    GameObject* pose = Child("Pose", root, kSegments[0].local);
-    std::map<std::string, GameObject*> bones{{"", pose}};
-    auto boneFor = [&](const std::string& path, Vector2 local) {
+    engine::GameObject* pose = Child("Pose", root, kSegments[0].local);
+    std::map<std::string, engine::GameObject*> bones{{"", pose}};
+    auto boneFor = [&](const std::string& path, engine::Vector2 local) {
         if (auto it = bones.find(path); it != bones.end()) return it->second;
         size_t slash = path.rfind('/');
         std::string parentPath = slash == std::string::npos ? "" : path.substr(0, slash);
         std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-        GameObject* bone = Child(name.c_str(), bones.at(parentPath), local);
+        engine::GameObject* bone = Child(name.c_str(), bones.at(parentPath), local);
         bones[path] = bone;
         return bone;
     };
 
-    std::vector<AudioClip> impactSounds = GameSounds::Family("impact_soft");
-    std::vector<AudioClip> boneSounds = GameSounds::Family("bone_crack");
-    AudioClip tearSound = GameSounds::Get("limb_tear");
-    AudioClip popSound = GameSounds::Get("blood_pop");
-    std::vector<GameObject*> gibs = BloodTemplates::Gibs();
+    std::vector<engine::AudioClip> impactSounds = GameSounds::Family("impact_soft");
+    std::vector<engine::AudioClip> boneSounds = GameSounds::Family("bone_crack");
+    engine::AudioClip tearSound = GameSounds::Get("limb_tear");
+    engine::AudioClip popSound = GameSounds::Get("blood_pop");
+    std::vector<engine::GameObject*> gibs = BloodTemplates::Gibs();
 
     std::map<std::string, BodyPart*> parts;
     for (const Segment& seg : kSegments) {
         std::string parentName = seg.parent;
         if ((parentName == "ArmFront" || parentName == "ArmBack") && !objects.count(parentName)) {
-            GameObject* armRoot = Child(seg.parent, objects.at("Chest"), kShoulder);
+            engine::GameObject* armRoot = Child(seg.parent, objects.at("Chest"), kShoulder);
             Child("ShoulderPoint", armRoot, {0, 0});
             objects[parentName] = armRoot;
             std::string chestPath = "Navel/Chest";
             bones[chestPath + "/" + parentName] = Child(seg.parent, bones.at(chestPath), kShoulder);
         }
-        GameObject* parent = objects.at(parentName);
-        GameObject* go = Child(seg.name, parent, seg.local);
+        engine::GameObject* parent = objects.at(parentName);
+        engine::GameObject* go = Child(seg.name, parent, seg.local);
         go->SetTag("Creature");
         go->SetLayer(layer);
         objects[seg.name] = go;
 
-        auto* sprite = go->AddComponent<SpriteRenderer>();
+        auto* sprite = go->AddComponent<engine::SpriteRenderer>();
         sprite->sprite = art.*seg.sprite;
         if (seg.clothes == Clothes::Skin) sprite->color = HumanArt::kSkin;
 
@@ -177,15 +175,15 @@ GameObject* Build() {
         rb->SetMass(seg.mass * kMassScale);
         rb->SetAngularDrag(0.5f);
         if (seg.box.y == 0) {
-            go->AddComponent<CircleCollider>()->SetRadius(seg.box.x);
+            go->AddComponent<engine::CircleCollider>()->SetRadius(seg.box.x);
         } else {
-            auto* box = go->AddComponent<BoxCollider>();
+            auto* box = go->AddComponent<engine::BoxCollider>();
             box->SetSize(seg.box);
             if (seg.foot) box->SetFriction(0.9f);
         }
         if (parentName != "Body") {
-            auto* hinge = go->AddComponent<HingeJoint>();
-            GameObject* neighbour = parentName.rfind("Arm", 0) == 0 ? objects.at("Chest") : parent;
+            auto* hinge = go->AddComponent<engine::HingeJoint>();
+            engine::GameObject* neighbour = parentName.rfind("Arm", 0) == 0 ? objects.at("Chest") : parent;
             hinge->SetConnectedBody(neighbour->GetComponent<engine::RigidBody>());
             hinge->SetAnchor(seg.anchor);
             hinge->SetUseLimits(true);
@@ -200,11 +198,11 @@ GameObject* Build() {
         part->SetNewLimitsOnBreak = seg.widenOnBreak;
         part->_boneBreakSounds = boneSounds;
         part->_limbTearOffSound = tearSound;
-        part->_losingInfluenceCurve = AnimationCurve::Linear({{0, 0}, {0.5f, 0.9f}, {1, 1}});
-        GameObject* bone = boneFor(seg.bonePath, seg.local);
+        part->_losingInfluenceCurve = engine::AnimationCurve::Linear({{0, 0}, {0.5f, 0.9f}, {1, 1}});
+        engine::GameObject* bone = boneFor(seg.bonePath, seg.local);
         part->_reference = &bone->transform();
         // The skeleton is drawn (as a silhouette of the body) only where it is shown on its own: pose previews.
-        bone->AddComponent<SpriteRenderer>()->sprite = art.*seg.sprite;
+        bone->AddComponent<engine::SpriteRenderer>()->sprite = art.*seg.sprite;
         parts[seg.name] = part;
 
         auto* splatter = go->AddComponent<Splatter>();
@@ -216,7 +214,7 @@ GameObject* Build() {
 
         if (seg.crushable) {
             auto* crush = go->AddComponent<OnPressureDestroyer>();
-            for (GameObject* g : gibs) crush->_possibleGibs.emplace_back(g);
+            for (engine::GameObject* g : gibs) crush->_possibleGibs.emplace_back(g);
             crush->_popBlood = BloodTemplates::PopBlood();
             crush->_popSound = popSound;
             crush->PressureThreshold = seg.vital ? kHeadCrushThreshold : kLimbCrushThreshold;
@@ -238,7 +236,7 @@ GameObject* Build() {
         if (auto it = kBelow.find(name); it != kBelow.end())
             for (const std::string& below : it->second) part->_rotationCopycatsToDisableOnTearOff.emplace_back(parts.at(below));
         // A crushed segment lets the segments hanging on it fall free instead of vanishing with it.
-        for (Transform* child : objects.at(name)->transform().children())
+        for (engine::Transform* child : objects.at(name)->transform().children())
             if (child->gameObject().GetComponent<BodyPart>())
                 part->_bodyPartsToMoveOutsideOfParentOnPressureDestroy.emplace_back(&child->gameObject());
     }
@@ -257,8 +255,8 @@ GameObject* Build() {
     Arm* arms[2] = {};
     for (int i = 0; i < 2; ++i) {
         std::string side = i == 0 ? "Front" : "Back";
-        GameObject* armRoot = objects.at("Arm" + side);
-        GameObject* handObject = objects.at("Hand" + side);
+        engine::GameObject* armRoot = objects.at("Arm" + side);
+        engine::GameObject* handObject = objects.at("Hand" + side);
         auto* hand = handObject->AddComponent<Hand>();
         hand->_objectHoldPoint = Child("HoldPoint", handObject, {0, -0.04f});
         hand->_frontFoot = frontFoot;
@@ -275,7 +273,7 @@ GameObject* Build() {
     arms[0]->OtherArm = arms[1];
     arms[1]->OtherArm = arms[0];
 
-    auto* animator = pose->AddComponent<Animator>();
+    auto* animator = pose->AddComponent<engine::Animator>();
     animator->SetController(HumanPoses::Controller());
     pose->AddComponent<AnimatorEvent>();
     pose->AddComponent<PoseGhost>();
@@ -290,7 +288,7 @@ GameObject* Build() {
     human->_frontHand = frontHandSensor;
     human->_backHand = backHandSensor;
     // Up on the ground within a few frames of touching it, not in one jump.
-    human->_rotationTowardsPoseCurve = AnimationCurve::Linear({{0, 0}, {0.3f, 0.01f}, {1, 1}});
+    human->_rotationTowardsPoseCurve = engine::AnimationCurve::Linear({{0, 0}, {0.3f, 0.01f}, {1, 1}});
     human->_stabilizerLayerMask = HumanTemplate::GroundRayMask();
     human->BloodTemplate = BloodTemplates::BleedingEmitter();
     human->PopBloodTemplate = BloodTemplates::PopBlood();
@@ -299,46 +297,47 @@ GameObject* Build() {
 
 }  // namespace
 
-int HumanTemplate::SegmentLayer() { return Layers::Add("Human"); }
+int HumanTemplate::SegmentLayer() { return engine::Layers::Add("Human"); }
 
 uint32_t HumanTemplate::GroundRayMask() {
-    uint32_t mask = Physics::kDefaultRaycastLayers;
+    uint32_t mask = engine::Physics::kDefaultRaycastLayers;
     mask &= ~(1u << static_cast<unsigned>(SegmentLayer()));
     mask &= ~(1u << static_cast<unsigned>(BloodTemplates::GarbageLayer()));
     return mask;
 }
 
-void HumanTemplate::MakeStainable(GameObject& object) {
+void HumanTemplate::MakeStainable(engine::GameObject& object) {
     if (object.GetComponent<Splatter>()) return;
-    SpriteRenderer* sprite = object.GetComponentInChildren<SpriteRenderer>(true);
-    Vector3 maskScale{0, 0, 0};
+    engine::SpriteRenderer* sprite = object.GetComponentInChildren<engine::SpriteRenderer>(true);
+    engine::Vector3 maskScale{0, 0, 0};
     // A tiled drawing repeats its sprite over a larger size: stretch the outline mask to match.
-    if (sprite && sprite->sprite && sprite->drawMode != SpriteDrawMode::Simple) {
-        Vector2 native = sprite->sprite->size();
-        Vector2 drawn = sprite->size();
+    if (sprite && sprite->sprite && sprite->drawMode != engine::SpriteDrawMode::Simple) {
+        engine::Vector2 native = sprite->sprite->size();
+        engine::Vector2 drawn = sprite->size();
         if (native.x > 0 && native.y > 0) maskScale = {drawn.x / native.x, drawn.y / native.y, 1};
     }
     auto* splatter = object.AddComponent<Splatter>();
     splatter->_customScale = maskScale;
     // In a running scene the mask was made at once, before the scale was known.
-    if (splatter->_spriteMask && maskScale != Vector3(0, 0, 0)) splatter->_spriteMask->transform().SetLocalScale(maskScale);
+    if (splatter->_spriteMask && maskScale != engine::Vector3(0, 0, 0))
+        splatter->_spriteMask->transform().SetLocalScale(maskScale);
 }
 
-GameObject* HumanTemplate::SetUpPlayScene() {
-    GameObject* human = Register();
+engine::GameObject* HumanTemplate::SetUpPlayScene() {
+    engine::GameObject* human = Register();
     RegisterHumanReportSections();
-    if (Scene* scene = Scene::Active()) {
-        const int environment = Layers::Add("Environment");
-        for (GameObject* go : scene->AllObjects())
+    if (engine::Scene* scene = engine::Scene::Active()) {
+        const int environment = engine::Layers::Add("Environment");
+        for (engine::GameObject* go : scene->AllObjects())
             if (go->IsAlive() && go->transform().parent() == nullptr &&
-                (go->layer() == environment || go->GetComponent<Prop>()) && go->GetComponent<Collider>())
+                (go->layer() == environment || go->GetComponent<Prop>()) && go->GetComponent<engine::Collider>())
                 MakeStainable(*go);
     }
     return human;
 }
 
-GameObject* HumanTemplate::Register() {
-    if (GameObject* existing = Templates::Find("Human")) return existing;
+engine::GameObject* HumanTemplate::Register() {
+    if (engine::GameObject* existing = engine::Templates::Find("Human")) return existing;
     return Build();
 }
 

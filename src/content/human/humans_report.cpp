@@ -15,26 +15,24 @@
 
 namespace Korvane {
 
-using namespace engine;
-
 namespace {
 
-void Position(ReportNode& node, const char* key, const Transform* t) {
-    ReportNode p = node.Array(key);
+void Position(engine::ReportNode& node, const char* key, const engine::Transform* t) {
+    engine::ReportNode p = node.Array(key);
     if (!t) return;
-    Vector3 at = t->position();
+    engine::Vector3 at = t->position();
     p.Add(at.x);
     p.Add(at.y);
 }
 
 // Each hand: where it is and what it holds (the item's template name, or null).
-void ReportHands(ReportNode& n, Human& h) {
-    ReportNode hands = n.Object("hands");
-    for (const Ref<Arm>& arm : h.Arms) {
+void ReportHands(engine::ReportNode& n, Human& h) {
+    engine::ReportNode hands = n.Object("hands");
+    for (const engine::Ref<Arm>& arm : h.Arms) {
         if (!arm || !arm->Hand) continue;
-        ReportNode hand = hands.Object(arm->IsBackArm ? "back" : "front");
+        engine::ReportNode hand = hands.Object(arm->IsBackArm ? "back" : "front");
         Position(hand, "at", &arm->Hand->transform());
-        Component* item = arm->Hand->Item.get();
+        engine::Component* item = arm->Hand->Item.get();
         std::string name = item ? item->gameObject().name() : std::string();
         if (name.ends_with("(Clone)")) name.resize(name.size() - 7);
         if (item) hand.Set("item", name);
@@ -42,12 +40,12 @@ void ReportHands(ReportNode& n, Human& h) {
     }
 }
 
-void FillHumans(ReportNode& section) {
+void FillHumans(engine::ReportNode& section) {
     section.AssignList();
-    ReportNode& list = section;
+    engine::ReportNode& list = section;
     for (Human* h : Human::All()) {
         if (!h || !h->IsAlive()) continue;
-        ReportNode n = list.AddObject();
+        engine::ReportNode n = list.AddObject();
         n.Set("alive", !h->IsDead);
         n.Set("blood", h->CurrentBlood);
         n.Set("initialBlood", h->_initialAmountOfBlood);
@@ -57,11 +55,11 @@ void FillHumans(ReportNode& section) {
         n.Set("pose", h->CurrentPoseName());
         n.Set("grabbedByTool", h->IsGrabbedByTool);
         ReportHands(n, *h);
-        ReportNode parts = n.Array("parts");
+        engine::ReportNode parts = n.Array("parts");
         // Every segment the human was built with, torn-off ones included (they leave its tree, not its list).
-        for (BodyPart* p : Scene::Active()->FindObjectsOfType<BodyPart>(true)) {
+        for (BodyPart* p : engine::Scene::Active()->FindObjectsOfType<BodyPart>(true)) {
             if (p->Creature.get() != h) continue;
-            ReportNode part = parts.AddObject();
+            engine::ReportNode part = parts.AddObject();
             part.Set("name", p->gameObject().name());
             part.Set("influence", p->Influence);
             part.Set("broken", p->IsBroken);
@@ -70,8 +68,8 @@ void FillHumans(ReportNode& section) {
             part.Set("wounds", p->_openWoundsCount);
             part.Set("blood", p->_blood);
             // The pointed things stuck in it hang below it.
-            ReportNode stuck = part.Array("stuck");
-            for (Transform* child : p->transform().children())
+            engine::ReportNode stuck = part.Array("stuck");
+            for (engine::Transform* child : p->transform().children())
                 if (auto* pointed = child->gameObject().GetComponent<Penetrative>(); pointed && pointed->IsStuck())
                     stuck.Add(child->gameObject().name());
         }
@@ -81,17 +79,17 @@ void FillHumans(ReportNode& section) {
 }  // namespace
 
 void RegisterHumanReportSections() {
-    if (Report::HasSection("humans")) return;
-    Report::AddSection("humans", [](ReportNode& section) {
-        if (!Scene::Active()) return;
+    if (engine::Report::HasSection("humans")) return;
+    engine::Report::AddSection("humans", [](engine::ReportNode& section) {
+        if (!engine::Scene::Active()) return;
         FillHumans(section);
     });
-    Report::AddSection("stains", [](ReportNode& section) { section.Assign(Splatter::LiveSplats()); });
-    Report::AddSection("debris", [](ReportNode& section) {
+    engine::Report::AddSection("stains", [](engine::ReportNode& section) { section.Assign(Splatter::LiveSplats()); });
+    engine::Report::AddSection("debris", [](engine::ReportNode& section) {
         int garbage = BloodTemplates::GarbageLayer();
         int n = 0;
-        if (Scene* scene = Scene::Active())
-            for (GameObject* go : scene->AllObjects())
+        if (engine::Scene* scene = engine::Scene::Active())
+            for (engine::GameObject* go : scene->AllObjects())
                 if (go->IsAlive() && go->activeInHierarchy() && go->layer() == garbage) ++n;
         section.Assign(n);
     });
