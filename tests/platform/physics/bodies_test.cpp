@@ -147,6 +147,29 @@ TEST(Bodies, MoveRotationReachesTheAngleByTheEndOfTheStep) {
     EXPECT_NEAR(Pos(link).y, 5.5f, 0.05f);
 }
 
+TEST(Bodies, ADrivenTurnThatChangesNothingLetsTheBodySleep) {
+    // A box lying flat on the ground, turned every step toward an angle: to the angle it lies at, it falls asleep
+    // and stays asleep; a real turn wakes it (from its sleep, too) and is carried out.
+    struct Case {
+        const char* what;
+        float aim;        // degrees
+        bool sleeps;
+    };
+    for (Case c : {Case{"the angle it lies at", 0, true}, Case{"ten degrees", 10, false}}) {
+        PhysicsFixture f;
+        f.Ground();
+        RigidBody* box = f.Box({0, 1}, {1, 1}, 0, "Box");
+        f.Step(60);
+        ASSERT_TRUE(box->IsSleeping()) << c.what;
+        for (int i = 0; i < 60; ++i) {
+            box->MoveRotation(c.aim);
+            f.Step();
+        }
+        EXPECT_EQ(box->IsSleeping(), c.sleeps) << c.what;
+        EXPECT_NEAR(Mathf::DeltaAngle(c.aim, box->rotation()), 0, 1) << c.what;
+    }
+}
+
 TEST(Bodies, IgnoredPairsPassThroughAndLiveContactsEnd) {
     PhysicsFixture f;
     GameObject* ground = f.Ground();
