@@ -32,12 +32,12 @@ bool ContactFilter::SetIgnored(ColliderRuntime& a, ColliderRuntime& b, bool igno
     if (ignore == present) return false;
     if (ignore) {
         _ignored.insert(key, true);
-        a.ignoredWith.push_back(b.id);
-        b.ignoredWith.push_back(a.id);
+        a.ignoredWith.push_back(&b);
+        b.ignoredWith.push_back(&a);
     } else {
         _ignored.erase(key);
-        std::erase(a.ignoredWith, b.id);
-        std::erase(b.ignoredWith, a.id);
+        std::erase(a.ignoredWith, &b);
+        std::erase(b.ignoredWith, &a);
     }
     return true;
 }
@@ -46,8 +46,12 @@ bool ContactFilter::IsIgnored(const ColliderRuntime& a, const ColliderRuntime& b
     return _ignored.contains(PairKey(a.id, b.id));
 }
 
-void ContactFilter::Forget(const ColliderRuntime& c) {
-    for (uint32_t other : c.ignoredWith) _ignored.erase(PairKey(c.id, other));
+void ContactFilter::Forget(ColliderRuntime& c) {
+    for (ColliderRuntime* other : c.ignoredWith) {
+        _ignored.erase(PairKey(c.id, other->id));
+        std::erase(other->ignoredWith, &c);
+    }
+    c.ignoredWith.clear();
 }
 
 }  // namespace engine::physics_detail

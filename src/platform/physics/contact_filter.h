@@ -16,8 +16,8 @@ public:
     // Returns whether the pair changed; the caller refilters the two colliders' live contacts.
     bool SetIgnored(ColliderRuntime& a, ColliderRuntime& b, bool ignore);
     bool IsIgnored(const ColliderRuntime& a, const ColliderRuntime& b) const;
-    // A collider leaving the world takes its ignored pairs with it.
-    void Forget(const ColliderRuntime& c);
+    // A collider leaving the world takes its ignored pairs with it, from both sides.
+    void Forget(ColliderRuntime& c);
 
 private:
     PairTable<bool> _ignored;

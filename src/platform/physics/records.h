@@ -163,7 +163,9 @@ struct alignas(64) ColliderRuntime : detail::Pooled {
     uint32_t movesSeen = 0;          // ...and how many of them the world has taken
     uint32_t queryMark = 0;
     bool warnedEmpty = false;
-    std::vector<uint32_t> ignoredWith;
+    // The colliders this one ignores, each listing this one in turn; a collider leaving the world is taken out of
+    // its partners' lists, so the list of one that ignores every shot it fires does not grow with the shots.
+    std::vector<ColliderRuntime*> ignoredWith;
 
     void SetHost(BodyRuntime* body) {
         host = body;

@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+#include "platform/physics/records.h"
 #include "recorder.h"
 
 using namespace physics_test;
@@ -200,6 +201,32 @@ TEST(Bodies, IgnoredPairsPassThroughAndLiveContactsEnd) {
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 0));
     f.Step(30);
     EXPECT_LT(Pos(other).y, 0);
+}
+
+TEST(Bodies, AnIgnoredPairGoesWithTheColliderThatLeaves) {
+    // A gun ignores every shot it fires; the shots go, and what the gun keeps of them must go too, or a long
+    // fight fills its lists. The pairs that stay still hold.
+    PhysicsFixture f;
+    RigidBody* gun = f.Box({0, 0}, {1, 0.3f}, 0, "Gun");
+    gun->SetGravityScale(0);
+    Collider* grip = gun->GetComponent<Collider>();
+    Collider* hand = f.Box({0, 0.2f}, {0.3f, 0.3f}, 0, "Hand")->GetComponent<Collider>();
+    Physics::IgnoreCollision(grip, hand);
+    for (int shot = 0; shot < 200; ++shot) {
+        RigidBody* bullet = f.Ball({0.2f, 0}, 0.05f, "Bullet");
+        Physics::IgnoreCollision(grip, bullet->GetComponent<Collider>());
+        f.Step();
+        Destroy(&bullet->gameObject());
+        f.Step();
+    }
+    const physics_detail::ColliderRuntime* record = physics_detail::Runtimes::Of(*grip);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->ignoredWith.size(), 1u) << "the hand alone";
+    EXPECT_TRUE(Physics::GetIgnoreCollision(grip, hand));
+    // Leaving, the hand takes its pair with it from the gun's side too.
+    Destroy(&hand->gameObject());
+    f.Step();
+    EXPECT_TRUE(record->ignoredWith.empty());
 }
 
 TEST(Bodies, ScaleChangesRebuildShapesInPlaceAndKeepContacts) {
