@@ -140,12 +140,13 @@ private:
 };
 
 // Starting on a cache line of its own, which holds what filtering a contact and the touching pass read of it: its
-// body, id and layer, and the head of its receivers.
+// body, id, layer and ignore group, and the head of its receivers.
 struct alignas(64) ColliderRuntime : detail::Pooled {
     BodyRuntime* host = nullptr;     // null: static scenery on its own static body
     uint32_t id = 0;
     int touching = 0;                // live pairs
     int layer = 0;
+    uint32_t ignoreGroup = 0;        // colliders of one group all ignore each other (0: in none)
     Receivers receivers;
     Collider* owner = nullptr;
     GameObject* go = nullptr;        // the owner's object

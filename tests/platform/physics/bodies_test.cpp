@@ -203,6 +203,70 @@ TEST(Bodies, IgnoredPairsPassThroughAndLiveContactsEnd) {
     EXPECT_LT(Pos(other).y, 0);
 }
 
+TEST(Bodies, CollidersIgnoredAmongThemselvesActAsEveryPairIgnored) {
+    // Four colliders a, b, c, d; after each story, exactly the pairs listed ignore each other.
+    struct Case {
+        const char* what;
+        void (*story)(std::vector<Collider*>& c);
+        std::vector<std::pair<int, int>> ignored;
+    };
+    const Case cases[] = {
+        {"a group of three", [](auto& c) { Physics::IgnoreCollisionAmong({c[0], c[1], c[2]}); },
+         {{0, 1}, {0, 2}, {1, 2}}},
+        {"one pair let go", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1], c[2]});
+             Physics::IgnoreCollision(c[2], c[0], false);
+         }, {{0, 1}, {1, 2}}},
+        {"all let go", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1], c[2]});
+             Physics::IgnoreCollisionAmong({c[2], c[1], c[0]}, false);
+         }, {}},
+        {"a member in a second group keeps its first", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1]});
+             Physics::IgnoreCollisionAmong({c[1], c[2], c[3]});
+         }, {{0, 1}, {1, 2}, {1, 3}, {2, 3}}},
+        {"a pair beside a group", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1], c[1]});
+             Physics::IgnoreCollision(c[1], c[3]);
+             Physics::IgnoreCollision(c[0], c[1]);
+         }, {{0, 1}, {1, 3}}},
+        {"a member leaving", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1], c[2], c[3]});
+             Destroy(&c[3]->gameObject());
+             c.pop_back();
+         }, {{0, 1}, {0, 2}, {1, 2}}},
+    };
+    for (const Case& k : cases) {
+        PhysicsFixture f;
+        std::vector<Collider*> c;
+        for (int i = 0; i < 4; ++i) c.push_back(f.Box({3.0f * static_cast<float>(i), 0})->GetComponent<Collider>());
+        k.story(c);
+        f.Step();
+        for (size_t i = 0; i < c.size(); ++i)
+            for (size_t j = i + 1; j < c.size(); ++j) {
+                bool want = std::find(k.ignored.begin(), k.ignored.end(), std::pair<int, int>(int(i), int(j))) !=
+                            k.ignored.end();
+                EXPECT_EQ(Physics::GetIgnoreCollision(c[i], c[j]), want) << k.what << ": " << i << "-" << j;
+                EXPECT_EQ(Physics::GetIgnoreCollision(c[j], c[i]), want) << k.what << ": " << j << "-" << i;
+            }
+    }
+    // In the world: a group dropped onto one another falls through itself onto the floor, and a pair let go
+    // stands on each other again.
+    PhysicsFixture f;
+    f.Ground({0, 0}, {20, 1});
+    RigidBody* low = f.Box({0, 1}, {1, 1}, 0, "Low");
+    RigidBody* high = f.Box({0, 2.2f}, {1, 1}, 0, "High");
+    Collider* lowCollider = low->GetComponent<Collider>();
+    Collider* highCollider = high->GetComponent<Collider>();
+    Physics::IgnoreCollisionAmong({lowCollider, highCollider});
+    f.Step(60);
+    EXPECT_NEAR(Pos(high).y, 1, 0.05f) << "through the lower box";
+    high->transform().SetPosition({0, 2.2f, 0});
+    Physics::IgnoreCollision(lowCollider, highCollider, false);
+    f.Step(60);
+    EXPECT_NEAR(Pos(high).y, 2, 0.05f) << "on the lower box";
+}
+
 TEST(Bodies, AnIgnoredPairGoesWithTheColliderThatLeaves) {
     // A gun ignores every shot it fires; the shots go, and what the gun keeps of them must go too, or a long
     // fight fills its lists. The pairs that stay still hold.
