@@ -82,9 +82,7 @@ TEST(Hand, ABackHandCannotTakeATwoHandedItemTheFrontOneTakesItWithBoth) {
     ItemScene s;
     Item* rifle = s.AddItem({1, 1}, 1.1f, "Rifle");
     rifle->IsTwoHanded = true;
-    Human* h = s.Spawn({0, 0});
-    s.Frames();
-    CreatureControl::CreatureUnderControl = h;
+    Human* h = s.ControlledHuman();
     Hand* back = ItemScene::HandOf(h, false);
     Hand* front = ItemScene::HandOf(h, true);
     Offer(back, rifle);
@@ -147,9 +145,7 @@ TEST(Hand, AnItemWithoutAHoldPointIsRefusedWithALogLine) {
     ItemScene s;
     Item* odd = s.AddItem({1, 1}, 0.6f, "Gripless Thing");
     odd->HoldPoint = nullptr;
-    Human* h = s.Spawn({0, 0});
-    s.Frames();
-    CreatureControl::CreatureUnderControl = h;
+    Human* h = s.ControlledHuman();
     Log::SetCapture(true);
     Offer(ItemScene::HandOf(h), odd);
     bool said = std::any_of(Log::Captured().begin(), Log::Captured().end(), [](const std::string& l) {
