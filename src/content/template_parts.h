@@ -1,6 +1,7 @@
 #pragma once
 // Small steps that building a template in code repeats: a child object at a local placement, a drawing from the
-// item pictures, a body of a given mass, a box collider, impact sounds of a family.
+// item pictures, a body of a given mass, a box collider, impact sounds of a family; and finding a template of a
+// family by its name.
 #include "content/art/item_art.h"
 #include "content/audio/game_sounds.h"
 #include "damage/impact_listener.h"
@@ -8,6 +9,9 @@
 #include "platform/physics/rigid_body.h"
 #include "platform/render/sprite_renderer.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/templates.h"
+#include <string>
+#include <vector>
 
 namespace Korvane::TemplateParts {
 
@@ -41,6 +45,13 @@ inline engine::BoxCollider* Box(engine::GameObject* go, engine::Vector2 size, en
 // Knocks, clanks or thuds of `family` ("impact_metal") when it hits something.
 inline void Sounds(engine::GameObject* go, const char* family) {
     go->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family(family);
+}
+
+// The registered template `name` when it is one of a family's `names`; null for any other name.
+inline engine::GameObject* FamilyTemplate(const std::vector<std::string>& names, const std::string& name) {
+    for (const std::string& n : names)
+        if (n == name) return engine::Templates::Find(name);
+    return nullptr;
 }
 
 }  // namespace Korvane::TemplateParts
