@@ -20,6 +20,21 @@ struct AimScene : ItemScene {
         controls = GameObject::Create("ItemControls");
         CreatureControl::ItemControls = controls;
     }
+
+    // The controlled human with an automatic rifle in its hand, half a second on, the pointer pressed ahead of it.
+    struct Firing {
+        Weapon* rifle;
+        Human* holder;
+    };
+    Firing FireARifle() {
+        Weapon* rifle = AddGun({1, 1}, "Rifle");
+        rifle->IsAutomatic = true;
+        Human* h = HolderOf(rifle);
+        Seconds(0.5);
+        MouseDown({5, 2});
+        return {rifle, h};
+    }
+
     GameObject* controls = nullptr;
 };
 
@@ -280,11 +295,7 @@ TEST(Arm, DroppingMidSwingLetsTheArmFollowThePoseAtOnce) {
 TEST(Arm, AnItemDestroyedWhileHeldOrAHumanTornApartWhileAimingGoesOnQuietly) {
     {
         AimScene s;
-        Weapon* rifle = s.AddGun({1, 1}, "Rifle");
-        rifle->IsAutomatic = true;
-        Human* h = s.HolderOf(rifle);
-        s.Seconds(0.5);
-        s.MouseDown({5, 2});
+        auto [rifle, h] = s.FireARifle();
         s.Seconds(0.5);
         Destroy(&rifle->gameObject());
         s.Seconds(0.5);
@@ -297,11 +308,7 @@ TEST(Arm, AnItemDestroyedWhileHeldOrAHumanTornApartWhileAimingGoesOnQuietly) {
     }
     {
         AimScene s;
-        Weapon* rifle = s.AddGun({1, 1}, "Rifle");
-        rifle->IsAutomatic = true;
-        Human* h = s.HolderOf(rifle);
-        s.Seconds(0.5);
-        s.MouseDown({5, 2});
+        Human* h = s.FireARifle().holder;
         s.Seconds(0.3);
         for (const char* part : {"UpperArmFront", "Chest", "Navel", "Hips"}) Part(h, part)->TearOff();
         s.Seconds(1);
