@@ -37,7 +37,7 @@ public:
     Script& Click(int frame, const std::string& name);   // presses an interface element by its name
     Script& Type(int frame, const std::string& text);
     Script& Shot(int frame, const std::string& path);    // a screenshot of that frame
-    Script& Add(Json event);                   // any other event (a key, the wheel, a second finger)
+    Script& Add(Json event);                             // any other event (a key, the wheel, a second finger)
 
     // The pointer at world points; a lift without a point lets go wherever the pointer is.
     Script& Down(int frame, float x, float y) { return Pointer(frame, "down", World(x, y)); }
