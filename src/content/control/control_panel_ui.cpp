@@ -51,34 +51,18 @@ constexpr float kStripHeight = 300;
 constexpr float kActionsWidth = 560;
 constexpr float kItemControlsWidth = 560, kItemControlsHeight = 96;
 constexpr float kPoseWidth = 170, kPoseHeight = 250;
-const engine::Color kButtonColor = ToolBarUi::kTileColor;
 
-engine::UiImage* Background(GameObject* go, engine::Color color) {
-    auto* image = go->AddComponent<engine::UiImage>();
-    image->sprite = ToolBarUi::RoundedSprite();
-    image->type = engine::UiImage::Type::Sliced;
-    image->color = color;
-    return image;
-}
+using ToolBarUi::Background;
 
 // A button in the tool bar's look: a rounded tile with its label.
 engine::Button* ActionButton(const std::string& name, Transform& parent, const std::string& textKey) {
-    GameObject* go = ToolBarUi::Element(name, &parent);
-    auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = Background(go, kButtonColor);
-    GameObject* label = ToolBarUi::Label("Label", go->transform(), textKey, 30, engine::TextAnchor::MiddleCenter);
-    label->GetComponent<RectTransform>()->Stretch(6, 4, 6, 4);
-    return button;
+    return ToolBarUi::TextButton(name, parent, textKey, 30, ToolBarUi::kTileColor, {6, 4});
 }
 
+// A tip `raise` units under the top of the screen.
 GameObject* Tip(const std::string& name, Transform& parent, const std::string& textKey, float raise) {
-    GameObject* tip = ToolBarUi::Element(name, &parent);
-    Background(tip, ToolBarUi::kPanelColor)->raycastTarget = false;
+    GameObject* tip = ToolBarUi::Hint(name, parent, textKey, 32, {14, 4});
     tip->GetComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 1}, {0, -raise}, {820, 72});
-    GameObject* text = ToolBarUi::Label("Text", tip->transform(), textKey, 32, engine::TextAnchor::MiddleCenter);
-    text->GetComponent<RectTransform>()->Stretch(14, 4, 14, 4);
-    text->GetComponent<engine::Text>()->raycastTarget = false;
-    tip->SetActive(false);
     return tip;
 }
 
@@ -110,17 +94,12 @@ GameObject* PoseButtonTemplate(Transform& group) {
     picture->color = engine::Color{0.3f, 0.33f, 0.38f, 0.9f};
     auto* button = buttonObject->AddComponent<engine::Button>();
     button->targetGraphic = picture;
-    GameObject* labelObject = ToolBarUi::Element("Label", &buttonObject->transform());
-    RectTransform* labelRect = labelObject->GetComponent<RectTransform>();
+    engine::Text* label = ToolBarUi::Text("Label", buttonObject->transform(), 24, engine::TextAnchor::MiddleCenter);
+    RectTransform* labelRect = label->GetComponent<RectTransform>();
     labelRect->SetAnchors({0, 0}, {1, 0});
     labelRect->pivot = {0.5f, 0};
     labelRect->anchoredPosition = {0, 0};
     labelRect->sizeDelta = {0, 38};
-    auto* label = labelObject->AddComponent<engine::Text>();
-    label->fontSize = 24;
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->color = ToolBarUi::kTextColor;
-    label->raycastTarget = false;
     label->SetText(engine::Localization::Get("Control/NoPose"));
     return root;
 }

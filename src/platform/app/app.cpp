@@ -15,12 +15,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/net/network.h"
-#include "platform/services/ads.h"
-#include "platform/services/analytics.h"
-#include "platform/services/house_interstitial.h"
-#include "platform/services/main_thread_queue.h"
-#include "platform/services/remote_config.h"
 #include "platform/services/service_settings.h"
+#include "platform/services/services.h"
 #include "platform/storage/background_writer.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
@@ -294,12 +290,7 @@ private:
         _captureHook = 0;
         KeyValueStore::Shutdown();
         // The services' answers still on their way, and their state, belong to the game that ends here.
-        MainThreadQueue::Clear();
-        HouseInterstitial::Uninstall();
-        MediationSdk::Reset();
-        DirectAdsSdk::Reset();
-        Analytics::Reset();
-        RemoteConfig::Clear();
+        Services::Reset();
         Physics::ResetWorld();
         RenderSystem::Uninstall();
         InputFeed::Uninstall();
