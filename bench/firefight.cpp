@@ -37,6 +37,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 using namespace engine;
@@ -171,6 +172,8 @@ private:
 
 int main(int argc, char** argv) {
     if (argc > 1) kFrames = std::max(1, std::atoi(argv[1]));   // a shorter run while tuning
+    // One kind alone, once, for a profiler: "quiet" or "firing" (no ratio then).
+    const std::string only = argc > 2 ? argv[2] : "";
     Log::SetQuiet(true);
     Time::Reset();
     Random::InitState(1);
@@ -187,6 +190,7 @@ int main(int argc, char** argv) {
         long bodies = 0;
     } quiet, firing;
     for (bool fire : {false, true, true, false}) {
+        if (!only.empty() && (fire != (only == "firing") || (fire ? firing : quiet).frames > 0)) continue;
         Firefight f(fire);
         f.Build();
         Result& r = fire ? firing : quiet;
@@ -198,6 +202,12 @@ int main(int argc, char** argv) {
         r.physics += f.physics;
         r.update += f.update;
         r.bodies += f.bodies / std::max(1, f.steps);
+    }
+    if (!only.empty()) {
+        const Result& r = only == "firing" ? firing : quiet;
+        std::printf("milliseconds per frame, %s alone: %.2f (%d shots)\n", only.c_str(), r.ms / r.frames, r.shots);
+        Templates::Clear();
+        return 0;
     }
     const double quietFrame = quiet.ms / quiet.frames, firingFrame = firing.ms / firing.frames;
     std::printf("%d shooters with automatic rifles, a pile of %d humans, %d frames of %.4f s (each run twice)\n",
