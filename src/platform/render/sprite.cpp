@@ -102,7 +102,8 @@ std::vector<Vector2> SimplifyLoop(const std::vector<Vector2>& loop, float tol) {
 std::vector<std::vector<Vector2>> TraceAlpha(const Image& img, int rx, int ry, int w, int h, uint8_t cutoff) {
     auto inside = [&](int x, int y) {  // y up within the rectangle
         if (x < 0 || y < 0 || x >= w || y >= h) return false;
-        return img.at(rx + x, ry + (h - 1 - y))[3] > cutoff;
+        const int row = ry + (h - 1 - y);
+        return row < img.height && img.at(rx + x, row)[3] > cutoff;   // rows a texture does not hold are clear
     };
     const int vw = w + 1;
     auto vid = [vw](int x, int y) { return y * vw + x; };

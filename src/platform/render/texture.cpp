@@ -11,7 +11,8 @@ uint32_t NextTextureId() {
     static uint32_t next = 0;
     return ++next;
 }
-// Rows flipped on the way up, so that v = 0 is the bottom row of every texture (render targets draw that way).
+// Rows go up a band at a time, so the copy made on the way stays small however large the region.
+constexpr size_t kBandBytes = 256 * 1024;
 std::vector<uint8_t>& Scratch() {
     static std::vector<uint8_t> scratch;
     return scratch;
@@ -39,7 +40,18 @@ std::shared_ptr<Texture> Texture::FromImage(Image&& image, FilterMode filter, Wr
 }
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, FilterMode filter, WrapMode wrap) {
-    return FromImage(Image(std::max(width, 1), std::max(height, 1)), filter, wrap);
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->_id = NextTextureId();
+    t->_filter = filter;
+    t->_wrap = wrap;
+    t->_width = std::max(width, 1);
+    t->_height = std::max(height, 1);
+    // No rows held yet: room for all of them is set aside, and a row takes memory once something is written on or
+    // below it.
+    t->_pixels.width = t->_width;
+    t->_pixels.rgba.reserve(static_cast<size_t>(t->_width) * t->_height * 4);
+    t->MarkDirty(0, 0, t->_width, t->_height);
+    return t;
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
@@ -86,6 +98,10 @@ void Texture::UpdateRegion(int x, int y, const Image& source) {
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min(x + source.width, _width), y1 = std::min(y + source.height, _height);
     if (x1 <= x0 || y1 <= y0) return;
+    if (y1 > _pixels.height) {
+        _pixels.rgba.resize(static_cast<size_t>(_width) * y1 * 4);   // the rows between come clear
+        _pixels.height = y1;
+    }
     for (int row = y0; row < y1; ++row)
         std::memcpy(_pixels.at(x0, row), source.at(x0 - x, row - y), static_cast<size_t>(x1 - x0) * 4);
     MarkDirty(x0, y0, x1, y1);
@@ -124,15 +140,7 @@ unsigned Texture::Bind() {
         MarkDirty(0, 0, _width, _height);
     }
     if (_dirtyX1 > _dirtyX0 && _dirtyY1 > _dirtyY0) {
-        int w = _dirtyX1 - _dirtyX0, h = _dirtyY1 - _dirtyY0;
-        auto& scratch = Scratch();
-        scratch.resize(static_cast<size_t>(w) * h * 4);
-        for (int r = 0; r < h; ++r)
-            std::memcpy(&scratch[static_cast<size_t>(r) * w * 4], _pixels.at(_dirtyX0, _dirtyY1 - 1 - r),
-                        static_cast<size_t>(w) * 4);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, _dirtyX0, _height - _dirtyY1, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                        scratch.data());
+        Upload(_dirtyX0, _dirtyY0, _dirtyX1, _dirtyY1);
         if (Mipmapped()) {
             // The smaller copies are made from the full-size one, whichever copy it was drawn from last.
             if (_glLevel != -1) ApplyLevel(-1);
@@ -141,6 +149,27 @@ unsigned Texture::Bind() {
         _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
     }
     return _gl;
+}
+
+void Texture::Upload(int x0, int y0, int x1, int y1) {
+    // Rows flipped on the way up, so that v = 0 is the bottom row of every texture (render targets draw that way);
+    // rows the copy in memory does not hold go up clear.
+    const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
+    const int band = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
+    auto& scratch = Scratch();
+    scratch.resize(static_cast<size_t>(std::min(band, y1 - y0)) * rowBytes);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int top = y0; top < y1; top += band) {
+        const int bottom = std::min(top + band, y1);
+        for (int r = 0; r < bottom - top; ++r) {
+            const int row = bottom - 1 - r;
+            uint8_t* to = &scratch[static_cast<size_t>(r) * rowBytes];
+            if (row < _pixels.height) std::memcpy(to, _pixels.at(x0, row), rowBytes);
+            else std::memset(to, 0, rowBytes);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x0, _height - bottom, x1 - x0, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                        scratch.data());
+    }
 }
 
 void Texture::ApplyLevel(int level) {

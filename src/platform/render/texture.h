@@ -1,7 +1,8 @@
 #pragma once
 // A GPU texture, RGBA8. Textures made from pixels keep a copy in memory and reach the GPU lazily, on the first draw
-// after a render device exists, so content can build its art before (or without) a window. Textures of render
-// targets live on the GPU only.
+// after a render device exists, so content can build its art before (or without) a window. A texture made clear
+// holds in memory only the rows down to the lowest one written (a page of the atlas fills from the top). Textures
+// of render targets live on the GPU only.
 #include "platform/render/image.h"
 #include <cstdint>
 #include <memory>
@@ -35,9 +36,10 @@ public:
     void SetWrap(WrapMode w);
     uint32_t id() const { return _id; }  // unique per texture, for batching
 
-    // The pixels kept in memory (empty for a render target's texture).
+    // The pixels kept in memory: every row, or for a texture made clear the rows from the top down to the lowest
+    // one written (those below are clear). Empty for a render target's texture.
     const Image& pixels() const { return _pixels; }
-    bool hasPixels() const { return !_pixels.empty(); }
+    bool hasPixels() const { return !_gpuOnly; }
     // Replaces a region of the kept pixels; the GPU copy is refreshed before the next draw.
     void UpdateRegion(int x, int y, const Image& source);
     void SetPixels(const Image& image);  // same size only; returns silently otherwise
@@ -70,6 +72,7 @@ private:
     bool _gpuOnly = false;
     int8_t _glLevel = -1;        // the copy the GL object samples now; -1: all of them
     void ApplyLevel(int level);
+    void Upload(int x0, int y0, int x1, int y1);   // that region of the copy in memory, to the bound GL texture
     int _dirtyX0 = 0, _dirtyY0 = 0, _dirtyX1 = 0, _dirtyY1 = 0;  // pending upload rectangle (x1 > x0 when any)
 };
 

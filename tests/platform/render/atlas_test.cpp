@@ -1,7 +1,9 @@
 // The atlas's pages: the first full size, later ones half as wide and high unless a picture needs more, an
-// oversized picture on a page of its own; every picture reads back as it went in, wherever it landed.
+// oversized picture on a page of its own; every picture reads back as it went in, wherever it landed; a page holds
+// in memory only the rows its pictures reach, and the rest of it draws clear.
 #include "platform/render/atlas.h"
 #include "platform/render/texture.h"
+#include "render_fixture.h"
 #include <gtest/gtest.h>
 #include <cstring>
 
@@ -63,4 +65,30 @@ TEST(Atlas, LaterPagesAreSmallerUnlessAPictureNeedsAFullOne) {
         EXPECT_TRUE(ReadsBack(*sprite, picture)) << c.what;
     }
     EXPECT_EQ(atlas.pageCount(), 5);
+}
+
+TEST(Atlas, APageHoldsOnlyTheRowsItsPicturesReachAndDrawsClearBelowThem) {
+    render_test::RenderFixture f;
+    Atlas atlas(64, 2);
+    Image red(8, 6);
+    red.Fill(Color::red());
+    SpritePtr sprite = atlas.Add(red);
+    ASSERT_TRUE(sprite);
+    const TexturePtr& page = atlas.page(0);
+    EXPECT_EQ(page->height(), 64);
+    EXPECT_EQ(page->pixels().width, 64);
+    EXPECT_EQ(page->pixels().height, 6 + 2 * 2) << "the picture's rows and its border, no more";
+    EXPECT_TRUE(ReadsBack(*sprite, red));
+
+    // The whole page drawn one texel to a pixel over green: the picture at the top left, clear everywhere else
+    // (the rows the page does not hold included).
+    Camera* cam = f.MakeCamera({0, 0}, 32, 64, 64, Color(0, 1, 0, 1));
+    page->SetFilter(FilterMode::Point);
+    render_test::AddSprite("Page", {0, 0, 0}, Sprite::Create(page, {0.5f, 0.5f}, 1));
+    Image img = f.Draw(cam);
+    EXPECT_TRUE(render_test::Near(render_test::PixelAt(img, 4, 4), Color::red()))
+        << render_test::Describe(render_test::PixelAt(img, 4, 4));
+    for (auto [x, y] : {std::pair{40, 4}, std::pair{4, 20}, std::pair{40, 60}})
+        EXPECT_TRUE(render_test::Near(render_test::PixelAt(img, x, y), Color(0, 1, 0, 1)))
+            << x << ", " << y << ": " << render_test::Describe(render_test::PixelAt(img, x, y));
 }
