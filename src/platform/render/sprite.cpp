@@ -102,8 +102,7 @@ std::vector<Vector2> SimplifyLoop(const std::vector<Vector2>& loop, float tol) {
 std::vector<std::vector<Vector2>> TraceAlpha(const Image& img, int rx, int ry, int w, int h, uint8_t cutoff) {
     auto inside = [&](int x, int y) {  // y up within the rectangle
         if (x < 0 || y < 0 || x >= w || y >= h) return false;
-        const int row = ry + (h - 1 - y);
-        return row < img.height && img.at(rx + x, row)[3] > cutoff;   // rows a texture does not hold are clear
+        return img.at(rx + x, ry + (h - 1 - y))[3] > cutoff;
     };
     const int vw = w + 1;
     auto vid = [vw](int x, int y) { return y * vw + x; };
@@ -290,9 +289,10 @@ const std::vector<std::vector<Vector2>>& Sprite::AlphaOutline(float alphaCutoff)
     Bounds2 lb = localBounds();
     int rx = static_cast<int>(_rect.x), ry = static_cast<int>(_rect.y);
     int w = static_cast<int>(_rect.width), h = static_cast<int>(_rect.height);
-    if (_texture->hasPixels() && w > 0 && h > 0) {
+    Image pixels;
+    if (_texture->hasPixels() && w > 0 && h > 0 && _texture->ReadPixels(rx, ry, w, h, pixels)) {
         uint8_t cut = static_cast<uint8_t>(Mathf::Clamp(alphaCutoff, 0.0f, 0.999f) * 255.0f);
-        auto loops = TraceAlpha(_texture->pixels(), rx, ry, w, h, cut);
+        auto loops = TraceAlpha(pixels, 0, 0, w, h, cut);
         for (auto& loop : loops) {
             for (Vector2& p : loop) p = lb.min + Vector2{p.x / _ppu, p.y / _ppu};
             _outline.push_back(std::move(loop));

@@ -37,7 +37,7 @@ public:
     bool coversTexture() const;
 
     // The outline of the opaque part (alpha above the cutoff) as closed paths in local units, holes included,
-    // traced once and kept. A sprite without pixels in memory gives its rectangle.
+    // traced once and kept. A sprite whose pixels cannot be read gives its rectangle.
     const std::vector<std::vector<Vector2>>& AlphaOutline(float alphaCutoff = 0.5f) const;
 
     // Engine side: a convex outline inside the sprite's rectangle, as fractions of it ((0, 0) = bottom-left,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace engine {
 
@@ -17,6 +18,35 @@ std::vector<uint8_t>& Scratch() {
     static std::vector<uint8_t> scratch;
     return scratch;
 }
+
+// The textures whose pixels live on the GPU only, to be read back before their device closes. Never destroyed, so
+// textures that outlive the other statics can still leave it.
+struct OnGpuOnly {
+    std::mutex lock;
+    std::vector<Texture*> textures;
+};
+OnGpuOnly& GpuOnlyTextures() {
+    static OnGpuOnly* list = new OnGpuOnly;
+    return *list;
+}
+
+// Keeps the bound texture and the framebuffer read from as they were around a look inside another texture.
+class KeepBindings {
+public:
+    KeepBindings() {
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &_texture);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &_read);
+    }
+    ~KeepBindings() {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(_texture));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(_read));
+    }
+    KeepBindings(const KeepBindings&) = delete;
+    KeepBindings& operator=(const KeepBindings&) = delete;
+
+private:
+    GLint _texture = 0, _read = 0;
+};
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, FilterMode filter, WrapMode wrap) {
@@ -64,6 +94,11 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 Texture::~Texture() {
+    if (_copyGone) {
+        OnGpuOnly& list = GpuOnlyTextures();
+        std::lock_guard<std::mutex> hold(list.lock);
+        std::erase(list.textures, this);
+    }
     if (_gl && _glContext == gl::Context() && gl::Available()) {
         GLuint name = _gl;
         glDeleteTextures(1, &name);
@@ -74,7 +109,7 @@ void Texture::SetFilter(FilterMode f) {
     if (f == _filter) return;
     _paramsDirty = true;
     _filter = f;
-    if (_gl && Mipmapped()) MarkDirty(0, 0, _width, _height);   // its smaller copies are made on the next upload
+    if (_gl && Mipmapped()) _mipsStale = true;   // its smaller copies are made when it is next bound
 }
 
 void Texture::SetWrap(WrapMode w) {
@@ -98,6 +133,10 @@ void Texture::UpdateRegion(int x, int y, const Image& source) {
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min(x + source.width, _width), y1 = std::min(y + source.height, _height);
     if (x1 <= x0 || y1 <= y0) return;
+    if (_copyGone) {
+        UploadNow(source, x0 - x, y0 - y, x0, y0, x1, y1);
+        return;
+    }
     if (y1 > _pixels.height) {
         _pixels.rgba.resize(static_cast<size_t>(_width) * y1 * 4);   // the rows between come clear
         _pixels.height = y1;
@@ -109,6 +148,10 @@ void Texture::UpdateRegion(int x, int y, const Image& source) {
 
 void Texture::SetPixels(const Image& image) {
     if (_gpuOnly || image.width != _width || image.height != _height) return;
+    if (_copyGone) {
+        UploadNow(image, 0, 0, 0, 0, _width, _height);
+        return;
+    }
     _pixels = image;
     MarkDirty(0, 0, _width, _height);
 }
@@ -140,20 +183,86 @@ unsigned Texture::Bind() {
         MarkDirty(0, 0, _width, _height);
     }
     if (_dirtyX1 > _dirtyX0 && _dirtyY1 > _dirtyY0) {
-        Upload(_dirtyX0, _dirtyY0, _dirtyX1, _dirtyY1);
-        if (Mipmapped()) {
-            // The smaller copies are made from the full-size one, whichever copy it was drawn from last.
-            if (_glLevel != -1) ApplyLevel(-1);
-            glGenerateMipmap(GL_TEXTURE_2D);
-        }
+        Upload(_pixels, _dirtyX0, _dirtyY0, _dirtyX0, _dirtyY0, _dirtyX1, _dirtyY1);
+        _mipsStale = true;
         _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
+    }
+    if (_mipsStale && Mipmapped()) {
+        // The smaller copies are made from the full-size one, whichever copy it was drawn from last.
+        if (_glLevel != -1) ApplyLevel(-1);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    _mipsStale = false;
+    if (!_copyGone) {
+        // The GPU has the pixels now: the copy in memory goes (a page of the atlas is 16 MB).
+        _pixels = Image();
+        _copyGone = true;
+        OnGpuOnly& list = GpuOnlyTextures();
+        std::lock_guard<std::mutex> hold(list.lock);
+        list.textures.push_back(this);
     }
     return _gl;
 }
 
-void Texture::Upload(int x0, int y0, int x1, int y1) {
+void Texture::UploadNow(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1) {
+    // Its device is current whenever its copy is gone: a closing device brings the copies back first.
+    if (!gl::Available() || _glContext != gl::Context() || !_gl) return;
+    KeepBindings keep;
+    glBindTexture(GL_TEXTURE_2D, _gl);
+    Upload(from, fromX, fromY, x0, y0, x1, y1);
+    _mipsStale = true;
+}
+
+bool Texture::ReadPixels(int x, int y, int w, int h, Image& out) const {
+    if (_gpuOnly || w < 1 || h < 1 || x < 0 || y < 0 || x + w > _width || y + h > _height) return false;
+    Image img(w, h);
+    if (!_copyGone) {
+        for (int row = y; row < std::min(y + h, _pixels.height); ++row)
+            std::memcpy(img.at(0, row - y), _pixels.at(x, row), static_cast<size_t>(w) * 4);
+        out = std::move(img);
+        return true;
+    }
+    if (!gl::Available() || _glContext != gl::Context() || !_gl) return false;
+    KeepBindings keep;
+    // Read through a framebuffer over its full-size picture (the one a lookup of every copy starts from).
+    glBindTexture(GL_TEXTURE_2D, _gl);
+    if (_glLevel != -1) const_cast<Texture*>(this)->ApplyLevel(-1);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _gl, 0);
+    bool ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, _height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        ok = glGetError() == GL_NO_ERROR;
+    }
+    glDeleteFramebuffers(1, &fbo);
+    if (!ok) return false;
+    img.FlipVertically();
+    out = std::move(img);
+    return true;
+}
+
+void Texture::KeepCopiesInMemory() {
+    OnGpuOnly& list = GpuOnlyTextures();
+    std::vector<Texture*> textures;
+    {
+        std::lock_guard<std::mutex> hold(list.lock);
+        textures.swap(list.textures);
+    }
+    for (Texture* t : textures) {
+        Image copy;
+        if (!t->ReadPixels(0, 0, t->_width, t->_height, copy)) copy = Image(t->_width, t->_height);
+        t->_pixels = std::move(copy);
+        t->_copyGone = false;
+        t->MarkDirty(0, 0, t->_width, t->_height);
+    }
+}
+
+void Texture::Upload(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1) {
     // Rows flipped on the way up, so that v = 0 is the bottom row of every texture (render targets draw that way);
-    // rows the copy in memory does not hold go up clear.
+    // rows the picture does not hold go up clear.
     const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
     const int band = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
     auto& scratch = Scratch();
@@ -162,9 +271,9 @@ void Texture::Upload(int x0, int y0, int x1, int y1) {
     for (int top = y0; top < y1; top += band) {
         const int bottom = std::min(top + band, y1);
         for (int r = 0; r < bottom - top; ++r) {
-            const int row = bottom - 1 - r;
+            const int row = bottom - 1 - r + fromY - y0;
             uint8_t* to = &scratch[static_cast<size_t>(r) * rowBytes];
-            if (row < _pixels.height) std::memcpy(to, _pixels.at(x0, row), rowBytes);
+            if (row < from.height) std::memcpy(to, from.at(fromX, row), rowBytes);
             else std::memset(to, 0, rowBytes);
         }
         glTexSubImage2D(GL_TEXTURE_2D, 0, x0, _height - bottom, x1 - x0, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,

@@ -1,8 +1,10 @@
 #pragma once
-// A GPU texture, RGBA8. Textures made from pixels keep a copy in memory and reach the GPU lazily, on the first draw
-// after a render device exists, so content can build its art before (or without) a window. A texture made clear
-// holds in memory only the rows down to the lowest one written (a page of the atlas fills from the top). Textures
-// of render targets live on the GPU only.
+// A GPU texture, RGBA8. Textures made from pixels keep a copy in memory until they reach the GPU, lazily, on the
+// first draw after a render device exists, so content can build its art before (or without) a window; a texture
+// made clear holds in memory only the rows down to the lowest one written (a page of the atlas fills from the
+// top). Once on the GPU the copy goes: regions written later go straight up, ReadPixels reads from the GPU, and
+// before the device closes the copies come back into memory, so the next device (a later run in the same process)
+// draws them too. Textures of render targets live on the GPU only.
 #include "platform/render/image.h"
 #include <cstdint>
 #include <memory>
@@ -36,13 +38,19 @@ public:
     void SetWrap(WrapMode w);
     uint32_t id() const { return _id; }  // unique per texture, for batching
 
-    // The pixels kept in memory: every row, or for a texture made clear the rows from the top down to the lowest
-    // one written (those below are clear). Empty for a render target's texture.
-    const Image& pixels() const { return _pixels; }
+    // Whether ReadPixels can tell its pixels (not for a render target's texture).
     bool hasPixels() const { return !_gpuOnly; }
-    // Replaces a region of the kept pixels; the GPU copy is refreshed before the next draw.
+    // The region's pixels (rows from the top), from memory or from the GPU; false when the region lies outside or
+    // the pixels cannot be read (a render target's texture, a GPU that refuses).
+    bool ReadPixels(int x, int y, int w, int h, Image& out) const;
+    // The bytes its pixels take in memory (none once the GPU has them).
+    size_t memoryBytes() const { return _pixels.rgba.size(); }
+    // Replaces a region of the pixels; the GPU's are refreshed before the next draw (or there and then, once the
+    // copy in memory has gone).
     void UpdateRegion(int x, int y, const Image& source);
     void SetPixels(const Image& image);  // same size only; returns silently otherwise
+    // Engine side, by a render device about to close: the textures whose pixels are on the GPU only read them back.
+    static void KeepCopiesInMemory();
 
     // Engine side: the GL name, uploading pending pixels first. 0 when no render device exists.
     unsigned Bind();
@@ -71,8 +79,13 @@ private:
     bool _paramsDirty = true;
     bool _gpuOnly = false;
     int8_t _glLevel = -1;        // the copy the GL object samples now; -1: all of them
+    bool _copyGone = false;      // the pixels are on the GPU only
+    bool _mipsStale = false;     // the smaller copies are to be made again
     void ApplyLevel(int level);
-    void Upload(int x0, int y0, int x1, int y1);   // that region of the copy in memory, to the bound GL texture
+    // Region x0..x1 × y0..y1 (rows from the top) from `from`, starting at (fromX, fromY), to the bound GL texture;
+    // rows below the picture's go up clear.
+    void Upload(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1);
+    void UploadNow(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1);
     int _dirtyX0 = 0, _dirtyY0 = 0, _dirtyX1 = 0, _dirtyY1 = 0;  // pending upload rectangle (x1 > x0 when any)
 };
 

@@ -27,14 +27,13 @@ Image Marked(int w, int h, uint8_t mark) {
 
 // The sprite's pixels in its page are the picture's.
 bool ReadsBack(const Sprite& sprite, const Image& picture) {
-    const Image& page = sprite.texture()->pixels();
     const Rect r = sprite.rect();
     if (static_cast<int>(r.width) != picture.width || static_cast<int>(r.height) != picture.height) return false;
-    for (int y = 0; y < picture.height; ++y)
-        for (int x = 0; x < picture.width; ++x)
-            if (std::memcmp(page.at(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y), picture.at(x, y), 4) != 0)
-                return false;
-    return true;
+    Image pixels;
+    if (!sprite.texture()->ReadPixels(static_cast<int>(r.x), static_cast<int>(r.y), picture.width, picture.height,
+                                      pixels))
+        return false;
+    return pixels.rgba == picture.rgba;
 }
 
 }  // namespace
@@ -67,28 +66,43 @@ TEST(Atlas, LaterPagesAreSmallerUnlessAPictureNeedsAFullOne) {
     EXPECT_EQ(atlas.pageCount(), 5);
 }
 
-TEST(Atlas, APageHoldsOnlyTheRowsItsPicturesReachAndDrawsClearBelowThem) {
+TEST(Atlas, APageHoldsInMemoryOnlyTheRowsItsPicturesReachUntilTheGpuHasThem) {
     render_test::RenderFixture f;
     Atlas atlas(64, 2);
     Image red(8, 6);
     red.Fill(Color::red());
-    SpritePtr sprite = atlas.Add(red);
-    ASSERT_TRUE(sprite);
+    SpritePtr first = atlas.Add(red);
+    ASSERT_TRUE(first);
     const TexturePtr& page = atlas.page(0);
     EXPECT_EQ(page->height(), 64);
-    EXPECT_EQ(page->pixels().width, 64);
-    EXPECT_EQ(page->pixels().height, 6 + 2 * 2) << "the picture's rows and its border, no more";
-    EXPECT_TRUE(ReadsBack(*sprite, red));
+    EXPECT_EQ(page->memoryBytes(), 64u * (6 + 2 * 2) * 4) << "the picture's rows and its border, no more";
+    EXPECT_TRUE(ReadsBack(*first, red));
 
     // The whole page drawn one texel to a pixel over green: the picture at the top left, clear everywhere else
-    // (the rows the page does not hold included).
+    // (the rows the page did not hold included). Drawn, the page is on the GPU only.
     Camera* cam = f.MakeCamera({0, 0}, 32, 64, 64, Color(0, 1, 0, 1));
     page->SetFilter(FilterMode::Point);
     render_test::AddSprite("Page", {0, 0, 0}, Sprite::Create(page, {0.5f, 0.5f}, 1));
-    Image img = f.Draw(cam);
-    EXPECT_TRUE(render_test::Near(render_test::PixelAt(img, 4, 4), Color::red()))
-        << render_test::Describe(render_test::PixelAt(img, 4, 4));
-    for (auto [x, y] : {std::pair{40, 4}, std::pair{4, 20}, std::pair{40, 60}})
-        EXPECT_TRUE(render_test::Near(render_test::PixelAt(img, x, y), Color(0, 1, 0, 1)))
+    auto expect = [](const Image& img, int x, int y, Color c) {
+        EXPECT_TRUE(render_test::Near(render_test::PixelAt(img, x, y), c))
             << x << ", " << y << ": " << render_test::Describe(render_test::PixelAt(img, x, y));
+    };
+    Image img = f.Draw(cam);
+    expect(img, 4, 4, Color::red());
+    for (auto [x, y] : {std::pair{40, 4}, std::pair{4, 20}, std::pair{40, 60}}) expect(img, x, y, Color(0, 1, 0, 1));
+    EXPECT_EQ(page->memoryBytes(), 0u);
+    EXPECT_TRUE(ReadsBack(*first, red)) << "read back from the GPU";
+
+    // A picture added now goes straight to the GPU.
+    Image blue(8, 30);
+    blue.Fill(Color(0, 0, 1, 1));
+    SpritePtr second = atlas.Add(blue);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->texture(), page);
+    EXPECT_EQ(page->memoryBytes(), 0u);
+    EXPECT_TRUE(ReadsBack(*second, blue));
+    img = f.Draw(cam);
+    const Rect r = second->rect();
+    expect(img, static_cast<int>(r.x) + 4, static_cast<int>(r.y) + 15, Color(0, 0, 1, 1));
+    expect(img, 4, 4, Color::red());
 }
