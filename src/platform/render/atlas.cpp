@@ -44,6 +44,14 @@ bool Atlas::Place(Page& page, int w, int h, int& x, int& y) {
     return true;
 }
 
+SpritePtr Atlas::AddOnFirstUse(int width, int height, std::function<Image()> paint, Vector2 pivot,
+                               float pixelsPerUnit, std::string name) {
+    return Sprite::CreateOnFirstUse(width, height, pivot, pixelsPerUnit, name,
+                                    [this, paint = std::move(paint), pivot, pixelsPerUnit, name] {
+                                        return Add(paint(), pivot, pixelsPerUnit, name);
+                                    });
+}
+
 SpritePtr Atlas::Add(const Image& image, Vector2 pivot, float pixelsPerUnit, std::string name, SpriteBorder border) {
     if (image.empty() || image.rgba.size() != static_cast<size_t>(image.width) * image.height * 4) return nullptr;
     const int pad = _padding;

@@ -106,3 +106,30 @@ TEST(Atlas, APageHoldsInMemoryOnlyTheRowsItsPicturesReachUntilTheGpuHasThem) {
     expect(img, static_cast<int>(r.x) + 4, static_cast<int>(r.y) + 15, Color(0, 0, 1, 1));
     expect(img, 4, 4, Color::red());
 }
+
+TEST(Atlas, APictureForFirstUseIsPaintedAndPackedOnlyWhenFirstAskedFor) {
+    Atlas atlas(64, 2);
+    Image red(8, 6);
+    red.Fill(Color::red());
+    int painted = 0;
+    SpritePtr sprite = atlas.AddOnFirstUse(8, 6, [&] { ++painted; return red; }, {0.25f, 0.5f}, 4, "later");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(painted, 0);
+    EXPECT_EQ(atlas.pageCount(), 0);
+    EXPECT_FALSE(sprite->made());
+    // What a template is built from is known before the picture is painted.
+    EXPECT_EQ(sprite->name(), "later");
+    EXPECT_EQ(sprite->size().x, 2.0f);
+    EXPECT_EQ(sprite->size().y, 1.5f);
+    EXPECT_EQ(sprite->localBounds().min.x, -0.5f);
+    EXPECT_EQ(sprite->pixelSize().x, 8.0f);
+    EXPECT_EQ(painted, 0);
+
+    const TexturePtr texture = sprite->texture();   // asked for its texture, it is painted and packed
+    EXPECT_EQ(texture, atlas.page(0));
+    EXPECT_EQ(painted, 1);
+    EXPECT_TRUE(sprite->made());
+    EXPECT_TRUE(ReadsBack(*sprite, red));
+    EXPECT_EQ(sprite->rect().x, 2.0f) << "inside its border";
+    EXPECT_EQ(painted, 1) << "painted once";
+}
