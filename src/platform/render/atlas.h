@@ -28,6 +28,9 @@ public:
     // or asked for its place or pixels; only then is it painted and packed.
     SpritePtr AddOnFirstUse(int width, int height, std::function<Image()> paint, Vector2 pivot = {0.5f, 0.5f},
                             float pixelsPerUnit = 100, std::string name = "");
+    // Paints pictures still waiting for their first use, oldest first, until `seconds` have gone (one at least,
+    // when any wait); false once none waits.
+    bool PaintWaiting(double seconds);
     int pageCount() const { return static_cast<int>(_pages.size()); }
     const TexturePtr& page(int index) const;
     int pageSize() const { return _pageSize; }          // of the first page
@@ -38,6 +41,7 @@ private:
     bool Place(Page& page, int w, int h, int& x, int& y);
     int _pageSize, _laterPageSize, _padding;
     std::vector<std::unique_ptr<Page>> _pages;
+    std::vector<std::weak_ptr<Sprite>> _waiting;   // made for their first use, in order; painted ones drop out
 };
 
 }  // namespace engine

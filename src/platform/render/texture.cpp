@@ -117,6 +117,12 @@ void Texture::SetWrap(WrapMode w) {
     _wrap = w;
 }
 
+size_t Texture::memoryBytes() const {
+    size_t bytes = _pixels.rgba.size();
+    for (const Waiting& w : _waiting) bytes += w.pixels.rgba.size();
+    return bytes;
+}
+
 void Texture::MarkDirty(int x0, int y0, int x1, int y1) {
     if (_dirtyX1 <= _dirtyX0 || _dirtyY1 <= _dirtyY0) {
         _dirtyX0 = x0; _dirtyY0 = y0; _dirtyX1 = x1; _dirtyY1 = y1;
@@ -134,7 +140,11 @@ void Texture::UpdateRegion(int x, int y, const Image& source) {
     int x1 = std::min(x + source.width, _width), y1 = std::min(y + source.height, _height);
     if (x1 <= x0 || y1 <= y0) return;
     if (_copyGone) {
-        UploadNow(source, x0 - x, y0 - y, x0, y0, x1, y1);
+        // Waits for the next bind, so a frame's new pictures go up together.
+        Image part(x1 - x0, y1 - y0);
+        for (int row = y0; row < y1; ++row)
+            std::memcpy(part.at(0, row - y0), source.at(x0 - x, row - y), static_cast<size_t>(x1 - x0) * 4);
+        _waiting.push_back({x0, y0, std::move(part)});
         return;
     }
     if (y1 > _pixels.height) {
@@ -149,7 +159,8 @@ void Texture::UpdateRegion(int x, int y, const Image& source) {
 void Texture::SetPixels(const Image& image) {
     if (_gpuOnly || image.width != _width || image.height != _height) return;
     if (_copyGone) {
-        UploadNow(image, 0, 0, 0, 0, _width, _height);
+        _waiting.clear();
+        _waiting.push_back({0, 0, image});
         return;
     }
     _pixels = image;
@@ -187,6 +198,11 @@ unsigned Texture::Bind() {
         _mipsStale = true;
         _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
     }
+    for (const Waiting& w : _waiting) {
+        Upload(w.pixels, 0, 0, w.x, w.y, w.x + w.pixels.width, w.y + w.pixels.height);
+        _mipsStale = true;
+    }
+    _waiting.clear();
     if (_mipsStale && Mipmapped()) {
         // The smaller copies are made from the full-size one, whichever copy it was drawn from last.
         if (_glLevel != -1) ApplyLevel(-1);
@@ -204,15 +220,6 @@ unsigned Texture::Bind() {
     return _gl;
 }
 
-void Texture::UploadNow(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1) {
-    // Its device is current whenever its copy is gone: a closing device brings the copies back first.
-    if (!gl::Available() || _glContext != gl::Context() || !_gl) return;
-    KeepBindings keep;
-    glBindTexture(GL_TEXTURE_2D, _gl);
-    Upload(from, fromX, fromY, x0, y0, x1, y1);
-    _mipsStale = true;
-}
-
 bool Texture::ReadPixels(int x, int y, int w, int h, Image& out) const {
     if (_gpuOnly || w < 1 || h < 1 || x < 0 || y < 0 || x + w > _width || y + h > _height) return false;
     Image img(w, h);
@@ -224,8 +231,9 @@ bool Texture::ReadPixels(int x, int y, int w, int h, Image& out) const {
     }
     if (!gl::Available() || _glContext != gl::Context() || !_gl) return false;
     KeepBindings keep;
-    // Read through a framebuffer over its full-size picture (the one a lookup of every copy starts from).
-    glBindTexture(GL_TEXTURE_2D, _gl);
+    // Read through a framebuffer over its full-size picture (the one a lookup of every copy starts from), with
+    // the regions waiting to go up there first.
+    const_cast<Texture*>(this)->Bind();
     if (_glLevel != -1) const_cast<Texture*>(this)->ApplyLevel(-1);
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);

@@ -8,6 +8,7 @@
 #include "platform/render/image.h"
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -43,10 +44,9 @@ public:
     // The region's pixels (rows from the top), from memory or from the GPU; false when the region lies outside or
     // the pixels cannot be read (a render target's texture, a GPU that refuses).
     bool ReadPixels(int x, int y, int w, int h, Image& out) const;
-    // The bytes its pixels take in memory (none once the GPU has them).
-    size_t memoryBytes() const { return _pixels.rgba.size(); }
-    // Replaces a region of the pixels; the GPU's are refreshed before the next draw (or there and then, once the
-    // copy in memory has gone).
+    // The bytes its pixels take in memory (once the GPU has them, only those of regions waiting to go up).
+    size_t memoryBytes() const;
+    // Replaces a region of the pixels; the GPU's are refreshed when it is next bound (a draw, or a read).
     void UpdateRegion(int x, int y, const Image& source);
     void SetPixels(const Image& image);  // same size only; returns silently otherwise
     // Engine side, by a render device about to close: the textures whose pixels are on the GPU only read them back.
@@ -85,7 +85,12 @@ private:
     // Region x0..x1 × y0..y1 (rows from the top) from `from`, starting at (fromX, fromY), to the bound GL texture;
     // rows below the picture's go up clear.
     void Upload(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1);
-    void UploadNow(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1);
+    // Regions written since the copy went, for the next bind.
+    struct Waiting {
+        int x, y;
+        Image pixels;
+    };
+    std::vector<Waiting> _waiting;
     int _dirtyX0 = 0, _dirtyY0 = 0, _dirtyX1 = 0, _dirtyY1 = 0;  // pending upload rectangle (x1 > x0 when any)
 };
 

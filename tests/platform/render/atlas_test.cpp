@@ -3,6 +3,8 @@
 // in memory only the rows its pictures reach, and the rest of it draws clear.
 #include "platform/render/atlas.h"
 #include "platform/render/texture.h"
+#include "platform/render/render_system.h"
+#include "platform/scene/frame_loop.h"
 #include "render_fixture.h"
 #include <gtest/gtest.h>
 #include <cstring>
@@ -93,14 +95,15 @@ TEST(Atlas, APageHoldsInMemoryOnlyTheRowsItsPicturesReachUntilTheGpuHasThem) {
     EXPECT_EQ(page->memoryBytes(), 0u);
     EXPECT_TRUE(ReadsBack(*first, red)) << "read back from the GPU";
 
-    // A picture added now goes straight to the GPU.
+    // A picture added now waits in memory only until the page is next bound (here, read from).
     Image blue(8, 30);
     blue.Fill(Color(0, 0, 1, 1));
     SpritePtr second = atlas.Add(blue);
     ASSERT_TRUE(second);
     ASSERT_EQ(second->texture(), page);
-    EXPECT_EQ(page->memoryBytes(), 0u);
+    EXPECT_EQ(page->memoryBytes(), (8u + 2 * 2) * (30 + 2 * 2) * 4);
     EXPECT_TRUE(ReadsBack(*second, blue));
+    EXPECT_EQ(page->memoryBytes(), 0u);
     img = f.Draw(cam);
     const Rect r = second->rect();
     expect(img, static_cast<int>(r.x) + 4, static_cast<int>(r.y) + 15, Color(0, 0, 1, 1));
@@ -132,4 +135,45 @@ TEST(Atlas, APictureForFirstUseIsPaintedAndPackedOnlyWhenFirstAskedFor) {
     EXPECT_TRUE(ReadsBack(*sprite, red));
     EXPECT_EQ(sprite->rect().x, 2.0f) << "inside its border";
     EXPECT_EQ(painted, 1) << "painted once";
+}
+
+TEST(Atlas, PicturesWaitingForFirstUseArePaintedAFewAtATime) {
+    Atlas atlas(64, 2);
+    int painted = 0;
+    auto painter = [&] {
+        ++painted;
+        Image img(4, 4);
+        img.Fill(Color::white());
+        return img;
+    };
+    SpritePtr first = atlas.AddOnFirstUse(4, 4, painter);
+    SpritePtr gone = atlas.AddOnFirstUse(4, 4, painter);
+    SpritePtr used = atlas.AddOnFirstUse(4, 4, painter);
+    SpritePtr last = atlas.AddOnFirstUse(4, 4, painter);
+    gone.reset();        // nobody needs it: never painted
+    used->texture();     // painted by its first use
+    EXPECT_EQ(painted, 1);
+
+    EXPECT_TRUE(atlas.PaintWaiting(0)) << "no time at all still paints one";
+    EXPECT_TRUE(first->made());
+    EXPECT_FALSE(last->made());
+    EXPECT_EQ(painted, 2);
+    EXPECT_FALSE(atlas.PaintWaiting(0)) << "the one left, past the gone and the used";
+    EXPECT_TRUE(last->made());
+    EXPECT_EQ(painted, 3);
+    EXPECT_FALSE(atlas.PaintWaiting(1));
+    EXPECT_EQ(painted, 3);
+}
+
+TEST(Atlas, FramesAfterTheFirstPaintTheSharedAtlasWaitingPictures) {
+    render_test::RenderFixture f;
+    RenderSystem::Install(*f.device);
+    SpritePtr sprite = Atlas::Shared().AddOnFirstUse(4, 4, [] { return Image(4, 4); });
+    FrameLoop::SetDrawEnabled(false);
+    FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_FALSE(sprite->made()) << "the first frame paints nothing it does not show";
+    FrameLoop::RunFrame(1.0 / 60);
+    EXPECT_TRUE(sprite->made());
+    FrameLoop::SetDrawEnabled(true);
+    RenderSystem::Uninstall();
 }
