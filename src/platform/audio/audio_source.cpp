@@ -162,6 +162,8 @@ void AudioSource::SetTime(float seconds) {
     // A stream is asked for the new place before the mixer is told to go there.
     if (const auto& stream = core.slots[static_cast<size_t>(_voice->slot)].stream)
         stream->Jump(static_cast<int>(frame));
+    // The start frame too, for a mixer that has yet to take up the start this seek follows.
+    sh.startFrame.store(frame, std::memory_order_relaxed);
     sh.seekFrame.store(frame, std::memory_order_relaxed);
     sh.seekSerial.fetch_add(1, std::memory_order_release);
 }
@@ -208,6 +210,7 @@ void AudioSource::Play() {
     }
     sh.stream.store(m.stream.get(), std::memory_order_relaxed);
     sh.clip.store(_clip._data.get(), std::memory_order_relaxed);
+    sh.position.store(start, std::memory_order_relaxed);   // what time() reads until the mixer moves it on
     sh.startFrame.store(start, std::memory_order_relaxed);
     sh.order.store(++core.order, std::memory_order_relaxed);
     sh.want.store(detail::kWantPlay, std::memory_order_relaxed);

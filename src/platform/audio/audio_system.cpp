@@ -128,6 +128,7 @@ void AudioCore::Collect() {
         }
         m.clip = {};
         if (m.stream) {
+            mixer->slots[s].stream.store(nullptr, std::memory_order_relaxed);
             feeder.Remove(m.stream.get());
             m.stream.reset();
         }

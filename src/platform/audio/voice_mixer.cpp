@@ -99,10 +99,16 @@ void VoiceMixer::KeepTime(int frames) {
 void VoiceMixer::TakeUpStreams() {
     const int count = slotCount.load(std::memory_order_acquire);
     for (int s = 0; s < count; ++s) {
+        StreamBuffer* stream = slots[s].stream.load(std::memory_order_acquire);
+        if (!stream) continue;
         Voice& v = _voices[s];
-        if (v.active && v.stream && v.stream == slots[s].stream.load(std::memory_order_acquire) &&
-            v.stream->Follow(v.streamRun))
-            v.passes = 0;
+        if (v.active && v.stream == stream) {
+            if (stream->Follow(v.streamRun)) v.passes = 0;
+        } else {
+            // A start the next block takes up (it will follow the same run): nothing reads the stream meanwhile.
+            uint32_t run = 0;
+            stream->Follow(run);
+        }
     }
 }
 
@@ -144,8 +150,10 @@ int VoiceMixer::GatherVoices(const float* groupGain, int& active) {
             v.stream = sh.stream.load(std::memory_order_relaxed);
             v.streamRun = 0;
             v.passes = 0;
+            // The seek count first: a seek it already counts (made before the mixer took up this start) has
+            // moved the start frame too, so none is lost.
+            v.seekSerial = sh.seekSerial.load(std::memory_order_acquire);
             v.pos = sh.startFrame.load(std::memory_order_relaxed);
-            v.seekSerial = sh.seekSerial.load(std::memory_order_relaxed);
             v.active = v.clip && v.clip->frames > 0;
             v.finished = false;
             v.env = 0;

@@ -54,9 +54,9 @@ public:
     // Runs `frames` frames of the mix without summing any samples, for an output nobody keeps: every voice moves,
     // fades, finishes and wins or loses its voice exactly as in Mix, block for block.
     void KeepTime(int frames);
-    // Takes up the runs the streams of the voices playing have been asked for (a jump, a start again), as a
-    // block does first. The null device does it before feeding the streams, on the thread that mixes, so a jump
-    // is heard at once, as with a clip of samples.
+    // Takes up the runs the streams of the sounds playing or starting have been asked for (a jump, a start
+    // again), as a block does first. Only on the thread that mixes: the null device does it before feeding the
+    // streams, so a jump is heard at once, as with a clip of samples.
     void TakeUpStreams();
     int outputRate() const { return _rate; }
 

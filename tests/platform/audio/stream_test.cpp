@@ -123,6 +123,12 @@ TEST(StreamedClip, SoundsExactlyAsTheSameSamplesKeptWhole) {
              out.insert(out.end(), rest.begin(), rest.end());
              return out;
          }},
+        {"jumps as soon as it starts, before anything is mixed", 2,
+         [](AudioFixture& f, AudioSource& s) {
+             s.Play();
+             s.SetTime(2.0f);
+             return f.Pull(kRate);
+         }},
         {"jumps forward, back and to the end", 2,
          [](AudioFixture& f, AudioSource& s) {
              s.Play();
