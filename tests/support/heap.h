@@ -3,7 +3,8 @@
 // what a feature keeps stays bounded. Under AddressSanitizer its own allocator is asked.
 #include <cstddef>
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer's runtime (its header is not always installed).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #else
 #include <malloc.h>
 #endif

@@ -51,9 +51,9 @@ public:
     // and reads it in order, a second or so ahead of the mixer, away from the audio thread. `make` returns null,
     // and the playing ends, once `cancelled` is set (nobody plays it any more) or when it cannot make the sound.
     // Playing from a point, or jumping, reads a stream up to there (back means from the start): a jump costs the
-    // making of what it skips, heard after a short wait. A streamed clip plays forwards only: a negative pitch
-    // holds it in silence, as 0 does. IsReady primes a stream on a thread of its own, so the next play starts at
-    // once; a play that finds none primed starts as soon as its stream is opened.
+    // making of what it skips, heard after a short wait; it lands on a whole frame. A streamed clip plays
+    // forwards only: a negative pitch holds it in silence, as 0 does. IsReady primes a stream on a thread of its
+    // own, so the next play starts at once; a play that finds none primed starts as soon as its stream is opened.
     // Refused (an empty handle, the reason in `error`) as Create refuses channels, rate or a negative length.
     using StreamMaker = std::function<std::unique_ptr<AudioStream>(const std::atomic<bool>& cancelled)>;
     static AudioClip Streamed(std::string name, int channels, int sampleRate, int frames, StreamMaker make,

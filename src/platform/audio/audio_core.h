@@ -20,6 +20,7 @@ struct AudioCore {
     };
 
     static AudioCore& Get();
+    ~AudioCore();
     void EnsureOpen();
     // A slot for a new sound of this priority, or -1. When every sound slot is taken, the least important sound
     // gives way to a more important one (never to an equal one).

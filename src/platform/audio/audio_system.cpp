@@ -29,6 +29,12 @@ AudioCore& AudioCore::Get() {
     return core;
 }
 
+AudioCore::~AudioCore() {
+    // At exit nobody closes the system: the audio thread and the feeder stop before what they read goes.
+    if (device == AudioSystem::Device::Sdl) detail::CloseSdlDevice();
+    feeder.Stop();
+}
+
 void AudioCore::EnsureOpen() {
     if (device == AudioSystem::Device::None) AudioSystem::Open();
 }

@@ -138,12 +138,13 @@ void StreamBuffer::Store(int frames) {
 
 // ---- the mixer ----
 
-bool StreamBuffer::Follow(uint32_t& run) {
+bool StreamBuffer::Follow(uint32_t& run, int& frame) {
     const uint64_t asked = _request.load(std::memory_order_acquire);
     const uint32_t latest = static_cast<uint32_t>(asked >> 32);
     if (latest == run) return false;
     run = latest;
-    _readFrame.store(static_cast<uint32_t>(asked), std::memory_order_relaxed);
+    frame = static_cast<int>(static_cast<uint32_t>(asked));
+    _readFrame.store(frame, std::memory_order_relaxed);
     _taken.store(latest, std::memory_order_release);
     return true;
 }

@@ -7,9 +7,9 @@
 // Frames are counted along the playing ("play frames"). A start or a jump begins a run, whose play frames are
 // numbered from the clip frame it starts at; a loop goes on counting past the clip's end, so the frames of the
 // next pass follow in the ring without a break. The hand-over is made of atomics: the main thread asks for a run
-// (Begin, before the mixer knows the buffer; Jump, while it plays); before each block the mixer takes up the
-// latest ask (Follow) and from then reads only that run; the feeder starts a run only once the mixer has taken it
-// up, and writes only over frames the mixer has passed.
+// (Begin, before the mixer knows the buffer; Jump, while it plays), the run and its first frame in one word;
+// before each block the mixer takes up the latest ask (Follow), moves there and from then reads only that run; the
+// feeder starts a run only once the mixer has taken it up, and writes only over frames the mixer has passed.
 #include "platform/audio/audio_clip.h"
 #include <atomic>
 #include <cstdint>
@@ -47,8 +47,9 @@ public:
     int64_t made() const { return _made.load(std::memory_order_relaxed); }
 
     // ---- the mixer ----
-    // Takes up the latest run asked for; true when it is a new one (play frames count from its start again).
-    bool Follow(uint32_t& run);
+    // Takes up the latest run asked for; true when it is a new one, with the clip frame it starts at in `frame`
+    // (play frames count from there again). A voice's place changes only so, never apart from its run.
+    bool Follow(uint32_t& run, int& frame);
     // Whether play frames [from, to) of `run` wait in the ring.
     bool Holds(uint32_t run, int64_t from, int64_t to) const;
     // The maker could not be opened (or gave up): no frame after those in the ring will come.

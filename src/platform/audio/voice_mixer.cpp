@@ -96,6 +96,16 @@ void VoiceMixer::KeepTime(int frames) {
     _limiterGain = 1;
 }
 
+void VoiceMixer::TakeUpRun(Voice& v) {
+    int frame = 0;
+    if (!v.stream->Follow(v.streamRun, frame)) return;
+    // A start or a jump: the voice goes where the run begins, and a jump comes in on a short fade (a fresh
+    // start at the clip's edge is still heard at once).
+    v.pos = frame;
+    v.passes = 0;
+    v.env = 0;
+}
+
 void VoiceMixer::TakeUpStreams() {
     const int count = slotCount.load(std::memory_order_acquire);
     for (int s = 0; s < count; ++s) {
@@ -103,11 +113,12 @@ void VoiceMixer::TakeUpStreams() {
         if (!stream) continue;
         Voice& v = _voices[s];
         if (v.active && v.stream == stream) {
-            if (stream->Follow(v.streamRun)) v.passes = 0;
+            TakeUpRun(v);
         } else {
             // A start the next block takes up (it will follow the same run): nothing reads the stream meanwhile.
             uint32_t run = 0;
-            stream->Follow(run);
+            int frame = 0;
+            stream->Follow(run, frame);
         }
     }
 }
@@ -182,11 +193,13 @@ int VoiceMixer::GatherVoices(const float* groupGain, int& active) {
         uint32_t seek = sh.seekSerial.load(std::memory_order_acquire);
         if (seek != v.seekSerial) {
             v.seekSerial = seek;
-            v.pos = sh.seekFrame.load(std::memory_order_relaxed);
-            v.env = 0;  // the jump comes in on a short fade
+            // A stream's place comes with its run (below), in one word, so the two always agree.
+            if (!v.stream) {
+                v.pos = sh.seekFrame.load(std::memory_order_relaxed);
+                v.env = 0;  // the jump comes in on a short fade
+            }
         }
-        // A stream's jump (asked before the seek above, so it is seen by now) starts a run of its own.
-        if (v.stream && v.stream->Follow(v.streamRun)) v.passes = 0;
+        if (v.stream) TakeUpRun(v);
         _active[active++] = s;
         if (want != kWantPlay) v.heard = false;
         if (want == kWantPlay) {

@@ -112,6 +112,7 @@ private:
     int GatherVoices(const float* groupGain, int& active);
     int LimitVoices(int wanting);
     void PlayVoice(int slot, float* out, int frames, const float* groupGain, const float* groupPitch);
+    void TakeUpRun(Voice& v);   // a streamed voice takes up its stream's latest run
     // The same for a streamed clip, when its samples for the block wait in its stream.
     void PlayStream(Voice& v, float* out, int frames, double rate, float gl1, float gr1, bool loop, bool keepTime);
     void LimitPeaks(float* out, int frames);

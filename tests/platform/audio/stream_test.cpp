@@ -133,7 +133,7 @@ TEST(StreamedClip, SoundsExactlyAsTheSameSamplesKeptWhole) {
          [](AudioFixture& f, AudioSource& s) {
              s.Play();
              std::vector<float> out = f.Pull(20000);
-             for (float to : {2.0f, 0.3f, 2.95f}) {
+             for (float to : {2.0f, 0.25f, 2.9375f}) {   // whole frames: a stream jumps to one
                  s.SetTime(to);
                  std::vector<float> part = f.Pull(30000);
                  out.insert(out.end(), part.begin(), part.end());
@@ -284,15 +284,17 @@ TEST(StreamedClip, TheFeederThreadKeepsAReaderOnAnotherThreadFed) {
     feeder.StartThread();
     feeder.Add(stream);
 
-    std::atomic<int64_t> jumpTo{-1}, progress{0};
+    std::atomic<int64_t> progress{0};
     std::atomic<bool> done{false};
     int wrong = 0, waits = 0;
     std::thread reader([&] {
         uint32_t run = 0;
         int64_t pos = 0, passStart = 0, read = 0;   // clip frame, and the play frame of the pass's start
         while (read < 5 * kRate) {
-            if (int64_t to = jumpTo.exchange(-1); to >= 0) pos = to;
-            if (stream->Follow(run)) passStart = 0;
+            if (int frame = 0; stream->Follow(run, frame)) {
+                pos = frame;
+                passStart = 0;
+            }
             const int64_t n = 300 + (read % 7) * 100;
             if (!stream->Holds(run, passStart + pos, passStart + pos + n)) {
                 ++waits;
@@ -315,8 +317,7 @@ TEST(StreamedClip, TheFeederThreadKeepsAReaderOnAnotherThreadFed) {
         done = true;
     });
     while (progress < 3 * length / 2 && !done) std::this_thread::sleep_for(std::chrono::microseconds(100));
-    stream->Jump(length / 2);   // as a seek does: the stream first, then the reader
-    jumpTo = length / 2;
+    stream->Jump(length / 2);
     reader.join();
     feeder.Stop();
     EXPECT_TRUE(done);
