@@ -29,11 +29,11 @@ protected:
 // last first and then the older ones, oldest first within each, each getting what it sprays in one frame (up to its
 // own dropLimit; nothing once it has stopped spraying), so the live total never passes the limit and a fresh hit
 // sprays even while a pile of old wounds streams. A hard landing that bruises every segment at once then sprays a
-// few hundred drops instead of thousands, and a firefight into a pile keeps every drop in the air at its cost of one
-// ray a frame within a few hundred.
+// couple of hundred drops instead of thousands, and a firefight into a pile keeps the drops in the air (each one a
+// ray a frame) within the same.
 class BloodDropLimit : public engine::Component {
 public:
-    static constexpr int kMaxLiveDrops = 300;
+    static constexpr int kMaxLiveDrops = 200;
     int dropLimit = 20;                                     // the most drops this emitter keeps alive by itself
     // Live drops of all limited emitters right now.
     static int LiveDrops();
