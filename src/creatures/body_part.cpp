@@ -220,7 +220,7 @@ void BodyPart::TearOff(bool spray) {
         RemoveFollowTarget(p->transform());
         if (h) RemoveFrom(h->ConnectedBodyParts, p);
     }
-    if (h) UpdateConnectedBodyPartsUnder(h->gameObject());
+    if (h) UpdateConnectedBodyPartsOf(*h);
 
     // Both sides of the torn joint bleed from where it held, and the blood sprays from there once.
     engine::Vector2 woundPoint = transform().TransformPoint(engine::Vector3(_jointAnchorPoint, 0));
@@ -271,11 +271,14 @@ void BodyPart::MakeChildrenEscapeFromPressureDestroy() {
         if (child) child->transform().SetParent(root, true);
 }
 
-// One search for the parts under `root`, not one per part: a blast that tears a dozen limbs off a crowd asks this
-// of a human each time. Each list keeps the order a search from its own part would give (the part, then the parts
-// below it, depth first).
-void BodyPart::UpdateConnectedBodyPartsUnder(engine::GameObject& root) {
-    const std::vector<BodyPart*> parts = root.GetComponentsInChildren<BodyPart>(true);
+// The human's own list of the parts still on it, not a search of everything under it (its stains, its blood, its
+// pose): a blast that tears a dozen limbs off a crowd asks this of a human each time. Each list keeps the order a
+// search from its own part would give (the part, then the parts below it, depth first), as the human's list does.
+void BodyPart::UpdateConnectedBodyPartsOf(Human& human) {
+    std::vector<BodyPart*> parts;
+    const engine::Transform& body = human.transform();
+    for (const engine::Ref<BodyPart>& ref : human.ConnectedBodyParts)
+        if (BodyPart* p = ref.get(); p && p->transform().IsChildOf(body)) parts.push_back(p);
     for (BodyPart* p : parts) {
         p->_connectedBodyParts.clear();
         const engine::Transform& top = p->transform();

@@ -78,8 +78,8 @@ public:
     // Drains `amount` per second of frame time from every connected part; returns the blood they have left.
     float LoseBlood(float amount);
     void MakeChildrenEscapeFromPressureDestroy();
-    // Every part under `root` learns again which parts bleed with it (itself and the parts below it), in one walk.
-    static void UpdateConnectedBodyPartsUnder(engine::GameObject& root);
+    // Every part still on `human` learns again which parts bleed with it (itself and the parts below it).
+    static void UpdateConnectedBodyPartsOf(Human& human);
 
     float blood() const { return _blood; }
     float initialAmountOfBlood() const { return _initialAmountOfBlood; }
