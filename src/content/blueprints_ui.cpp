@@ -39,35 +39,14 @@ constexpr float kEntryWidth = 352, kEntryHeight = 300;
 constexpr float kPictureHeight = 198;   // the preview's 16:9 inside the entry's width
 const engine::Color kSelectorColor{0.35f, 0.7f, 1.0f, 0.28f};
 
-engine::UiImage* Background(engine::GameObject* go, engine::Color color) {
-    auto* image = go->AddComponent<engine::UiImage>();
-    image->sprite = ToolBarUi::RoundedSprite();
-    image->type = engine::UiImage::Type::Sliced;
-    image->color = color;
-    return image;
-}
+using ToolBarUi::Background;
 
-// A button in the tool panels' look: a rounded tile with a label in the interface language.
+// The panel's buttons: the tool panels' tiles, their labels in bold.
 engine::Button* TileButton(const std::string& name, engine::Transform& parent, const std::string& textKey,
                            engine::Color color = ToolBarUi::kTileColor) {
-    engine::GameObject* go = ToolBarUi::Element(name, &parent);
-    auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = Background(go, color);
-    engine::GameObject* label =
-        ToolBarUi::Label("Label", go->transform(), textKey, 34, engine::TextAnchor::MiddleCenter);
-    label->GetComponent<engine::RectTransform>()->Stretch(8, 4, 8, 4);
-    label->GetComponent<engine::Text>()->fontStyle = engine::FontStyle::Bold;
+    engine::Button* button = ToolBarUi::TextButton(name, parent, textKey, 34, color);
+    button->GetComponentInChildren<engine::Text>(true)->fontStyle = engine::FontStyle::Bold;
     return button;
-}
-
-engine::GameObject* Hint(const std::string& name, engine::Transform& parent, const std::string& textKey) {
-    engine::GameObject* hint = ToolBarUi::Element(name, &parent);
-    Background(hint, ToolBarUi::kPanelColor)->raycastTarget = false;
-    engine::GameObject* text =
-        ToolBarUi::Label("Text", hint->transform(), textKey, 36, engine::TextAnchor::MiddleCenter);
-    text->GetComponent<engine::RectTransform>()->Stretch(16, 6, 16, 6);
-    hint->SetActive(false);
-    return hint;
 }
 
 // Keeps the panel beside the tool bar, whatever width the bar takes on this screen, with the gallery in the
@@ -99,13 +78,7 @@ protected:
 
 void BuildColumn(engine::GameObject* root, BlueprintsPanel& panel) {
     Background(root, ToolBarUi::kPanelColor);
-    auto* column = root->AddComponent<engine::VerticalLayoutGroup>();
-    column->padding = {24, 24, 18, 18};
-    column->spacing = 14;
-    column->childControlWidth = true;
-    column->childControlHeight = true;
-    column->childForceExpandWidth = true;
-    column->childForceExpandHeight = false;
+    engine::UiFactory::AddColumn(*root, 14, {24, 18});
 
     engine::GameObject* title = ToolBarUi::Label("Title", root->transform(), "Blueprints/Title", 40,
                                                  engine::TextAnchor::MiddleLeft);
@@ -132,12 +105,8 @@ void BuildColumn(engine::GameObject* root, BlueprintsPanel& panel) {
     panel.SaveButton = &save->gameObject();
     panel.LoadButton = &load->gameObject();
 
-    engine::GameObject* status = ToolBarUi::Element("Status", &root->transform());
-    status->AddComponent<engine::LayoutElement>()->preferredHeight = 150;
-    auto* statusText = status->AddComponent<engine::Text>();
-    statusText->fontSize = 28;
-    statusText->alignment = engine::TextAnchor::UpperLeft;
-    statusText->color = ToolBarUi::kTextColor;
+    engine::Text* statusText = ToolBarUi::Text("Status", root->transform(), 28, engine::TextAnchor::UpperLeft);
+    statusText->gameObject().AddComponent<engine::LayoutElement>()->preferredHeight = 150;
     panel.StatusText = statusText;
 }
 
@@ -153,12 +122,8 @@ engine::GameObject* BuildEntryTemplate(engine::Transform& grid) {
     picture->color = engine::Color::black();
     pick->AddComponent<engine::Button>()->targetGraphic = picture;
 
-    engine::GameObject* name = ToolBarUi::Element("Name", &entry->transform());
-    name->GetComponent<engine::RectTransform>()->Place({0, 0}, {0, 0}, {16, 10}, {kEntryWidth - 150, 70});
-    auto* label = name->AddComponent<engine::Text>();
-    label->fontSize = 30;
-    label->alignment = engine::TextAnchor::MiddleLeft;
-    label->color = ToolBarUi::kTextColor;
+    engine::Text* label = ToolBarUi::Text("Name", entry->transform(), 30, engine::TextAnchor::MiddleLeft);
+    label->GetComponent<engine::RectTransform>()->Place({0, 0}, {0, 0}, {16, 10}, {kEntryWidth - 150, 70});
     label->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
     label->resizeTextForBestFit = true;
     label->resizeTextMinSize = 16;
@@ -192,18 +157,12 @@ engine::GameObject* BuildGallery(engine::Transform& parent, BlueprintsPanel& pan
     view->AddComponent<engine::RectMask>();
     Background(view, engine::Color{0, 0, 0, 0.01f});   // catches the drags that scroll the entries
     auto* scroll = view->AddComponent<engine::ScrollRect>();
-    engine::GameObject* content = ToolBarUi::Element("Content", &view->transform());
-    auto* contentRect = content->GetComponent<engine::RectTransform>();
-    contentRect->SetAnchors({0, 1}, {1, 1});
-    contentRect->pivot = {0.5f, 1};
-    contentRect->anchoredPosition = {0, 0};
-    contentRect->sizeDelta = {0, 0};
-    auto* grid = content->AddComponent<engine::GridLayoutGroup>();
+    engine::GameObject& content = engine::UiFactory::CreateScrollContent(*scroll, &view->transform())->gameObject();
+    auto* grid = content.AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {kEntryWidth, kEntryHeight};
     grid->spacing = {14, 14};
-    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = contentRect;
-    panel.PanelTemplate = BuildEntryTemplate(content->transform());
+    content.AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    panel.PanelTemplate = BuildEntryTemplate(content.transform());
     gallery->SetActive(false);
     return gallery;
 }
@@ -256,8 +215,8 @@ engine::GameObject* BlueprintsUi::Build(engine::Transform& canvas) {
     BuildColumn(root, *panel);
     engine::GameObject* gallery = BuildGallery(root->transform(), *panel);
     gallery->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
-    engine::GameObject* selectHint = Hint("SelectHint", root->transform(), "Blueprints/SelectArea");
-    engine::GameObject* placeHint = Hint("PlaceHint", root->transform(), "Blueprints/TouchToPlace");
+    engine::GameObject* selectHint = ToolBarUi::Hint("SelectHint", root->transform(), "Blueprints/SelectArea");
+    engine::GameObject* placeHint = ToolBarUi::Hint("PlaceHint", root->transform(), "Blueprints/TouchToPlace");
     for (engine::GameObject* free : {selectHint, placeHint})
         free->AddComponent<engine::LayoutElement>()->ignoreLayout = true;
 

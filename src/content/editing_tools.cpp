@@ -133,7 +133,7 @@ GameObject* SelectorTemplate() {
 }
 
 GameObject* BuildMovePanel(Transform& canvas) {
-    GameObject* root = EditingUi::PanelRoot("MovePanel", canvas);
+    GameObject* root = ToolBarUi::PanelRoot("MovePanel", canvas);
     auto* panel = root->AddComponent<MovePanel>();
     panel->_selectAreaMessage = EditingUi::Hint("MoveHint", root->transform(), "Move/Hint");
     panel->_selectorTemplate = SelectorTemplate();
@@ -171,7 +171,7 @@ GameObject* BuildMovePanel(Transform& canvas) {
 }
 
 GameObject* BuildDeletePanel(Transform& canvas) {
-    GameObject* root = EditingUi::PanelRoot("DeletePanel", canvas);
+    GameObject* root = ToolBarUi::PanelRoot("DeletePanel", canvas);
     auto* panel = root->AddComponent<DeletePanel>();
     panel->_selectorTemplate = SelectorTemplate();
     panel->_selectObjectMessage = EditingUi::Hint("DeleteTapHint", root->transform(), "Delete/TapHint", true);
@@ -196,7 +196,7 @@ GameObject* BuildDeletePanel(Transform& canvas) {
 }
 
 GameObject* BuildEditPanel(Transform& canvas) {
-    GameObject* root = EditingUi::PanelRoot("EditPanel", canvas);
+    GameObject* root = ToolBarUi::PanelRoot("EditPanel", canvas);
     auto* panel = root->AddComponent<PossessPanel>();
     panel->Message = EditingUi::Hint("EditHint", root->transform(), "Edit/Hint");
     panel->ScreenCanvas = EditingUi::ScreenCanvas(canvas);

@@ -50,25 +50,10 @@ UiImage* Icon(GameObject& button, const std::string& icon, float left, float bot
 
 float ControlSize() { return Application::isMobilePlatform() ? 132 : 100; }
 
-GameObject* PanelRoot(const std::string& name, Transform& canvas) {
-    GameObject* root = ToolBarUi::Element(name, &canvas);
-    root->GetComponent<RectTransform>()->Stretch();
-    return root;
-}
-
 GameObject* Hint(const std::string& name, Transform& panel, const std::string& textKey, bool besideControl) {
-    GameObject* hint = ToolBarUi::Element(name, &panel);
+    GameObject* hint = ToolBarUi::Hint(name, panel, textKey, 34);
     const float left = besideControl ? ControlSize() * 0.5f + 24 : -kHintWidth / 2;
     hint->GetComponent<RectTransform>()->Place({0.5f, 0}, {0, 0}, {left, 24}, {kHintWidth, kHintHeight});
-    auto* back = hint->AddComponent<UiImage>();
-    back->sprite = ToolBarUi::RoundedSprite();
-    back->type = UiImage::Type::Sliced;
-    back->color = ToolBarUi::kPanelColor;
-    back->raycastTarget = false;
-    GameObject* text = ToolBarUi::Label("Text", hint->transform(), textKey, 34, TextAnchor::MiddleCenter);
-    text->GetComponent<RectTransform>()->Stretch(16, 6, 16, 6);
-    text->GetComponent<Text>()->raycastTarget = false;
-    hint->SetActive(false);
     return hint;
 }
 
@@ -78,10 +63,7 @@ GameObject* ScreenButton(const std::string& name, Transform& parent, Vector2 off
     GameObject* go = ToolBarUi::Element(name, &parent);
     go->GetComponent<RectTransform>()->Place({0.5f, 0}, {0.5f, 0.5f}, {offset.x, offset.y + size / 2 + 24},
                                              {size, size});
-    auto* back = go->AddComponent<UiImage>();
-    back->sprite = ToolBarUi::RoundedSprite();
-    back->type = UiImage::Type::Sliced;
-    back->color = ToolBarUi::kButtonColor;
+    ToolBarUi::Background(go, ToolBarUi::kButtonColor);
     const float inset = size * 0.14f;
     if (!icon.empty()) Icon(*go, icon, inset, textKey.empty() ? inset : size * 0.3f, inset, inset * 0.7f);
     if (!textKey.empty()) {
@@ -91,7 +73,6 @@ GameObject* ScreenButton(const std::string& name, Transform& parent, Vector2 off
         rect->pivot = {0.5f, 0};
         rect->anchoredPosition = {0, 4};
         rect->sizeDelta = {-4, size * 0.28f};
-        label->GetComponent<Text>()->raycastTarget = false;
     }
     return go;
 }

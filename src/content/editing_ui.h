@@ -17,8 +17,6 @@ namespace Korvane::EditingUi {
 
 // Interface units across a thumb-sized control: larger on a phone.
 float ControlSize();
-// The tool panel's root: an element stretched over the tool canvas that catches no pointer itself.
-engine::GameObject* PanelRoot(const std::string& name, engine::Transform& canvas);
 // A hint with a text in the interface language at the bottom of the screen, hidden until the tool shows it: in the
 // middle, or right of the middle (beside a control there) when `besideControl`.
 engine::GameObject* Hint(const std::string& name, engine::Transform& panel, const std::string& textKey,

@@ -56,7 +56,7 @@ GameObject* BandageTemplate() {
 }
 
 GameObject* BuildMedkitPanel(Transform& canvas) {
-    GameObject* root = EditingUi::PanelRoot("MedkitPanel", canvas);
+    GameObject* root = ToolBarUi::PanelRoot("MedkitPanel", canvas);
     auto* panel = root->AddComponent<MedkitPanel>();
     panel->BandageMessageTip = EditingUi::Hint("BandageTip", root->transform(), "Medkit/Tip", true);
     panel->BandageSpriteTemplate = BandageTemplate();

@@ -14,7 +14,6 @@
 #include "platform/services/localization.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -23,6 +22,7 @@
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_factory.h"
 #include "tools/left_panel.h"
 #include <string>
 #include <vector>
@@ -53,8 +53,7 @@ const engine::SpritePtr& Rounded() {
 }
 
 engine::RectTransform* Element(const std::string& name, engine::Transform* parent) {
-    engine::GameObject* go = engine::GameObject::Create(name, parent);
-    return go->AddComponent<engine::RectTransform>();
+    return engine::UiFactory::CreateElement(name, parent);
 }
 
 engine::UiImage* Fill(engine::RectTransform* rt, engine::Color color, bool rounded = true) {
@@ -244,20 +243,10 @@ OptionsPanel* BuildOptionsPage(engine::Transform* canvas, engine::CanvasScaler* 
     Fill(view, engine::Color::Hex(0x000000, 0.25f));
     view->gameObject().AddComponent<engine::RectMask>();
     auto* scroll = view->gameObject().AddComponent<engine::ScrollRect>();
-    engine::RectTransform* content = Element("Content", &view->transform());
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, 0};
-    auto* column = content->gameObject().AddComponent<engine::VerticalLayoutGroup>();
-    column->padding = {24, 24, 16, 16};
-    column->spacing = 8;
-    column->childControlHeight = true;
-    column->childControlWidth = true;
-    column->childForceExpandHeight = false;
+    engine::RectTransform* content = engine::UiFactory::CreateScrollContent(*scroll, &view->transform());
+    engine::UiFactory::AddColumn(content->gameObject(), 8, {24, 16});
     content->gameObject().AddComponent<engine::ContentSizeFitter>()->verticalFit =
         engine::ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = content;
 
     // The page's object carries the options class, so closing the page saves.
     OptionsPanel* panel = page->gameObject().AddComponent<OptionsPanel>();
@@ -332,11 +321,10 @@ void BuildClickSound() {
 }  // namespace
 
 OptionsPanel* PlaySceneUi::Build() {
-    engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
-    engine::RectTransform* canvasRect = Element("Canvas", nullptr);
-    canvasRect->gameObject().AddComponent<engine::Canvas>()->sortingOrder = 10;
-    auto* scaler = canvasRect->gameObject().AddComponent<engine::CanvasScaler>();
-    engine::Transform* canvas = &canvasRect->transform();
+    engine::UiFactory::CreateEventSystem();
+    engine::Canvas* screen = engine::UiFactory::CreateCanvas("Canvas", {1920, 1080}, 10);
+    auto* scaler = screen->GetComponent<engine::CanvasScaler>();
+    engine::Transform* canvas = &screen->transform();
 
     BuildTimePanel(canvas);
     BuildFrameRateLabel(canvas);

@@ -240,10 +240,7 @@ int SpawnCatalogue::Build(engine::Transform& content, SpawnPanel& panel) {
 
         for (engine::GameObject* t : templates) {
             engine::GameObject* button = ToolBarUi::Element(t->name(), &grid->transform());
-            auto* back = button->AddComponent<engine::UiImage>();
-            back->sprite = ToolBarUi::RoundedSprite();
-            back->type = engine::UiImage::Type::Sliced;
-            back->color = ToolBarUi::kTileColor;
+            engine::UiImage* back = ToolBarUi::Background(button, ToolBarUi::kTileColor);
             auto* press = button->AddComponent<engine::Button>();
             press->targetGraphic = back;
             engine::Ref<SpawnPanel> to = &panel;

@@ -18,6 +18,7 @@
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_factory.h"
 #include "tools/left_panel.h"
 #include "tools/spawn_panel.h"
 #include <algorithm>
@@ -84,20 +85,11 @@ constexpr float kTopClear = 232;
 constexpr float kSpawnPanelWidth = 812;
 // The spawn panel's header (title and mode switch) above its catalogue, and the margin under the catalogue.
 constexpr float kSpawnHeader = 100, kSpawnFooter = 20;
-constexpr const char* kCatalogueContent = "Content";
-
-engine::UiImage* Background(engine::GameObject* go, engine::Color color) {
-    auto* image = go->AddComponent<engine::UiImage>();
-    image->sprite = ToolBarUi::RoundedSprite();
-    image->type = engine::UiImage::Type::Sliced;
-    image->color = color;
-    return image;
-}
 
 // A tool bar button: a dark rounded background, the icon above it (the image that carries the outline).
 engine::GameObject* BarButton(const std::string& name, engine::Transform& bar, engine::Button*& press) {
     engine::GameObject* go = ToolBarUi::Element(name, &bar);
-    engine::UiImage* back = Background(go, ToolBarUi::kButtonColor);
+    engine::UiImage* back = ToolBarUi::Background(go, ToolBarUi::kButtonColor);
     press = go->AddComponent<engine::Button>();
     press->targetGraphic = back;
     engine::GameObject* icon = ToolBarUi::Element("Icon", &go->transform());
@@ -128,7 +120,7 @@ engine::GameObject* BuildSpawnPanel(engine::Transform& canvas) {
 
     engine::GameObject* previews = ToolBarUi::Element("Previews", &root->transform());
     previews->GetComponent<engine::RectTransform>()->Stretch();
-    Background(previews, ToolBarUi::kPanelColor);
+    ToolBarUi::Background(previews, ToolBarUi::kPanelColor);
 
     engine::GameObject* title =
         ToolBarUi::Label("Title", previews->transform(), "Tools/Spawn", 40, engine::TextAnchor::MiddleLeft);
@@ -142,51 +134,31 @@ engine::GameObject* BuildSpawnPanel(engine::Transform& canvas) {
     engine::GameObject* mode = ToolBarUi::Element("SpawnMode", &previews->transform());
     engine::RectTransform* modeRect = mode->GetComponent<engine::RectTransform>();
     modeRect->Place({1, 1}, {1, 1}, {-18, -14}, {220, 72});
-    engine::UiImage* modeBack = Background(mode, ToolBarUi::kTileColor);
+    engine::UiImage* modeBack = ToolBarUi::Background(mode, ToolBarUi::kTileColor);
     auto* modeButton = mode->AddComponent<engine::Button>();
     modeButton->targetGraphic = modeBack;
     modeButton->onClick.AddListener(panel, &SpawnPanel::SwitchToggle);
-    engine::GameObject* modeText = ToolBarUi::Element("Label", &mode->transform());
-    modeText->GetComponent<engine::RectTransform>()->Stretch(8, 4, 8, 4);
-    auto* modeLabel = modeText->AddComponent<engine::Text>();
-    modeLabel->fontSize = 32;
+    engine::Text* modeLabel = ToolBarUi::Text("Label", mode->transform(), 32, engine::TextAnchor::MiddleCenter);
+    modeLabel->GetComponent<engine::RectTransform>()->Stretch(8, 4, 8, 4);
     modeLabel->fontStyle = engine::FontStyle::Bold;
-    modeLabel->alignment = engine::TextAnchor::MiddleCenter;
-    modeLabel->color = ToolBarUi::kTextColor;
 
     // The catalogue, clipped to the panel below its header.
     engine::GameObject* view = ToolBarUi::Element("Catalogue", &previews->transform());
     view->GetComponent<engine::RectTransform>()->Stretch(20, 20, 20, 100);
     view->AddComponent<engine::RectMask>();
-    Background(view, engine::Color{0, 0, 0, 0.12f});   // catches the drags that scroll the catalogue
+    ToolBarUi::Background(view, engine::Color{0, 0, 0, 0.12f});   // catches the drags that scroll the catalogue
     auto* scroll = view->AddComponent<engine::ScrollRect>();
-    engine::GameObject* content = ToolBarUi::Element(kCatalogueContent, &view->transform());
-    engine::RectTransform* contentRect = content->GetComponent<engine::RectTransform>();
-    contentRect->SetAnchors({0, 1}, {1, 1});
-    contentRect->pivot = {0.5f, 1};
-    contentRect->anchoredPosition = {0, 0};
-    contentRect->sizeDelta = {0, 0};
-    auto* column = content->AddComponent<engine::VerticalLayoutGroup>();
-    column->spacing = 6;
-    column->childControlWidth = true;
-    column->childControlHeight = true;
-    column->childForceExpandWidth = true;
-    column->childForceExpandHeight = false;
-    content->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
-    scroll->content = contentRect;
-    SpawnCatalogue::Build(content->transform(), *panel);
+    engine::GameObject& content = engine::UiFactory::CreateScrollContent(*scroll, &view->transform())->gameObject();
+    engine::UiFactory::AddColumn(content, 6);
+    content.AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::ContentSizeFitter::FitMode::PreferredSize;
+    SpawnCatalogue::Build(content.transform(), *panel);
 
-    engine::GameObject* hint = ToolBarUi::Element("TapToPlace", &canvas);
-    Background(hint, ToolBarUi::kPanelColor)->raycastTarget = false;
-    engine::GameObject* hintText =
-        ToolBarUi::Label("Text", hint->transform(), "Spawn/TapToPlace", 36, engine::TextAnchor::MiddleCenter);
-    hintText->GetComponent<engine::RectTransform>()->Stretch(16, 6, 16, 6);
+    engine::GameObject* hint = ToolBarUi::Hint("TapToPlace", canvas, "Spawn/TapToPlace");
 
     panel->_previewsPanel = previews;
     panel->_toggleText = modeLabel;
     panel->_tapToPlaceMessage = hint;
     previews->SetActive(false);
-    hint->SetActive(false);
     root->SetActive(false);
     return root;
 }
@@ -392,21 +364,61 @@ engine::SpritePtr ToolBarUi::RoundedSprite() {
 }
 
 engine::GameObject* ToolBarUi::Element(const std::string& name, engine::Transform* parent) {
-    engine::GameObject* go = engine::GameObject::Create(name, parent);
-    go->AddComponent<engine::RectTransform>();
-    return go;
+    return &engine::UiFactory::CreateElement(name, parent)->gameObject();
+}
+
+engine::GameObject* ToolBarUi::PanelRoot(const std::string& name, engine::Transform& canvas) {
+    engine::GameObject* root = Element(name, &canvas);
+    root->GetComponent<engine::RectTransform>()->Stretch();
+    return root;
+}
+
+engine::UiImage* ToolBarUi::Background(engine::GameObject* go, engine::Color color) {
+    auto* image = go->AddComponent<engine::UiImage>();
+    image->sprite = RoundedSprite();
+    image->type = engine::UiImage::Type::Sliced;
+    image->color = color;
+    return image;
+}
+
+engine::Text* ToolBarUi::Text(const std::string& name, engine::Transform& parent, int fontSize,
+                              engine::TextAnchor alignment) {
+    auto* text = Element(name, &parent)->AddComponent<engine::Text>();
+    text->fontSize = fontSize;
+    text->alignment = alignment;
+    text->color = kTextColor;
+    return text;
 }
 
 engine::GameObject* ToolBarUi::Label(const std::string& name, engine::Transform& parent, const std::string& textKey,
                                      int fontSize, engine::TextAnchor alignment) {
-    engine::GameObject* go = Element(name, &parent);
-    auto* text = go->AddComponent<engine::Text>();
-    text->fontSize = fontSize;
-    text->alignment = alignment;
-    text->color = kTextColor;
+    engine::Text* text = Text(name, parent, fontSize, alignment);
     text->SetText(engine::Localization::Get(textKey));
-    go->AddComponent<LocalizedText>()->SetKey(textKey);
-    return go;
+    text->gameObject().AddComponent<LocalizedText>()->SetKey(textKey);
+    return &text->gameObject();
+}
+
+engine::Button* ToolBarUi::TextButton(const std::string& name, engine::Transform& parent, const std::string& textKey,
+                                      int fontSize, engine::Color color, engine::Vector2 inset) {
+    engine::GameObject* go = Element(name, &parent);
+    engine::UiImage* back = Background(go, color);
+    auto* button = go->AddComponent<engine::Button>();
+    button->targetGraphic = back;
+    Label("Label", go->transform(), textKey, fontSize, engine::TextAnchor::MiddleCenter)
+        ->GetComponent<engine::RectTransform>()
+        ->Stretch(inset.x, inset.y, inset.x, inset.y);
+    return button;
+}
+
+engine::GameObject* ToolBarUi::Hint(const std::string& name, engine::Transform& parent, const std::string& textKey,
+                                    int fontSize, engine::Vector2 inset) {
+    engine::GameObject* hint = Element(name, &parent);
+    Background(hint, kPanelColor)->raycastTarget = false;
+    Label("Text", hint->transform(), textKey, fontSize, engine::TextAnchor::MiddleCenter)
+        ->GetComponent<engine::RectTransform>()
+        ->Stretch(inset.x, inset.y, inset.x, inset.y);
+    hint->SetActive(false);
+    return hint;
 }
 
 engine::GameObject* AddToolBar(engine::Scene& scene, const std::vector<ToolBarPanel>& panels) {
@@ -415,14 +427,11 @@ engine::GameObject* AddToolBar(engine::Scene& scene, const std::vector<ToolBarPa
     textsAdded = true;
     if (!engine::Report::HasSection("tools")) engine::Report::AddSection("tools", ReportTools);
 
-    if (!scene.FindObjectOfType<engine::EventSystem>(true))
-        engine::GameObject::Create("EventSystem")->AddComponent<engine::EventSystem>();
+    if (!scene.FindObjectOfType<engine::EventSystem>(true)) engine::UiFactory::CreateEventSystem();
 
-    engine::GameObject* canvasObject = engine::GameObject::Create("Tool Canvas");
-    canvasObject->AddComponent<engine::RectTransform>();
-    auto* canvas = canvasObject->AddComponent<engine::Canvas>();
-    canvas->sortingOrder = 9;   // under the main interface, so its pages (options) open over the tool panels
-    auto* scaler = canvasObject->AddComponent<engine::CanvasScaler>();
+    // Under the main interface, so its pages (options) open over the tool panels.
+    engine::GameObject* canvasObject = &engine::UiFactory::CreateCanvas("Tool Canvas", {1920, 1080}, 9)->gameObject();
+    auto* scaler = canvasObject->GetComponent<engine::CanvasScaler>();
     engine::Transform& root = canvasObject->transform();
     // The scene's main interface: the canvas scaler that is not this one (the first found).
     engine::CanvasScaler* mainScaler = nullptr;
@@ -433,7 +442,7 @@ engine::GameObject* AddToolBar(engine::Scene& scene, const std::vector<ToolBarPa
 
     engine::GameObject* barObject = ToolBarUi::Element("ToolBar", &root);
     engine::RectTransform* barRect = barObject->GetComponent<engine::RectTransform>();
-    Background(barObject, ToolBarUi::kPanelColor)->raycastTarget = true;
+    ToolBarUi::Background(barObject, ToolBarUi::kPanelColor)->raycastTarget = true;
     auto* grid = barObject->AddComponent<engine::GridLayoutGroup>();
     grid->cellSize = {m.cell, m.cell};
     grid->spacing = {m.spacing, m.spacing};
@@ -487,7 +496,7 @@ engine::GameObject* AddToolBar(engine::Scene& scene, const std::vector<ToolBarPa
     layout->bar = barRect;
     layout->spawnPanel = spawnPanel->GetComponent<engine::RectTransform>();
     if (engine::Transform* content =
-            spawnPanel->transform().Find(std::string("Previews/Catalogue/") + kCatalogueContent))
+            spawnPanel->transform().Find("Previews/Catalogue/Content"))
         layout->catalogue = content->gameObject().GetComponent<engine::RectTransform>();
     if (auto* spawn = spawnPanel->GetComponent<SpawnPanel>())
         if (engine::GameObject* hint = spawn->_tapToPlaceMessage.get())

@@ -12,9 +12,12 @@
 #include <vector>
 
 namespace engine {
+class Button;
 class GameObject;
 class Scene;
+class Text;
 class Transform;
+class UiImage;
 }  // namespace engine
 
 namespace Korvane {
@@ -55,10 +58,25 @@ inline const engine::Color kTextColor{0.95f, 0.94f, 0.9f, 1};
 engine::SpritePtr RoundedSprite();
 // An interface element (an object with a rectangle) under `parent`.
 engine::GameObject* Element(const std::string& name, engine::Transform* parent);
+// A tool panel's root: an element stretched over the tool canvas that catches no pointer itself, so taps on the
+// scene reach the tool.
+engine::GameObject* PanelRoot(const std::string& name, engine::Transform& canvas);
+// The rounded box behind an element, in `color`; it catches the pointer unless told otherwise.
+engine::UiImage* Background(engine::GameObject* go, engine::Color color);
+// A text the game fills in itself (a name, a status, a count), in the tool bar's text colour.
+engine::Text* Text(const std::string& name, engine::Transform& parent, int fontSize, engine::TextAnchor alignment);
 // A text label in the interface language, kept up to date when the language changes (a key without a text shows
 // the key itself).
 engine::GameObject* Label(const std::string& name, engine::Transform& parent, const std::string& textKey,
                           int fontSize, engine::TextAnchor alignment);
+// A button in the tool panels' look: a rounded box with a label in the interface language in the middle, `inset`
+// in from the box's sides (x) and its top and bottom (y).
+engine::Button* TextButton(const std::string& name, engine::Transform& parent, const std::string& textKey,
+                           int fontSize, engine::Color color = kTileColor, engine::Vector2 inset = {8, 4});
+// A hint for a first-time player, hidden until its tool shows it: a box that lets presses through to the scene,
+// with its text in the interface language in the middle. Its place is the caller's.
+engine::GameObject* Hint(const std::string& name, engine::Transform& parent, const std::string& textKey,
+                         int fontSize = 36, engine::Vector2 inset = {16, 6});
 }  // namespace ToolBarUi
 
 }  // namespace Korvane

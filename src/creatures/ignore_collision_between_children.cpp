@@ -14,9 +14,10 @@ void IgnoreCollisionBetweenChildren::Refresh() {
 
 void IgnoreCollisionBetweenChildren::SetAll(bool ignore) {
     Refresh();
-    for (const engine::Ref<engine::Collider>& a : _colliders)
-        for (const engine::Ref<engine::Collider>& b : _colliders)
-            if (a && b) engine::Physics::IgnoreCollision(a.get(), b.get(), ignore);
+    std::vector<engine::Collider*> all;
+    for (const engine::Ref<engine::Collider>& c : _colliders)
+        if (c) all.push_back(c.get());
+    engine::Physics::IgnoreCollisionAmong(all, ignore);
 }
 
 void IgnoreCollisionBetweenChildren::IgnoreAllChildrenBetweenEachOther() { SetAll(true); }

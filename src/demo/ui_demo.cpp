@@ -90,37 +90,40 @@ T* Sized(T* c, float height) {
     return c;
 }
 
-void Build(Scene&) {
+// The world behind the interface: its camera, a ground with a hill and the crate, so the interface's translucency
+// shows, and a second camera that draws the world into a picture that a raw image shows.
+struct DemoWorld {
+    Camera* camera = nullptr;
+    Camera* preview = nullptr;
+    SpriteRenderer* crate = nullptr;
+    SpritePtr crateSprite;
+};
+
+DemoWorld BuildWorld() {
+    DemoWorld w;
     GameObject* camObject = GameObject::Create("Main Camera");
     camObject->SetTag("MainCamera");
     camObject->transform().SetPosition({0, 0, -10});
-    Camera* cam = camObject->AddComponent<Camera>();
-    cam->orthographicSize = 5;
-    cam->backgroundColor = Color::Hex(0x6F93B8);
+    w.camera = camObject->AddComponent<Camera>();
+    w.camera->orthographicSize = 5;
+    w.camera->backgroundColor = Color::Hex(0x6F93B8);
 
-    // A little world behind the interface, so its translucency shows.
     Box("Ground", {0, -4.2f}, {40, 2.4f}, Color::Hex(0x4F6B3A), Sprite::Square());
     Box("Hill", {-5, -2.6f}, {6, 1.6f}, Color::Hex(0x5E7E45), Sprite::Square());
-    SpritePtr crateSprite = CrateIcon();
-    SpriteRenderer* crate = Box("Crate", {2.5f, -1.2f}, {1, 1}, Color::white(), crateSprite);
+    w.crateSprite = CrateIcon();
+    w.crate = Box("Crate", {2.5f, -1.2f}, {1, 1}, Color::white(), w.crateSprite);
 
-    // A second camera draws the world into a picture that a raw image shows.
     GameObject* previewObject = GameObject::Create("Preview Camera");
     previewObject->transform().SetPosition({2.5f, -1.5f, -10});
-    Camera* preview = previewObject->AddComponent<Camera>();
-    preview->orthographicSize = 2.2f;
-    preview->backgroundColor = Color::Hex(0x2B3A4A);
-    preview->targetTexture = RenderTarget::Create(256, 256);
+    w.preview = previewObject->AddComponent<Camera>();
+    w.preview->orthographicSize = 2.2f;
+    w.preview->backgroundColor = Color::Hex(0x2B3A4A);
+    w.preview->targetTexture = RenderTarget::Create(256, 256);
+    return w;
+}
 
-    UiFactory::CreateEventSystem();
-    Canvas* canvas = UiFactory::CreateCanvas("Canvas");
-    // Laid out for at least 1920 × 1080 on every shape of screen, so the column always fits its height.
-    canvas->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
-    Transform* root = &canvas->transform();
-    auto* driver = canvas->gameObject().AddComponent<UiDemoDriver>();
-    driver->crate = &crate->gameObject();
-    driver->camera = cam;
-
+// The panel down the left edge, with its column laid out top to bottom; returns where the controls go.
+Transform* BuildPanel(Transform* root) {
     UiImage* panel = UiFactory::CreatePanel(root, "Demo Panel");
     RectTransform* prt = panel->GetComponent<RectTransform>();
     prt->anchorMin = {0, 0};
@@ -135,12 +138,11 @@ void Build(Scene&) {
     column->childControlHeight = true;
     column->childForceExpandWidth = true;
     column->childForceExpandHeight = false;
-    Transform* p = &panel->transform();
+    return &panel->transform();
+}
 
-    Text* title = Sized(UiFactory::CreateText(p, "Title", "Интерфейс · Interface", UiStyle::kFontTitle), 52);
-    title->fontStyle = FontStyle::Bold;
-
-    // A row with an outlined image and the preview picture.
+// A row with an outlined image, a plain one, the preview picture and the click count.
+void AddPictures(Transform* p, const DemoWorld& world, UiDemoDriver* driver) {
     RectTransform* row = UiFactory::CreateElement("Pictures", p);
     Sized(row, 112);
     auto* rowLayout = row->gameObject().AddComponent<HorizontalLayoutGroup>();
@@ -149,23 +151,25 @@ void Build(Scene&) {
     rowLayout->childForceExpandHeight = false;
     rowLayout->childAlignment = TextAnchor::MiddleLeft;
     UiImage* icon = UiFactory::CreateImage(&row->transform(), "Outlined Icon", Color::white(), {104, 104});
-    icon->sprite = crateSprite;
+    icon->sprite = world.crateSprite;
     icon->preserveAspect = true;
     icon->material = Material::SpriteOutline();
     icon->material.SetFloat("_OutlineAlpha", 1);
     icon->material.SetColor("_OutlineColor", UiStyle::kAccent);
     UiImage* plainIcon = UiFactory::CreateImage(&row->transform(), "Plain Icon", Color::white(), {104, 104});
-    plainIcon->sprite = crateSprite;
+    plainIcon->sprite = world.crateSprite;
     plainIcon->preserveAspect = true;
     plainIcon->material = Material::SpriteOutline();
     plainIcon->material.SetFloat("_OutlineAlpha", 0);
-    UiFactory::CreateRawImage(&row->transform(), "Preview", preview->targetTexture->texture(), {104, 104});
+    UiFactory::CreateRawImage(&row->transform(), "Preview", world.preview->targetTexture->texture(), {104, 104});
     Text* clicks = UiFactory::CreateText(&row->transform(), "Clicks", "Clicks: 0", UiStyle::kFontSmall);
     clicks->GetComponent<RectTransform>()->sizeDelta = {180, 40};
     clicks->color = UiStyle::kTextDim;
     driver->clicksLabel = clicks;
+}
 
-    // Two buttons side by side: a click counter and one that reports being held.
+// Buttons side by side: a click counter, one that reports being held, and one that is off.
+void AddButtons(Transform* p, UiDemoDriver* driver) {
     RectTransform* buttons = UiFactory::CreateElement("Buttons", p);
     Sized(buttons, UiStyle::kControlHeight);
     auto* buttonRow = buttons->gameObject().AddComponent<HorizontalLayoutGroup>();
@@ -177,10 +181,11 @@ void Build(Scene&) {
     driver->hold = UiFactory::CreateHoldButton(&buttons->transform(), "Hold Button", "Hold to spin");
     Button* off = UiFactory::CreateButton(&buttons->transform(), "Locked Button", "Locked");
     off->interactable = false;
+}
 
+// A toggle for slow motion, and a radio pair: the sky is either day or dusk.
+void AddToggles(Transform* p, UiDemoDriver* driver) {
     driver->slowMotion = Sized(UiFactory::CreateToggle(p, "Slow Motion Toggle", "Slow motion", true), UiStyle::kControlHeight);
-
-    // A radio pair: the sky is either day or dusk.
     RectTransform* sky = UiFactory::CreateElement("Sky", p);
     Sized(sky, UiStyle::kControlHeight);
     auto* skyRow = sky->gameObject().AddComponent<HorizontalLayoutGroup>();
@@ -193,16 +198,21 @@ void Build(Scene&) {
     day->SetGroup(skyGroup);
     dusk->SetGroup(skyGroup);
     driver->dusk = dusk;
+}
 
+// A labelled slider, a drop-down and a text field.
+void AddValueControls(Transform* p, UiDemoDriver* driver) {
     Text* sliderLabel = Sized(UiFactory::CreateText(p, "Gravity Label", "Gravity", UiStyle::kFontSmall), 32);
     sliderLabel->color = UiStyle::kTextDim;
     driver->sliderLabel = sliderLabel;
     driver->slider = Sized(UiFactory::CreateSlider(p, "Gravity Slider", 0, 20, 10, true), UiStyle::kControlHeight);
-
     Sized(UiFactory::CreateDropdown(p, "Language Dropdown", {"English", "Русский"}), UiStyle::kControlHeight);
     InputField* field = Sized(UiFactory::CreateInputField(p, "Name Field", "Type a name…"), UiStyle::kControlHeight);
     field->characterLimit = 40;
+}
 
+// A scroll view with a wrapped note and a dozen rows, taking the column's remaining height.
+void AddList(Transform* p) {
     ScrollRect* list = UiFactory::CreateScrollView(p, "Blueprint List");
     auto* listSize = list->gameObject().AddComponent<LayoutElement>();
     listSize->minHeight = 160;
@@ -217,9 +227,29 @@ void Build(Scene&) {
                                                     fmt::format("Blueprint {} · Чертёж {}", i, i));
         Sized(rowButton, UiStyle::kControlHeight);
     }
+}
+
+void Build(Scene&) {
+    DemoWorld world = BuildWorld();
+    UiFactory::CreateEventSystem();
+    Canvas* canvas = UiFactory::CreateCanvas("Canvas");
+    // Laid out for at least 1920 × 1080 on every shape of screen, so the column always fits its height.
+    canvas->GetComponent<CanvasScaler>()->screenMatchMode = CanvasScaler::ScreenMatchMode::Expand;
+    auto* driver = canvas->gameObject().AddComponent<UiDemoDriver>();
+    driver->crate = &world.crate->gameObject();
+    driver->camera = world.camera;
+
+    Transform* p = BuildPanel(&canvas->transform());
+    Text* title = Sized(UiFactory::CreateText(p, "Title", "Интерфейс · Interface", UiStyle::kFontTitle), 52);
+    title->fontStyle = FontStyle::Bold;
+    AddPictures(p, world, driver);
+    AddButtons(p, driver);
+    AddToggles(p, driver);
+    AddValueControls(p, driver);
+    AddList(p);
 
     // A world-space canvas riding on the crate: its button follows it about.
-    Canvas* marker = UiFactory::CreateWorldCanvas("Marker Canvas", {240, 80}, 0.01f, &crate->transform());
+    Canvas* marker = UiFactory::CreateWorldCanvas("Marker Canvas", {240, 80}, 0.01f, &world.crate->transform());
     marker->transform().SetLocalPosition({0, 1.1f, 0});
     marker->sortingOrder = 10;
     Button* follow = UiFactory::CreateButton(&marker->transform(), "Follow Button", "Edit", {240, 80});

@@ -1,7 +1,9 @@
 #include "tools/area_selector.h"
+#include "core/input.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
 #include <cmath>
 
@@ -35,6 +37,25 @@ std::vector<Collider*> AreaSelector::BodyColliders(Vector2 cornerA, Vector2 corn
     for (Collider* c : Physics::OverlapAreaAll(cornerA, cornerB))
         if (c->attachedRigidbody()) out.push_back(c);
     return out;
+}
+
+void RubberBand::Begin(const GameObject& selectorTemplate) {
+    *_inUse = true;
+    _start = Input::WorldPosition();
+    _band = AreaSelector::Create(selectorTemplate, _start);
+}
+
+bool RubberBand::Follow() {
+    GameObject* band = _band.get();
+    if (!band) return false;
+    if (Input::Hold()) AreaSelector::Stretch(*band, _start, Input::WorldPosition());
+    return Input::Up();
+}
+
+void RubberBand::End() {
+    if (GameObject* band = _band.get()) engine::Destroy(band);
+    _band = nullptr;
+    *_inUse = false;
 }
 
 }  // namespace Korvane

@@ -4,6 +4,7 @@
 // point to the finger. Its collider is made a trigger, so the band pushes nothing; it has no body, so the area query
 // that follows passes over it.
 #include "platform/scene/math.h"
+#include "platform/scene/object.h"
 #include <vector>
 
 namespace engine {
@@ -28,6 +29,28 @@ struct AreaSelector {
     // The colliders with a rigid body that overlap the rectangle between two corners, in the order the world
     // reports them; none when the rectangle holds no area or a corner is not a number.
     static std::vector<engine::Collider*> BodyColliders(engine::Vector2 cornerA, engine::Vector2 cornerB);
+};
+
+// A tool's rubber band while the player drags it: the band and where the pointer went down. `inUse` is the tool's
+// flag that the camera watches, set while a band is out, so the view neither pans nor zooms under the drag.
+class RubberBand {
+public:
+    explicit RubberBand(bool& inUse) : _inUse(&inUse) {}
+
+    // A band from `selectorTemplate` at the pointer.
+    void Begin(const engine::GameObject& selectorTemplate);
+    // Spans the band to the pointer while it is held. True in the frame the pointer lifts with a band out.
+    bool Follow();
+    // Takes the band away.
+    void End();
+
+    engine::GameObject* band() const { return _band.get(); }
+    engine::Vector3 start() const { return _start; }
+
+private:
+    bool* _inUse;
+    engine::Ref<engine::GameObject> _band;
+    engine::Vector3 _start;
 };
 
 }  // namespace Korvane

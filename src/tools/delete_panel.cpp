@@ -41,13 +41,13 @@ void DeletePanel::OnEnable() {
 void DeletePanel::OnDisable() {
     HideHints();
     // A rectangle still being dragged goes with the panel.
-    EndRubberBand();
+    _rubberBand.End();
 }
 
 void DeletePanel::SwitchSelectionMode() {
     _areaSelectionMode = !_areaSelectionMode;
     HideHints();
-    EndRubberBand();
+    _rubberBand.End();
     GameObject* hint = (_areaSelectionMode ? _selectAreaMessage : _selectObjectMessage).get();
     if (hint) hint->SetActive(!(_areaSelectionMode ? _selectAreaMessageShown : _selectObjectMessageShown));
     WriteModeLabel();
@@ -71,26 +71,21 @@ void DeletePanel::RemoveByTap() {
 
 void DeletePanel::RemoveByArea() {
     // The rectangle starts even while a finger drags a body.
-    if (!_selectorInstance && !Input::IsInputOverUI() && Input::Down()) {
+    if (!_rubberBand.band() && !Input::IsInputOverUI() && Input::Down()) {
         if (GameObject* band = _selectorTemplate.get()) {
             if (GameObject* hint = _selectAreaMessage.get()) hint->SetActive(false);
-            IsUsingSelector = true;
-            _dragStartPoint = Input::WorldPosition();
-            _selectorInstance = AreaSelector::Create(*band, _dragStartPoint);
+            _rubberBand.Begin(*band);
         }
     }
-    GameObject* band = _selectorInstance.get();
-    if (!band) return;
-    if (Input::Hold()) AreaSelector::Stretch(*band, _dragStartPoint, Input::WorldPosition());
-    if (!Input::Up()) return;
+    if (!_rubberBand.Follow()) return;
 
     // Several colliders of one object remove it once: the removed object's other colliders read as gone.
-    for (engine::Collider* collider : AreaSelector::BodyColliders(_dragStartPoint, Input::WorldPosition()))
+    for (engine::Collider* collider : AreaSelector::BodyColliders(_rubberBand.start(), Input::WorldPosition()))
         if (Remove(*collider)) {
             ++_removed;
             _selectAreaMessageShown = true;
         }
-    EndRubberBand();
+    _rubberBand.End();
     HideHints();
     if (GameObject* hint = _selectAreaMessage.get()) hint->SetActive(!_selectAreaMessageShown);
 }
@@ -98,12 +93,6 @@ void DeletePanel::RemoveByArea() {
 void DeletePanel::HideHints() {
     if (GameObject* hint = _selectObjectMessage.get()) hint->SetActive(false);
     if (GameObject* hint = _selectAreaMessage.get()) hint->SetActive(false);
-}
-
-void DeletePanel::EndRubberBand() {
-    if (GameObject* band = _selectorInstance.get()) Destroy(band);
-    _selectorInstance = nullptr;
-    IsUsingSelector = false;
 }
 
 void DeletePanel::WriteModeLabel() {

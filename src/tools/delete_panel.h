@@ -5,8 +5,8 @@
 // which go one by one. Static scenery is never removed. The mode switch reads "[.]" for object mode and "[...]" for
 // area mode.
 #include "platform/scene/component.h"
-#include "platform/scene/math.h"
 #include "platform/scene/object.h"
+#include "tools/area_selector.h"
 
 namespace engine {
 class Collider;
@@ -42,7 +42,7 @@ public:
     static engine::GameObject* Remove(engine::Collider& collider);
 
     bool areaSelectionMode() const { return _areaSelectionMode; }
-    engine::GameObject* selectorInstance() const { return _selectorInstance.get(); }
+    engine::GameObject* selectorInstance() const { return _rubberBand.band(); }
     int removedCount() const { return _removed; }   // objects removed since the panel was made
 
 protected:
@@ -55,12 +55,10 @@ private:
     void RemoveByTap();
     void RemoveByArea();
     void HideHints();
-    void EndRubberBand();
     void WriteModeLabel();
 
     bool _areaSelectionMode = false;
-    engine::Ref<engine::GameObject> _selectorInstance;
-    engine::Vector3 _dragStartPoint;
+    RubberBand _rubberBand{IsUsingSelector};
     int _removed = 0;
 };
 

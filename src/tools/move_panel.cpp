@@ -45,7 +45,7 @@ void MovePanel::OnDisable() {
     _selectionRect = {{0, 0, 0}, {0, 0, 0}};
     HideHandles();
     // A rectangle still being dragged goes with the panel, so the view is free to pan again.
-    EndRubberBand();
+    _rubberBand.End();
     ReleasePairs();
 }
 
@@ -67,35 +67,30 @@ void MovePanel::LateUpdate() {
 
 void MovePanel::Select() {
     // While something is selected nothing here runs: the player releases first.
-    if (!_selectorInstance && !Input::IsInputOverUI() && !Grabber::HasGrabbedSomething() && Input::Down()) {
+    if (!_rubberBand.band() && !Input::IsInputOverUI() && !Grabber::HasGrabbedSomething() && Input::Down()) {
         if (GameObject* band = _selectorTemplate.get()) {
             ReleasePairs();
             if (GameObject* hint = _selectAreaMessage.get()) hint->SetActive(false);
-            IsUsingSelector = true;
-            _dragStartPoint = Input::WorldPosition();
-            _selectorInstance = AreaSelector::Create(*band, _dragStartPoint);
+            _rubberBand.Begin(*band);
         }
     }
-    GameObject* band = _selectorInstance.get();
-    if (!band) return;
-    if (Input::Hold()) AreaSelector::Stretch(*band, _dragStartPoint, Input::WorldPosition());
-    if (Input::Up()) FinishSelection();
+    if (_rubberBand.Follow()) FinishSelection();
 }
 
 void MovePanel::FinishSelection() {
-    const Vector3 end = Input::WorldPosition();
-    const Vector2 lo{std::min(_dragStartPoint.x, end.x), std::min(_dragStartPoint.y, end.y)};
-    const Vector2 hi{std::max(_dragStartPoint.x, end.x), std::max(_dragStartPoint.y, end.y)};
+    const Vector3 start = _rubberBand.start(), end = Input::WorldPosition();
+    const Vector2 lo{std::min(start.x, end.x), std::min(start.y, end.y)};
+    const Vector2 hi{std::max(start.x, end.x), std::max(start.y, end.y)};
     _selectionRect.SetMinMax(Vector3(lo, -2), Vector3(hi, 0));
 
-    for (engine::Collider* collider : AreaSelector::BodyColliders(_dragStartPoint, end)) {
+    for (engine::Collider* collider : AreaSelector::BodyColliders(start, end)) {
         _selectAreaMessageShown = true;
         // The whole object the body belongs to: a whole human, a whole plank group, a whole vehicle.
         AddRoot(collider->attachedRigidbody()->transform().root().gameObject());
     }
     if (!SelectedPairs.empty()) CarrySelection();
 
-    EndRubberBand();
+    _rubberBand.End();
     if (GameObject* hint = _selectAreaMessage.get()) hint->SetActive(!_selectAreaMessageShown);
     // The handles come in the frame the finger lifts.
     if (!SelectedPairs.empty()) LayOut();
@@ -130,12 +125,6 @@ void MovePanel::CarrySelection() {
         // Bodies switched off at selection time stay out of the simulation too, until they are switched on.
         for (engine::RigidBody* body : root->GetComponentsInChildren<engine::RigidBody>(true)) body->SetSimulated(false);
     }
-}
-
-void MovePanel::EndRubberBand() {
-    if (GameObject* band = _selectorInstance.get()) Destroy(band);
-    _selectorInstance = nullptr;
-    IsUsingSelector = false;
 }
 
 void MovePanel::ReleasePairs() {

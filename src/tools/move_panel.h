@@ -9,6 +9,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/math.h"
 #include "platform/scene/object.h"
+#include "tools/area_selector.h"
 #include <cstdint>
 #include <vector>
 
@@ -86,7 +87,7 @@ public:
 
     const SelectionBox& selectionRect() const { return _selectionRect; }
     engine::GameObject* createdParent() const { return _createdParent.get(); }
-    engine::GameObject* selectorInstance() const { return _selectorInstance.get(); }
+    engine::GameObject* selectorInstance() const { return _rubberBand.band(); }
 
     static constexpr float kAngleSpeed = 45;   // degrees per second
     static constexpr float kHandleMargin = 0.3f;   // world units between the rectangle and its handles' centres
@@ -108,14 +109,12 @@ private:
     void DrawOutline(bool on);
     void HideHandles();
     void DropRemoved();
-    void EndRubberBand();
     void StepScale(float direction);
     void SetCenter(engine::Vector2 center);
     static bool HeldOn(int64_t& lastFrame);
 
     SelectionBox _selectionRect{{0, 0, 0}, {0, 0, 0}};
-    engine::Vector3 _dragStartPoint;
-    engine::Ref<engine::GameObject> _selectorInstance;
+    RubberBand _rubberBand{IsUsingSelector};
     engine::Ref<engine::GameObject> _createdParent;
     engine::Vector2 _moveGrabOffset, _cornerGrabOffset;
     int64_t _moveHeldFrame = -2, _cornerHeldFrame = -2;

@@ -2,84 +2,37 @@
 // the control panel, pick the standing human, offer it the gun, raise its hands and drag the gun into them, open
 // its item controls, switch the grab tool off and hold the pointer on the other human. The gun fires, the other human bleeds
 // and falls. On the desktop with a pistol, a shotgun and a rifle held down; on a phone with a pistol.
-#include "content/game.h"
-#include "platform/app/app.h"
 #include "support/play_run.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-#include <filesystem>
 #include <string>
 
-using Json = nlohmann::json;
-namespace fs = std::filesystem;
+using namespace play_test;
 
 namespace {
 
-struct Screen {
-    int width, height;
-    bool mobile;
-};
-constexpr Screen kDesktop{1280, 720, false};
-constexpr Screen kPhone{2400, 1080, true};
+// Scrolls the spawn panel's catalogue down to its weapons.
+void ScrollCatalogue(Script& s, int frame) {
+    const Screen& screen = s.screen();
+    float sx = screen.mobile ? 1000 : 420, sy = screen.height * 0.45f;   // on the panel, beside the tool bar
+    if (screen.mobile) {
+        s.ScreenDown(frame, sx, sy);
+        for (int i = 1; i <= 6; ++i) s.ScreenMove(frame + i, sx, sy + 120.0f * i);
+        s.Up(frame + 7);
+    } else {
+        s.ScreenMove(frame, sx, sy);
+        s.Add({{"frame", frame + 1}, {"wheel", -30}});
+    }
+}
 
-// Builds the timed input, as the mouse on a desktop and as one finger on a phone.
-class Script {
-public:
-    explicit Script(bool touch) : _touch(touch) {}
-    void Click(int frame, const std::string& name) { _events.push_back({{"frame", frame}, {"click", name}}); }
-    void Down(int frame, float x, float y) { Pointer(frame, _touch ? "began" : "down", x, y); }
-    void Move(int frame, float x, float y) { Pointer(frame, _touch ? "moved" : "move", x, y); }
-    void Up(int frame) {
-        if (_touch) _events.push_back({{"frame", frame}, {"touch", "ended"}, {"finger", 0}});
-        else _events.push_back({{"frame", frame}, {"mouse", "up"}});
-    }
-    void Tap(int frame, float x, float y) {
-        Down(frame, x, y);
-        Up(frame + 2);
-    }
-    // Scrolls the spawn panel's catalogue down to its weapons.
-    void ScrollCatalogue(int frame, Screen screen) {
-        float sx = screen.mobile ? 1000 : 420, sy = screen.height * 0.45f;   // on the panel, beside the tool bar
-        if (_touch) {
-            _events.push_back({{"frame", frame}, {"touch", "began"}, {"finger", 0}, {"sx", sx}, {"sy", sy}});
-            for (int i = 1; i <= 6; ++i)
-                _events.push_back(
-                    {{"frame", frame + i}, {"touch", "moved"}, {"finger", 0}, {"sx", sx}, {"sy", sy + 120.0f * i}});
-            _events.push_back({{"frame", frame + 7}, {"touch", "ended"}, {"finger", 0}});
-        } else {
-            _events.push_back({{"frame", frame}, {"mouse", "move"}, {"sx", sx}, {"sy", sy}});
-            _events.push_back({{"frame", frame + 1}, {"wheel", -30}});
-        }
-    }
-    const Json& events() const { return _events; }
-
-private:
-    void Pointer(int frame, const char* what, float x, float y) {
-        if (_touch) _events.push_back({{"frame", frame}, {"touch", what}, {"finger", 0}, {"x", x}, {"y", y}});
-        else _events.push_back({{"frame", frame}, {"mouse", what}, {"x", x}, {"y", y}});
-    }
-    bool _touch;
-    Json _events = Json::array();
-};
-
-class ArmedPlay : public ::testing::Test {
+class ArmedPlay : public PlayTest {
 protected:
-    void SetUp() override {
-        Korvane::RegisterGame();
-        char pattern[] = "/tmp/korvane-armed-play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
     // The whole road with `weapon`, `hold` frames of pressing on the other human; returns the report.
     Json ShootTheOtherHuman(const std::string& weapon, int hold, Screen screen) {
-        Script s(screen.mobile);
+        Script s(screen);
         s.Click(4, "Spawn");
         s.Click(7, "Human");
         s.Tap(10, 7.5f, 0.3f);                   // the other human, seven and a half units away
-        s.ScrollCatalogue(14, screen);
+        ScrollCatalogue(s, 14);
         s.Click(24, weapon);
         s.Tap(27, 6.0f, 0.5f);                   // the gun, on the floor between the barrel and the other human
         s.Click(50, "Control");
@@ -102,14 +55,9 @@ protected:
         const int aim = frame + 22;
         s.Down(aim, 7.5f, 1.95f);                // the other human's head
         s.Up(aim + hold);
-        engine::RunOptions o;
-        o.frames = aim + hold + 60;
+        engine::RunOptions o = Options(aim + hold + 60, screen);
         o.seed = 3;
-        o.width = screen.width;
-        o.height = screen.height;
-        o.mobile = screen.mobile;
-        o.dataDir = _dir + "/data";
-        return play_test::RunPlayScene(_dir, s.events(), o);
+        return Play(s, o);
     }
 
     // What the run must show: the gun in the standing human's hand, fired, and the other human bleeding and down.
@@ -141,7 +89,6 @@ protected:
         EXPECT_LT(target.at("head")[1].get<float>(), 1.0f) << what << ": and it is down";
     }
 
-    std::string _dir;
 };
 
 }  // namespace

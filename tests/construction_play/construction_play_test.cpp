@@ -2,96 +2,49 @@
 // across two stacks of crates with a human dropped onto it; a human hanging from the bridge by a rope tied to its
 // hand, swinging; a crate glued to the wall, a sticky pad, a hanging lamp and sign. With KORVANE_CONSTRUCTION_SHOTS
 // set to a folder, each run also leaves its screenshots there, at the desktop's and at a phone's size.
-#include "construction/attach_panel.h"
-#include "construction/build_panel.h"
-#include "content/game.h"
-#include "platform/app/app.h"
-#include "support/play_run.h"
-#include "tools/spawn_panel.h"
 #include "content/play_scene.h"
+#include "support/play_run.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-using Json = nlohmann::json;
-namespace fs = std::filesystem;
+using namespace play_test;
 
 namespace {
 
-struct Screen {
-    const char* name;
-    int width, height;
-    bool mobile;
-};
-constexpr Screen kDesktop{"desktop", 1280, 720, false};
-constexpr Screen kPhone{"phone", 2400, 1080, true};
-
-// A script of timed input, written as a player plays: the mouse on a desktop, one finger on a phone. World points
-// go through the camera as it stands when the event plays; screen points are pixels from the bottom-left corner.
-class Script {
-public:
-    explicit Script(Screen screen) : _screen(screen) {}
-
-    void Click(int frame, const std::string& name) { _events.push_back({{"frame", frame}, {"click", name}}); }
-    void Down(int frame, float x, float y) { Pointer(frame, _screen.mobile ? "began" : "down", x, y, "x", "y"); }
-    void Move(int frame, float x, float y) { Pointer(frame, _screen.mobile ? "moved" : "move", x, y, "x", "y"); }
-    void Up(int frame, float x, float y) { Pointer(frame, _screen.mobile ? "ended" : "up", x, y, "x", "y"); }
-    void Tap(int frame, float x, float y) {
-        Down(frame, x, y);
-        Up(frame + 2, x, y);
+// The presses here lift at a point of their own (world points go through the camera as it stands at the lift).
+// A tap: down, and up two frames later at the same point.
+void TapAt(Script& s, int frame, float x, float y) { s.Down(frame, x, y).Up(frame + 2, x, y); }
+// Press, hold a moment, move there in `steps` frames, lift.
+void DragTo(Script& s, int frame, float x0, float y0, float x1, float y1, int steps = 6) {
+    s.Down(frame, x0, y0);
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        s.Move(frame + 1 + i, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
     }
-    // Press, hold a moment, move there in `steps` frames, lift.
-    void Drag(int frame, float x0, float y0, float x1, float y1, int steps = 6) {
-        Down(frame, x0, y0);
-        for (int i = 1; i <= steps; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(steps);
-            Move(frame + 1 + i, x0 + (x1 - x0) * t, y0 + (y1 - y0) * t);
-        }
-        Up(frame + steps + 2, x1, y1);
+    s.Up(frame + steps + 2, x1, y1);
+}
+// The same in screen pixels (a drag that pans the view moves the world under the finger).
+void ScreenDrag(Script& s, int frame, float sx0, float sy0, float sx1, float sy1, int steps = 6) {
+    s.ScreenDown(frame, sx0, sy0);
+    for (int i = 1; i <= steps; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(steps);
+        s.ScreenMove(frame + 2 + i, sx0 + (sx1 - sx0) * t, sy0 + (sy1 - sy0) * t);
     }
-    // The same in screen pixels (a drag that pans the view moves the world under the finger).
-    void ScreenDrag(int frame, float sx0, float sy0, float sx1, float sy1, int steps = 6) {
-        Pointer(frame, _screen.mobile ? "began" : "down", sx0, sy0, "sx", "sy");
-        for (int i = 1; i <= steps; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(steps);
-            Pointer(frame + 2 + i, _screen.mobile ? "moved" : "move", sx0 + (sx1 - sx0) * t, sy0 + (sy1 - sy0) * t,
-                    "sx", "sy");
-        }
-        Pointer(frame + steps + 3, _screen.mobile ? "ended" : "up", sx1, sy1, "sx", "sy");
-    }
-    // Scrolls the spawn panel's catalogue down to its building pieces (on a phone a drag of a third of the screen,
-    // so the props above them stay in sight; the weapons come below).
-    void ScrollCatalogue(int frame) {
-        float w = static_cast<float>(_screen.width), h = static_cast<float>(_screen.height);
-        if (_screen.mobile) ScreenDrag(frame, w * 0.3f, h * 0.15f, w * 0.3f, h * 0.5f);
-        else _events.push_back({{"frame", frame}, {"wheel", -5}, {"sx", w * 0.3f}, {"sy", h * 0.4f}});
-    }
-    void Shot(int frame, const std::string& path) { _events.push_back({{"frame", frame}, {"screenshot", path}}); }
-    // How many pixels a world unit covers at the scene's starting zoom.
-    float PixelsPerUnit() const {
-        return static_cast<float>(_screen.height) / (2 * Korvane::PlayScene::StartingViewSize(_screen.mobile));
-    }
-    const Json& events() const { return _events; }
-    const Screen& screen() const { return _screen; }
-
-private:
-    void Pointer(int frame, const char* action, float a, float b, const char* ka, const char* kb) {
-        Json e = {{"frame", frame}, {ka, a}, {kb, b}};
-        if (_screen.mobile) {
-            e["touch"] = action;
-            e["finger"] = 0;
-        } else {
-            e["mouse"] = action;
-        }
-        _events.push_back(e);
-    }
-    Screen _screen;
-    Json _events = Json::array();
-};
+    s.ScreenUp(frame + steps + 3, sx1, sy1);
+}
+// Scrolls the spawn panel's catalogue down to its building pieces (on a phone a drag of a third of the screen,
+// so the props above them stay in sight; the weapons come below).
+void ScrollCatalogue(Script& s, int frame) {
+    float w = static_cast<float>(s.screen().width), h = static_cast<float>(s.screen().height);
+    if (s.screen().mobile) ScreenDrag(s, frame, w * 0.3f, h * 0.15f, w * 0.3f, h * 0.5f);
+    else s.Add({{"frame", frame}, {"wheel", -5}, {"sx", w * 0.3f}, {"sy", h * 0.4f}});
+}
+// How many pixels a world unit covers at the scene's starting zoom.
+float PixelsPerUnit(const Screen& screen) {
+    return static_cast<float>(screen.height) / (2 * Korvane::PlayScene::StartingViewSize(screen.mobile));
+}
 
 // Two stacks of `high` crates at x = 5.6 and x = 8.6 and a bridge of three planks across their tops: one from each
 // stack reaching in, and one joining them. The grab tool is switched off first, so a press on a crate draws a plank
@@ -102,52 +55,35 @@ int BuildBridge(Script& s, int high, float& bridgeY) {
     s.Click(11, "Crate");
     int f = 15;
     for (float x : {5.6f, 8.6f})
-        for (int i = 0; i < high; ++i, f += 10) s.Tap(f, x, 0.5f + static_cast<float>(i));
+        for (int i = 0; i < high; ++i, f += 10) TapAt(s, f, x, 0.5f + static_cast<float>(i));
     bridgeY = static_cast<float>(high) * 0.96f - 0.09f;   // inside the top crates
     f += 5;
     s.Click(f - 2, "Grab");
     s.Click(f, "Build");
-    s.Drag(f + 5, 5.3f, bridgeY, 7.0f, bridgeY);
-    s.Drag(f + 20, 8.9f, bridgeY, 7.6f, bridgeY);
-    s.Drag(f + 35, 6.8f, bridgeY, 7.9f, bridgeY);
+    DragTo(s, f + 5, 5.3f, bridgeY, 7.0f, bridgeY);
+    DragTo(s, f + 20, 8.9f, bridgeY, 7.6f, bridgeY);
+    DragTo(s, f + 35, 6.8f, bridgeY, 7.9f, bridgeY);
     return f + 45;
 }
 
-class ConstructionPlay : public ::testing::Test {
+class ConstructionPlay : public PlayTest {
 protected:
     void SetUp() override {
-        Korvane::RegisterGame();
-        char pattern[] = "/tmp/korvane-construction-play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-        // Each run starts as a fresh process would.
-        Korvane::SpawnPanel::_tapToPlaceMessageShown = false;
-        Korvane::BuildPanel::_messageShown = false;
-        Korvane::AttachPanel::_messageShown = false;
-        if (const char* shots = std::getenv("KORVANE_CONSTRUCTION_SHOTS")) _shots = shots;
+        PlayTest::SetUp();
+        KeepPicturesIn("KORVANE_CONSTRUCTION_SHOTS");
     }
-    void TearDown() override { fs::remove_all(_dir); }
 
     Json Play(const Script& script, int frames) {
-        engine::RunOptions o;
-        o.frames = frames;
-        o.seed = 1;
-        o.width = script.screen().width;
-        o.height = script.screen().height;
-        o.mobile = script.screen().mobile;
-        o.dataDir = _dir + "/data";
-        if (!_shots.empty()) {
-            fs::create_directories(_shots);
-            o.screenshot = _shots + "/" + _name + "-" + script.screen().name + ".png";
-        }
-        return play_test::RunPlayScene(_dir, script.events(), o);
+        engine::RunOptions o = Options(frames, script.screen());
+        if (PicturesKept()) o.screenshot = Picture(_name + "-" + script.screen().name);
+        return PlayTest::Play(script, o);
     }
     // Screenshots along the way, only when asked for.
     void Shot(Script& s, int frame, const std::string& what) {
-        if (!_shots.empty()) s.Shot(frame, _shots + "/" + _name + "-" + what + "-" + s.screen().name + ".png");
+        if (PicturesKept()) s.Shot(frame, Picture(_name + "-" + what + "-" + s.screen().name));
     }
 
-    std::string _dir, _shots, _name;
+    std::string _name;
 };
 
 const Json& Humans(const Json& report) { return report.at("humans"); }
@@ -164,7 +100,7 @@ TEST_F(ConstructionPlay, ABridgeOfThreePlanksAcrossTwoStacksHoldsAHumanDroppedOn
         Shot(s, f, "built");
         s.Click(f + 10, "Spawn");
         s.Click(f + 15, "Human");
-        s.Tap(f + 20, 7.35f, bridgeY + 1.6f);
+        TapAt(s, f + 20, 7.35f, bridgeY + 1.6f);
         Json report = Play(s, f + 180);
 
         const Json& c = report.at("constructions");
@@ -196,9 +132,9 @@ TEST_F(ConstructionPlay, AHumanTiedByTheHandToTheBridgeHangsAndSwings) {
         s.Click(f + 5, "Pause");
         s.Click(f + 8, "Spawn");
         s.Click(f + 11, "Human");
-        s.Tap(f + 14, 7.3f, 2.4f);
+        TapAt(s, f + 14, 7.3f, 2.4f);
         s.Click(f + 20, "Rope");
-        s.Drag(f + 23, 6.6f, bridgeY, 7.3f, 3.49f);
+        DragTo(s, f + 23, 6.6f, bridgeY, 7.3f, 3.49f);
         s.Click(f + 35, "Rope");
         s.Click(f + 38, "Unpause");
         Shot(s, f + 75, "swinging");
@@ -227,28 +163,28 @@ TEST_F(ConstructionPlay, GlueHoldsACrateOnTheWallAndAPadLiesFlatWhereItLanded) {
         Script s(screen);
         // Pan 24 units right, to the right wall, dragging the sky leftward.
         const float w = static_cast<float>(screen.width), h = static_cast<float>(screen.height);
-        float left = 24 * s.PixelsPerUnit();
+        float left = 24 * PixelsPerUnit(s.screen());
         int f = 10;
         while (left > 0.5f) {
             float d = std::min(left, w * 0.4f);
-            s.ScreenDrag(f, w * 0.9f, h * 0.87f, w * 0.9f - d, h * 0.87f);
+            ScreenDrag(s, f, w * 0.9f, h * 0.87f, w * 0.9f - d, h * 0.87f);
             left -= d;
             f += 14;
         }
         s.Click(f, "Spawn");
         s.Click(f + 3, "SpawnMode");
-        s.ScrollCatalogue(f + 6);
+        ScrollCatalogue(s, f + 6);
         f += 16;
         s.Click(f, "Glue");
-        s.Tap(f + 3, 29.8f, 3);      // pressed against the wall's face
+        TapAt(s, f + 3, 29.8f, 3);      // pressed against the wall's face
         s.Click(f + 8, "Crate");
-        s.Tap(f + 11, 29.2f, 4.4f);  // dropped onto the glue
+        TapAt(s, f + 11, 29.2f, 4.4f);  // dropped onto the glue
         s.Click(f + 34, "StickyPad");
-        s.Tap(f + 37, 27.6f, 1.2f);   // right of the open spawn panel, whatever the tool bar's width
+        TapAt(s, f + 37, 27.6f, 1.2f);   // right of the open spawn panel, whatever the tool bar's width
         s.Click(f + 42, "HangingLamp");
-        s.Tap(f + 45, 25.5f, 6.2f);  // both hang in the sky, clear of the open spawn panel on a phone
+        TapAt(s, f + 45, 25.5f, 6.2f);  // both hang in the sky, clear of the open spawn panel on a phone
         s.Click(f + 50, "HangingSign");
-        s.Tap(f + 53, 27.8f, 5.8f);
+        TapAt(s, f + 53, 27.8f, 5.8f);
         s.Click(f + 58, "Spawn");
         Json report = Play(s, f + 150);
 
@@ -280,12 +216,12 @@ TEST_F(ConstructionPlay, ARopeBetweenTwoCratesSagsWhenTheyAreBroughtTogether) {
         s.Click(8, "Spawn");
         s.Click(11, "SpawnMode");
         s.Click(14, "Crate");
-        s.Tap(17, 5, 3);
-        s.Tap(22, 9, 3);
+        TapAt(s, 17, 5, 3);
+        TapAt(s, 22, 9, 3);
         s.Click(27, "Rope");
-        s.Drag(30, 5, 3.4f, 9, 3.4f);
+        DragTo(s, 30, 5, 3.4f, 9, 3.4f);
         s.Click(42, "Rope");
-        s.Drag(45, 9, 3, 6.6f, 3, 10);
+        DragTo(s, 45, 9, 3, 6.6f, 3, 10);
         s.Click(60, "Unpause");
         Json report = Play(s, 160);
 

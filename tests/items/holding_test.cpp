@@ -20,6 +20,21 @@ struct AimScene : ItemScene {
         controls = GameObject::Create("ItemControls");
         CreatureControl::ItemControls = controls;
     }
+
+    // The controlled human with an automatic rifle in its hand, half a second on, the pointer pressed ahead of it.
+    struct Firing {
+        Weapon* rifle;
+        Human* holder;
+    };
+    Firing FireARifle() {
+        Weapon* rifle = AddGun({1, 1}, "Rifle");
+        rifle->IsAutomatic = true;
+        Human* h = HolderOf(rifle);
+        Seconds(0.5);
+        MouseDown({5, 2});
+        return {rifle, h};
+    }
+
     GameObject* controls = nullptr;
 };
 
@@ -82,9 +97,7 @@ TEST(Hand, ABackHandCannotTakeATwoHandedItemTheFrontOneTakesItWithBoth) {
     ItemScene s;
     Item* rifle = s.AddItem({1, 1}, 1.1f, "Rifle");
     rifle->IsTwoHanded = true;
-    Human* h = s.Spawn({0, 0});
-    s.Frames();
-    CreatureControl::CreatureUnderControl = h;
+    Human* h = s.ControlledHuman();
     Hand* back = ItemScene::HandOf(h, false);
     Hand* front = ItemScene::HandOf(h, true);
     Offer(back, rifle);
@@ -147,9 +160,7 @@ TEST(Hand, AnItemWithoutAHoldPointIsRefusedWithALogLine) {
     ItemScene s;
     Item* odd = s.AddItem({1, 1}, 0.6f, "Gripless Thing");
     odd->HoldPoint = nullptr;
-    Human* h = s.Spawn({0, 0});
-    s.Frames();
-    CreatureControl::CreatureUnderControl = h;
+    Human* h = s.ControlledHuman();
     Log::SetCapture(true);
     Offer(ItemScene::HandOf(h), odd);
     bool said = std::any_of(Log::Captured().begin(), Log::Captured().end(), [](const std::string& l) {
@@ -284,11 +295,7 @@ TEST(Arm, DroppingMidSwingLetsTheArmFollowThePoseAtOnce) {
 TEST(Arm, AnItemDestroyedWhileHeldOrAHumanTornApartWhileAimingGoesOnQuietly) {
     {
         AimScene s;
-        Weapon* rifle = s.AddGun({1, 1}, "Rifle");
-        rifle->IsAutomatic = true;
-        Human* h = s.HolderOf(rifle);
-        s.Seconds(0.5);
-        s.MouseDown({5, 2});
+        auto [rifle, h] = s.FireARifle();
         s.Seconds(0.5);
         Destroy(&rifle->gameObject());
         s.Seconds(0.5);
@@ -301,11 +308,7 @@ TEST(Arm, AnItemDestroyedWhileHeldOrAHumanTornApartWhileAimingGoesOnQuietly) {
     }
     {
         AimScene s;
-        Weapon* rifle = s.AddGun({1, 1}, "Rifle");
-        rifle->IsAutomatic = true;
-        Human* h = s.HolderOf(rifle);
-        s.Seconds(0.5);
-        s.MouseDown({5, 2});
+        Human* h = s.FireARifle().holder;
         s.Seconds(0.3);
         for (const char* part : {"UpperArmFront", "Chest", "Navel", "Hips"}) Part(h, part)->TearOff();
         s.Seconds(1);

@@ -94,11 +94,17 @@ struct ItemScene : HumanScene {
         return Part(h, front ? "HandFront" : "HandBack")->GetComponent<Hand>();
     }
 
-    // A human standing at `at`, controlled by the player, holding `item` in its front hand.
-    Human* HolderOf(Handheld* item, engine::Vector2 at = {0, 0}) {
+    // A human standing at `at` (spawned and one frame on), controlled by the player.
+    Human* ControlledHuman(engine::Vector2 at = {0, 0}) {
         Human* h = Spawn(at);
         Frames();
         CreatureControl::CreatureUnderControl = h;
+        return h;
+    }
+
+    // A human standing at `at`, controlled by the player, holding `item` in its front hand.
+    Human* HolderOf(Handheld* item, engine::Vector2 at = {0, 0}) {
+        Human* h = ControlledHuman(at);
         HandOf(h)->Pickup(item);
         return h;
     }

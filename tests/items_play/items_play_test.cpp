@@ -1,72 +1,38 @@
 // Explosives, spikes and a car in the play scene, played as a player would: whole headless runs of the game with
 // scripted clicks and drags, judged by the state report and by the pictures. KORVANE_ITEMS_SHOTS=folder keeps the
 // pictures to look at.
-#include "content/game.h"
-#include "platform/app/app.h"
 #include "platform/render/image.h"
 #include "support/play_run.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
+#include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
-using Json = nlohmann::json;
-namespace fs = std::filesystem;
+using namespace play_test;
 
 namespace {
 
-class ItemsPlay : public ::testing::Test {
+class ItemsPlay : public PlayTest {
 protected:
     void SetUp() override {
-        Korvane::RegisterGame();
-        char pattern[] = "/tmp/korvane-items-play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-    }
-    void TearDown() override {
-        if (const char* keep = std::getenv("KORVANE_ITEMS_SHOTS"))
-            for (const auto& f : fs::directory_iterator(_dir))
-                if (f.path().extension() == ".png") fs::copy_file(f.path(), fs::path(keep) / f.path().filename(), fs::copy_options::overwrite_existing);
-        fs::remove_all(_dir);
+        PlayTest::SetUp();
+        KeepPicturesIn("KORVANE_ITEMS_SHOTS");
     }
 
-    Json Play(const Json& script, int frames) {
-        engine::RunOptions o;
-        o.frames = frames;
-        o.seed = 1;
-        o.dataDir = _dir + "/data";
-        return play_test::RunPlayScene(_dir, script, o);
-    }
-    std::string Shot(const std::string& name) const { return _dir + "/" + name + ".png"; }
+    Json Play(const Script& script, int frames) { return PlayTest::Play(script, Options(frames)); }
 
-    static Json Click(int frame, const std::string& name) { return {{"frame", frame}, {"click", name}}; }
-    static Json Mouse(int frame, const char* action, float x, float y) {
-        return {{"frame", frame}, {"mouse", action}, {"x", x}, {"y", y}};
-    }
-    static void Tap(Json& script, int frame, float x, float y) {
-        script.push_back(Mouse(frame, "down", x, y));
-        script.push_back({{"frame", frame + 2}, {"mouse", "up"}});
-    }
     // The view panned eleven units to the right, past the props and clear of the open spawn panel, by dragging the
     // sky twice: frames 1 to 19.
-    static Json PanPastTheProps() {
-        Json script = Json::array();
+    static Script PanPastTheProps() {
+        Script script;
         for (int drag = 0; drag < 2; ++drag) {
             const int f = 1 + 10 * drag;
-            auto at = [](int frame, const char* action, float sx) {
-                return Json{{"frame", frame}, {"mouse", action}, {"sx", sx}, {"sy", 560}};
-            };
-            script.push_back(at(f, "down", 1200));
-            for (int i = 1; i <= 6; ++i) script.push_back(at(f + i, "move", 1200 - 63.0f * static_cast<float>(i)));
-            script.push_back(at(f + 8, "up", 822));
+            script.ScreenDown(f, 1200, 560);
+            for (int i = 1; i <= 6; ++i) script.ScreenMove(f + i, 1200 - 63.0f * static_cast<float>(i), 560);
+            script.ScreenUp(f + 8, 822, 560);
         }
         return script;
     }
-
-    std::string _dir;
 };
 
 const Json* Find(const Json& list, const std::string& kind) {
@@ -107,14 +73,12 @@ float Brightness(const engine::Image& img, int cx, int cy, int half) {
 // Five humans round a grenade whose ring is dragged off: after the fuse the blast flashes, throws them, tears some
 // limbs off and knocks the rest out, leaves scorch marks, blood and debris, and the survivors get up again.
 TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
-    Json script = PanPastTheProps();
-    for (const Json& e : {Click(22, "Spawn"), Click(25, "SpawnMode"), Click(28, "Human")}) script.push_back(e);
+    Script script = PanPastTheProps();
+    script.Click(22, "Spawn").Click(25, "SpawnMode").Click(28, "Human");
     // One right beside the grenade, the others two to three units off: within half the blast's radius.
     const float xs[] = {14.1f, 14.7f, 16.1f, 19.2f, 19.9f};
-    for (int i = 0; i < 5; ++i) Tap(script, 32 + 4 * i, xs[i], 0.2f);
-    script.push_back(Click(52, "Grenade"));
-    Tap(script, 56, 17, 0.4f);
-    script.push_back(Click(62, "Spawn"));
+    for (int i = 0; i < 5; ++i) script.Tap(32 + 4 * i, xs[i], 0.2f);
+    script.Click(52, "Grenade").Tap(56, 17, 0.4f).Click(62, "Spawn");
 
     // Where the grenade came to rest, and its ring.
     Json settled = Play(script, 100);
@@ -127,11 +91,9 @@ TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
     ASSERT_EQ(settled.at("humans").size(), 6u) << "the first human and five more";
 
     // A quick pull on the ring, up and away: the pin comes out with the ring on the finger.
-    script.push_back(Mouse(100, "down", rx, ry));
-    script.push_back(Mouse(101, "move", rx - 0.3f, ry + 0.5f));
-    script.push_back(Mouse(102, "move", rx - 0.8f, ry + 1.2f));
-    script.push_back(Mouse(103, "move", rx - 1.5f, ry + 2));
-    script.push_back({{"frame", 106}, {"mouse", "up"}});
+    script.Down(100, rx, ry);
+    script.Move(101, rx - 0.3f, ry + 0.5f).Move(102, rx - 0.8f, ry + 1.2f).Move(103, rx - 1.5f, ry + 2);
+    script.Up(106);
     Json armed = Play(script, 110);
     grenade = Find(armed.at("explosives").at("objects"), "Grenade");
     ASSERT_NE(grenade, nullptr);
@@ -140,9 +102,9 @@ TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
     // The fuse: four seconds from the frame it was armed.
     const int blast = 110 + static_cast<int>(grenade->at("fuseLeft").get<float>() * 60) + 1;
 
-    script.push_back({{"frame", blast - 1}, {"screenshot", Shot("grenade_before")}});
-    script.push_back({{"frame", blast + 2}, {"screenshot", Shot("grenade_flash")}});
-    script.push_back({{"frame", blast + 60}, {"screenshot", Shot("grenade_aftermath")}});
+    script.Shot(blast - 1, Picture("grenade_before"));
+    script.Shot(blast + 2, Picture("grenade_flash"));
+    script.Shot(blast + 60, Picture("grenade_aftermath"));
     Json after = Play(script, blast + 30);
     EXPECT_EQ(after.at("explosives").at("exploded"), 1);
     EXPECT_EQ(after.at("explosives").at("objects").size(), 0u);
@@ -165,15 +127,15 @@ TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
 
     // The flash lights up the place of the blast.
     engine::Image before, flash;
-    ASSERT_TRUE(engine::ReadPngFile(Shot("grenade_before"), before));
-    ASSERT_TRUE(engine::ReadPngFile(Shot("grenade_flash"), flash));
+    ASSERT_TRUE(engine::ReadPngFile(Picture("grenade_before"), before));
+    ASSERT_TRUE(engine::ReadPngFile(Picture("grenade_flash"), flash));
     const float cameraX = after.at("camera").at("x"), cameraY = after.at("camera").at("y");
     const float ppu = static_cast<float>(flash.height) / (2 * after.at("camera").at("orthographicSize").get<float>());
     const int sx = static_cast<int>(flash.width / 2 + (gx - cameraX) * ppu), sy = static_cast<int>(flash.height / 2 - (gy + 0.3f - cameraY) * ppu);
     EXPECT_GT(Brightness(flash, sx, sy, 30), Brightness(before, sx, sy, 30) + 40) << "the flash at " << sx << "," << sy;
 
     // Ten seconds on, the survivors are up again (between the walls, where the blast threw them).
-    script.push_back({{"frame", blast + 590}, {"screenshot", Shot("grenade_later")}});
+    script.Shot(blast + 590, Picture("grenade_later"));
     Json later = Play(script, blast + 600);
     int up = 0, alive = 0;
     for (size_t i = 1; i < later.at("humans").size(); ++i) {
@@ -188,13 +150,10 @@ TEST_F(ItemsPlay, FiveHumansRoundAGrenadeWhoseRingIsDraggedOff) {
 
 // A human dropped onto a row of floor spikes is impaled on them and bleeds.
 TEST_F(ItemsPlay, AHumanDroppedOnFloorSpikesSticksOnThemAndBleeds) {
-    Json script = PanPastTheProps();
-    for (const Json& e : {Click(22, "Spawn"), Click(25, "SpawnMode"), Click(28, "Spikes")}) script.push_back(e);
-    Tap(script, 32, 17, 0.1f);
-    script.push_back(Click(40, "Human"));
-    Tap(script, 44, 17, 3.5f);   // dropped from a height onto the points
-    script.push_back(Click(50, "Spawn"));
-    script.push_back({{"frame", 150}, {"screenshot", Shot("spikes")}});
+    Script script = PanPastTheProps();
+    script.Click(22, "Spawn").Click(25, "SpawnMode").Click(28, "Spikes").Tap(32, 17, 0.1f);
+    script.Click(40, "Human").Tap(44, 17, 3.5f);   // dropped from a height onto the points
+    script.Click(50, "Spawn").Shot(150, Picture("spikes"));
     Json report = Play(script, 150);
     ASSERT_EQ(report.at("humans").size(), 2u);
     const Json& h = report.at("humans")[1];
@@ -212,19 +171,13 @@ TEST_F(ItemsPlay, AHumanDroppedOnFloorSpikesSticksOnThemAndBleeds) {
 // A car mirrored and switched on with the editing panel's buttons drives, nose first, into a standing human and
 // knocks it over.
 TEST_F(ItemsPlay, ACarSwitchedOnDrivesIntoAStandingHuman) {
-    Json script = PanPastTheProps();
-    for (const Json& e : {Click(22, "Spawn"), Click(25, "SpawnMode"), Click(28, "Human")}) script.push_back(e);
-    Tap(script, 30, 19.8f, 0.2f);
-    script.push_back(Click(33, "Car"));
-    Tap(script, 36, 15, 0.8f);
-    script.push_back(Click(40, "Spawn"));
-    script.push_back(Click(70, "Edit"));
-    Tap(script, 75, 15, 0.7f);
-    script.push_back(Click(80, "EditFlip"));   // its nose to the right now, toward the human
-    script.push_back(Click(84, "EditUse"));
-    script.push_back(Click(88, "Edit"));
-    script.push_back({{"frame", 130}, {"screenshot", Shot("car_hit")}});
-    script.push_back({{"frame", 170}, {"screenshot", Shot("car")}});
+    Script script = PanPastTheProps();
+    script.Click(22, "Spawn").Click(25, "SpawnMode").Click(28, "Human").Tap(30, 19.8f, 0.2f);
+    script.Click(33, "Car").Tap(36, 15, 0.8f).Click(40, "Spawn");
+    script.Click(70, "Edit").Tap(75, 15, 0.7f);
+    script.Click(80, "EditFlip");   // its nose to the right now, toward the human
+    script.Click(84, "EditUse").Click(88, "Edit");
+    script.Shot(130, Picture("car_hit")).Shot(170, Picture("car"));
     Json report = Play(script, 170);
     const Json& car = report.at("machines").at("cars").at(0);
     EXPECT_TRUE(car.at("on").get<bool>());

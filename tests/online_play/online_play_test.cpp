@@ -1,65 +1,36 @@
 // The suggestion box and the consent dialog played as a player would: whole headless runs of the game, paced in
 // real time so the server's answers arrive among the frames as they would in play, with the real suggestion
 // server on loopback; judged by the state report, with screenshots at desktop and phone size.
-#include "content/game.h"
-#include "platform/app/app.h"
 #include "support/play_run.h"
 #include "support/suggestion_server.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 
-using Json = nlohmann::json;
+using namespace play_test;
 namespace fs = std::filesystem;
 using online_test::SuggestionServer;
 
 namespace {
 
-struct Screen {
-    int width, height;
-    bool mobile;
-    const char* name;
-};
-constexpr Screen kDesktop{1280, 720, false, "desktop"};
-constexpr Screen kPhone{2400, 1080, true, "phone"};
-
-class OnlinePlay : public ::testing::Test {
+class OnlinePlay : public PlayTest {
 protected:
     void SetUp() override {
-        Korvane::RegisterGame();
-        char pattern[] = "/tmp/korvane-online-play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-        // KORVANE_SHOTS=folder keeps the screenshots for a look.
-        const char* keep = std::getenv("KORVANE_SHOTS");
-        _shots = keep ? keep : _dir;
+        PlayTest::SetUp();
+        KeepPicturesIn("KORVANE_SHOTS");   // KORVANE_SHOTS=folder keeps the screenshots for a look
     }
-    void TearDown() override { fs::remove_all(_dir); }
 
-    Json Play(const SuggestionServer& server, const Json& script, int frames, Screen screen, bool consent,
+    Json Play(const SuggestionServer& server, const Script& script, int frames, bool consent,
               const std::string& data = "data") {
         fs::create_directories(_dir + "/" + data);
         std::ofstream(_dir + "/" + data + "/settings.json") << server.SettingsJson(consent);
-        engine::RunOptions o;
-        o.frames = frames;
-        o.seed = 1;
-        o.width = screen.width;
-        o.height = screen.height;
-        o.mobile = screen.mobile;
+        engine::RunOptions o = Options(frames, script.screen());
         o.realtime = true;
         o.development = true;
         o.dataDir = _dir + "/" + data;
-        return play_test::RunPlayScene(_dir, script, o);
+        return PlayTest::Play(script, o);
     }
-    std::string Shot(const std::string& name) const { return _shots + "/" + name + ".png"; }
-
-    std::string _dir, _shots;
 };
-
-Json Click(int frame, const std::string& name) { return {{"frame", frame}, {"click", name}}; }
-Json Type(int frame, const std::string& text) { return {{"frame", frame}, {"text", text}}; }
 
 }  // namespace
 
@@ -68,12 +39,13 @@ TEST_F(OnlinePlay, SuggestionsListVoteAndSend) {
     SuggestionServer server;
     ASSERT_TRUE(server.ready()) << server.problem();
     // On the desktop: the whole round, with room for a slow machine between the server's answers.
-    Json script = {Click(5, "Suggestions"), Click(40, "NewSuggestion"), Click(44, "SuggestionTitle"),
-                   Type(46, "Glowing ropes"), Click(50, "SuggestionDescription"),
-                   Type(52, "Ropes that glow in the dark & 100% brighter"),
-                   {{"frame", 56}, {"screenshot", Shot("suggestion-form-desktop")}}, Click(58, "Send"),
-                   Click(180, "Upvote"), {{"frame", 200}, {"screenshot", Shot("suggestions-desktop")}}};
-    Json report = Play(server, script, 200, kDesktop, false, "data-desktop");
+    Script script(kDesktop);
+    script.Click(5, "Suggestions").Click(40, "NewSuggestion").Click(44, "SuggestionTitle");
+    script.Type(46, "Glowing ropes").Click(50, "SuggestionDescription");
+    script.Type(52, "Ropes that glow in the dark & 100% brighter");
+    script.Shot(56, Picture("suggestion-form-desktop")).Click(58, "Send");
+    script.Click(180, "Upvote").Shot(200, Picture("suggestions-desktop"));
+    Json report = Play(server, script, 200, false, "data-desktop");
     const Json& box = report.at("online").at("suggestions");
     EXPECT_TRUE(box.at("open"));
     EXPECT_FALSE(box.at("form").at("open")) << "sent: the form closed";
@@ -87,8 +59,8 @@ TEST_F(OnlinePlay, SuggestionsListVoteAndSend) {
     EXPECT_EQ(row.at("shownScore"), 1);
 
     // On a phone, another device: the list as it stands, and its votes open.
-    Json phone = Play(server, {Click(5, "Suggestions"), {{"frame", 100}, {"screenshot", Shot("suggestions-phone")}}},
-                      100, kPhone, false, "data-phone");
+    Json phone = Play(server, Script(kPhone).Click(5, "Suggestions").Shot(100, Picture("suggestions-phone")), 100,
+                      false, "data-phone");
     const Json& rows = phone.at("online").at("suggestions").at("rows");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows.at(0).at("score"), 1);
@@ -103,9 +75,10 @@ TEST_F(OnlinePlay, TheConsentDialogOnAFirstStart) {
     for (Screen screen : {kDesktop, kPhone}) {
         SCOPED_TRACE(screen.name);
         const std::string data = std::string("consent-") + screen.name;
-        Json script = {{{"frame", 20}, {"screenshot", Shot(std::string("consent-") + screen.name)}},
-                       Click(22, "GDPR"), Click(26, "EnableAnalytics"), Click(30, "Continue")};
-        Json report = Play(server, script, 40, screen, true, data);
+        Script script(screen);
+        script.Shot(20, Picture(std::string("consent-") + screen.name));
+        script.Click(22, "GDPR").Click(26, "EnableAnalytics").Click(30, "Continue");
+        Json report = Play(server, script, 40, true, data);
         const Json& consent = report.at("online").at("consent");
         EXPECT_FALSE(consent.at("dialogShown"));
         EXPECT_TRUE(consent.at("confirmed"));
@@ -121,7 +94,7 @@ TEST_F(OnlinePlay, TheConsentDialogOnAFirstStart) {
         };
         EXPECT_TRUE(hasConsentButton(report)) << "shown once confirmed";
 
-        Json again = Play(server, Json::array(), 10, screen, true, data);
+        Json again = Play(server, Script(screen), 10, true, data);
         EXPECT_FALSE(again.at("online").at("consent").at("dialogShown")) << "not asked twice";
         EXPECT_TRUE(hasConsentButton(again));
         std::ifstream log(_dir + "/" + data + "/analytics.log");

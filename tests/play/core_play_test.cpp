@@ -1,66 +1,33 @@
 // The core frame played as a player would: whole headless runs of the game with scripted mouse input, judged by the
 // state report each run writes at its end. A prop dragged up and let go falls and sounds as hard as it landed;
 // paused, a dragged prop follows the pointer bodily; an option changed on the options page survives a restart.
-#include "content/game.h"
-#include "persistence/options_panel.h"
-#include "platform/app/app.h"
 #include "support/play_run.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 
-using Json = nlohmann::json;
-namespace fs = std::filesystem;
+using namespace play_test;
 
 namespace {
 
-class CorePlay : public ::testing::Test {
-protected:
-    void SetUp() override {
-        Korvane::RegisterGame();
-        char pattern[] = "/tmp/korvane-core-play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
+// The mouse presses at `from`, glides to `to` over the frames up to `arrive` and holds there.
+void Drag(Script& s, int frame, float fromX, float fromY, float toX, float toY, int arrive) {
+    s.Down(frame, fromX, fromY);
+    for (int f = frame + 1; f <= arrive; ++f) {
+        float t = static_cast<float>(f - frame) / static_cast<float>(arrive - frame);
+        s.Move(f, fromX + (toX - fromX) * t, fromY + (toY - fromY) * t);
     }
-    void TearDown() override {
-        fs::remove_all(_dir);
-        Korvane::OptionsPanel::RestoreDefaultValues();
-    }
+}
 
+class CorePlay : public PlayTest {
+protected:
     // Runs the play scene for `frames` frames with `script`, keeping options and the store in `data`, and returns
     // the report; a failed run fails the test.
-    Json Play(const Json& script, int frames, const std::string& data = "data", bool phone = false) {
-        // Every run starts as a new process would: the options at their defaults until the store is read.
-        Korvane::OptionsPanel::RestoreDefaultValues();
-        engine::RunOptions o;
-        o.frames = frames;
+    Json Play(const Script& script, int frames, const std::string& data = "data") {
+        engine::RunOptions o = Options(frames, script.screen());
         o.frameTime = 1.0 / 60;
-        o.seed = 1;
-        o.mobile = phone;
-        if (phone) {
-            o.width = 2400;
-            o.height = 1080;
-        }
         o.dataDir = _dir + "/" + data;
-        return play_test::RunPlayScene(_dir, script, o);
-    }
-
-    static Json Mouse(int frame, const char* action, float x, float y) {
-        return {{"frame", frame}, {"mouse", action}, {"x", x}, {"y", y}};
-    }
-    static Json Click(int frame, const std::string& name) { return {{"frame", frame}, {"click", name}}; }
-
-    // The mouse presses at `from`, glides to `to` over the frames up to `arrive` and holds there.
-    static void Drag(Json& script, int frame, float fromX, float fromY, float toX, float toY, int arrive) {
-        script.push_back(Mouse(frame, "down", fromX, fromY));
-        for (int f = frame + 1; f <= arrive; ++f) {
-            float t = static_cast<float>(f - frame) / static_cast<float>(arrive - frame);
-            script.push_back(Mouse(f, "move", fromX + (toX - fromX) * t, fromY + (toY - fromY) * t));
-        }
+        return PlayTest::Play(script, o);
     }
 
     static const Json& PropNamed(const Json& report, const std::string& name) {
@@ -72,8 +39,6 @@ protected:
     }
     static float X(const Json& prop) { return prop.contains("position") ? prop["position"][0].get<float>() : NAN; }
     static float Y(const Json& prop) { return prop.contains("position") ? prop["position"][1].get<float>() : NAN; }
-
-    std::string _dir;
 };
 
 // Where the crate lands from, how far its bottom falls, and the frame the mouse lets go.
@@ -86,9 +51,9 @@ TEST_F(CorePlay, APropDraggedUpAndLetGoFallsAndSoundsAsHardAsItLands) {
     int i = 0;
     for (Drop drop : {Drop{2.5f, 150}, Drop{7, 150}}) {
         // The crate has settled on the ground by frame 60; it is pressed at its centre.
-        Json script = Json::array();
+        Script script;
         Drag(script, 60, -3, kHalfCrate, -8, drop.height, 90);
-        script.push_back(Mouse(drop.release, "up", -8, drop.height));
+        script.Up(drop.release, -8, drop.height);
 
         // Still held: the crate hangs at the pointer.
         Json held = Play(script, drop.release - 1);
@@ -129,7 +94,8 @@ TEST_F(CorePlay, APropDraggedUpAndLetGoFallsAndSoundsAsHardAsItLands) {
 
 TEST_F(CorePlay, PausedTheDraggedPropFollowsThePointerBodily) {
     // Paused once everything has settled; the barrel is pressed off-centre and keeps that offset from the pointer.
-    Json script = {Click(60, "Pause")};
+    Script script;
+    script.Click(60, "Pause");
     Json before = Play(script, 69);
     Drag(script, 70, 4.7f, 0.7f, 6, 4, 80);
     Json held = Play(script, 90);
@@ -148,8 +114,7 @@ TEST_F(CorePlay, PausedTheDraggedPropFollowsThePointerBodily) {
     }
 
     // Let go and play on: it drops from where it was carried.
-    script.push_back(Mouse(95, "up", 6, 4));
-    script.push_back(Click(100, "Unpause"));
+    script.Up(95, 6, 4).Click(100, "Unpause");
     Json after = Play(script, 200);
     EXPECT_EQ(after.at("timeScale"), 1);
     EXPECT_NEAR(X(PropNamed(after, "Barrel")), 6 - offsetX, 0.5f);
@@ -159,9 +124,9 @@ TEST_F(CorePlay, PausedTheDraggedPropFollowsThePointerBodily) {
 TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
     // Finger 0 takes the crate, finger 1 the barrel, once both have settled; both rise together, the barrel carried
     // aside so that it comes down on open floor whichever way the ball has rolled.
-    Json script = Json::array();
+    Script script(kPhone);
     auto touch = [&](int frame, const char* phase, int finger, float x, float y) {
-        script.push_back({{"frame", frame}, {"touch", phase}, {"finger", finger}, {"x", x}, {"y", y}});
+        script.Add({{"frame", frame}, {"touch", phase}, {"finger", finger}, {"x", x}, {"y", y}});
     };
     touch(60, "began", 0, -3, 0.48f);
     touch(60, "began", 1, 4.5f, 0.5f);
@@ -170,7 +135,7 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
         touch(f, "moved", 0, -3, 0.48f + 3 * t);
         touch(f, "moved", 1, 4.5f + 2 * t, 0.5f + 4 * t);
     }
-    Json held = Play(script, 110, "data", true);
+    Json held = Play(script, 110);
     EXPECT_TRUE(held.at("grabber").at("HasGrabbedSomething").get<bool>());
     EXPECT_NEAR(Y(PropNamed(held, "Crate")), 3.48f, 0.2f);
     EXPECT_NEAR(Y(PropNamed(held, "Barrel")), 4.5f, 0.2f);
@@ -179,7 +144,7 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
 
     // The first finger lifts: the crate drops, the barrel stays up.
     touch(111, "ended", 0, -3, 3.48f);
-    Json one = Play(script, 200, "data", true);
+    Json one = Play(script, 200);
     EXPECT_TRUE(one.at("grabber").at("HasGrabbedSomething").get<bool>()) << "the second finger still holds";
     EXPECT_LT(Y(PropNamed(one, "Crate")), 0.7f);
     EXPECT_NEAR(Y(PropNamed(one, "Barrel")), 4.5f, 0.2f);
@@ -188,7 +153,7 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
 
     // The last finger lifts: everything is let go, and with no finger left Up stays set.
     touch(201, "ended", 1, 6.5f, 4.5f);
-    Json none = Play(script, 260, "data", true);
+    Json none = Play(script, 260);
     EXPECT_FALSE(none.at("grabber").at("HasGrabbedSomething").get<bool>());
     EXPECT_LT(Y(PropNamed(none, "Barrel")), 0.7f);
     EXPECT_TRUE(none.at("input").at("Up").get<bool>()) << "59 frames after the lift";
@@ -198,7 +163,7 @@ TEST_F(CorePlay, OnAPhoneTwoFingersLiftTwoPropsAtOnce) {
 // The default view on a phone shows the first human big enough to see and take with a thumb: its height is over a
 // fifth of the screen's, and it stands in the view, clear of its top and bottom edges.
 TEST_F(CorePlay, OnAPhoneTheDefaultViewShowsAHumanAtAComfortableSize) {
-    Json report = Play(Json::array(), 60, "data", true);
+    Json report = Play(Script(kPhone), 60);
     const Json& camera = report.at("camera");
     const Json& human = report.at("humans").at(0);
     float size = camera.at("orthographicSize").get<float>(), y = camera.at("y").get<float>();
@@ -209,20 +174,21 @@ TEST_F(CorePlay, OnAPhoneTheDefaultViewShowsAHumanAtAComfortableSize) {
 }
 
 TEST_F(CorePlay, AnOptionChangedOnThePageIsStillSetAfterARestart) {
-    Json script = {Click(5, "Options"), Click(10, "ShowFramesPerSecond/Toggle"), Click(15, "Violence/Toggle"),
-                   Click(20, "Options")};
+    Script script;
+    script.Click(5, "Options").Click(10, "ShowFramesPerSecond/Toggle").Click(15, "Violence/Toggle");
+    script.Click(20, "Options");
     Json first = Play(script, 30);
     EXPECT_TRUE(first.at("options").at("ShowFramesPerSecond").get<bool>());
     EXPECT_FALSE(first.at("options").at("Violence").get<bool>());
 
     // A new process on the same data folder finds them in the store.
-    Json restarted = Play(Json::array(), 5);
+    Json restarted = Play(Script(), 5);
     EXPECT_TRUE(restarted.at("options").at("ShowFramesPerSecond").get<bool>());
     EXPECT_FALSE(restarted.at("options").at("Violence").get<bool>());
     EXPECT_FLOAT_EQ(restarted.at("options").at("Gravity").get<float>(), -10);
 
     // Another data folder starts from the defaults.
-    Json elsewhere = Play(Json::array(), 5, "other");
+    Json elsewhere = Play(Script(), 5, "other");
     EXPECT_FALSE(elsewhere.at("options").at("ShowFramesPerSecond").get<bool>());
     EXPECT_TRUE(elsewhere.at("options").at("Violence").get<bool>());
 }

@@ -1,24 +1,18 @@
 // The game started over a store another program (or a hand edit) has left odd: a row without a key, values of
 // the wrong kind, a blood amount no human can have. The game plays with its defaults where a value cannot be one,
 // keeps every value that can, and goes on saving.
-#include "content/game.h"
-#include "persistence/options_panel.h"
-#include "platform/app/app.h"
 #include "support/play_run.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 #include <sqlite3.h>
-#include <unistd.h>
 #include <filesystem>
 
-using Json = nlohmann::json;
+using namespace play_test;
 namespace fs = std::filesystem;
 
-TEST(DamagedStorePlay, OddStoredValuesLeaveTheDefaultsAndTheRestLoads) {
-    Korvane::RegisterGame();
-    char pattern[] = "/tmp/korvane-damaged-store-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string dir = pattern, data = dir + "/data";
+class DamagedStorePlay : public PlayTest {};
+
+TEST_F(DamagedStorePlay, OddStoredValuesLeaveTheDefaultsAndTheRestLoads) {
+    const std::string data = _data;
     fs::create_directories(data);
     {
         sqlite3* db = nullptr;
@@ -33,14 +27,9 @@ TEST(DamagedStorePlay, OddStoredValuesLeaveTheDefaultsAndTheRestLoads) {
         ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(db);
     }
-    Korvane::OptionsPanel::RestoreDefaultValues();
-    engine::RunOptions o;
-    o.frames = 20;
+    engine::RunOptions o = Options(20);
     o.frameTime = 1.0 / 60;
-    o.seed = 1;
-    o.dataDir = data;
-    Json report = play_test::RunPlayScene(dir, Json::array(), o);
-    Korvane::OptionsPanel::RestoreDefaultValues();
+    Json report = Play(Script(), o);
 
     const Json& options = report.at("options");
     EXPECT_EQ(options.at("Gravity"), -10.0) << "text is no gravity: the world keeps falling";
@@ -63,5 +52,4 @@ TEST(DamagedStorePlay, OddStoredValuesLeaveTheDefaultsAndTheRestLoads) {
     EXPECT_EQ(sqlite3_column_int(st, 0), 1);
     sqlite3_finalize(st);
     sqlite3_close(db);
-    fs::remove_all(dir);
 }

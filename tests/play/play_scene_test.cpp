@@ -21,12 +21,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/templates.h"
 #include "platform/scene/time.h"
-#include "platform/services/ads.h"
-#include "platform/services/analytics.h"
-#include "platform/services/house_interstitial.h"
-#include "platform/services/main_thread_queue.h"
-#include "platform/services/remote_config.h"
 #include "platform/services/service_settings.h"
+#include "platform/services/services.h"
 #include "support/scene_fixture.h"
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -54,12 +50,7 @@ struct PlaySceneFixture : SceneFixture {
     // The scene's online services leave their state with the process, as a run of the game hands it back at its end.
     ~PlaySceneFixture() {
         scene().Clear();
-        MainThreadQueue::Clear();
-        HouseInterstitial::Uninstall();
-        MediationSdk::Reset();
-        DirectAdsSdk::Reset();
-        Analytics::Reset();
-        RemoteConfig::Clear();
+        Services::Reset();
         ServiceSettings::Reload();
     }
     Human* FirstHuman() { return Human::All().empty() ? nullptr : Human::All().front(); }

@@ -1,55 +1,25 @@
 // A seeded headless run repeats exactly, whatever is drawn: pictures taken along the way (which draw those frames)
 // leave every value of the state report as it was, byte for byte.
-#include "content/game.h"
-#include "persistence/options_panel.h"
-#include "platform/app/app.h"
+#include "support/play_run.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
-using Json = nlohmann::json;
+using namespace play_test;
 namespace fs = std::filesystem;
 
 namespace {
 
-class RepeatableRun : public ::testing::Test {
+class RepeatableRun : public PlayTest {
 protected:
-    void SetUp() override {
-        Korvane::RegisterGame();
-        char pattern[] = "/tmp/korvane-repeat-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-    }
-    void TearDown() override {
-        fs::remove_all(_dir);
-        Korvane::OptionsPanel::RestoreDefaultValues();
-    }
-
     // The report's text after a run of `script`, each run with a fresh data folder as on a new device.
     std::string ReportOf(const Json& script, const std::string& name) {
-        Korvane::OptionsPanel::RestoreDefaultValues();
-        std::ofstream(_dir + "/" + name + ".json") << script.dump();
-        engine::RunOptions o;
-        o.headless = true;
-        o.frames = 150;
+        engine::RunOptions o = Options(150);
         o.frameTime = 1.0 / 60;
         o.seed = 7;
-        o.scene = "Play";
-        o.script = _dir + "/" + name + ".json";
-        o.report = _dir + "/" + name + "-report.json";
         o.dataDir = _dir + "/" + name + "-data";
-        EXPECT_EQ(engine::App::Run(o), engine::App::kExitOk) << name;
-        std::ifstream in(o.report);
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        return PlayReport(script, o);
     }
-
-    std::string _dir;
 };
 
 }  // namespace

@@ -1,147 +1,65 @@
 // The editing tools played as a player would, headless: whole runs of the game with scripted clicks, drags and
 // touches, judged by the state report. Where a script has to press a handle that floats in the scene, a first short
 // run finds where the handle stands and the full run presses it there (the runs repeat exactly).
-#include "content/game.h"
-#include "platform/app/app.h"
-#include "platform/scene/application.h"
-#include "platform/storage/data_folder.h"
-#include "platform/storage/key_value_store.h"
 #include "support/play_run.h"
-#include "tools/delete_panel.h"
-#include "tools/move_panel.h"
-#include "tools/possess_panel.h"
-#include "control/medkit_panel.h"
-#include "tools/spawn_panel.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
-#include <cmath>
-#include <filesystem>
+#include <algorithm>
 #include <string>
-#include <vector>
 
-using Json = nlohmann::json;
-namespace fs = std::filesystem;
+using namespace play_test;
 
 namespace {
-
-struct Screen {
-    int width, height;
-    bool mobile;
-};
-constexpr Screen kDesktop{1280, 720, false};
-constexpr Screen kPhone{2400, 1080, true};
 
 struct Point {
     float x, y;
 };
 
-class EditingPlay : public ::testing::Test {
+// A drag from one world point to another in even steps over `frames`, let go `frames` + 2 after it began.
+void Drag(Script& s, int frame, Point from, Point to, int frames) {
+    s.Down(frame, from.x, from.y);
+    for (int i = 1; i <= frames; ++i) {
+        float t = static_cast<float>(i) / static_cast<float>(frames);
+        s.Move(frame + i, from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+    }
+    s.Up(frame + frames + 2);
+}
+
+// The middle of a reported button, in screen pixels.
+Point Middle(const Json& button) {
+    return {button.at("x").get<float>() + button.at("w").get<float>() / 2,
+            button.at("y").get<float>() + button.at("h").get<float>() / 2};
+}
+
+const Json& Named(const Json& list, const std::string& name) {
+    for (const Json& b : list)
+        if (b.at("name") == name) return b;
+    static const Json none = Json::object();
+    ADD_FAILURE() << "no " << name << " in " << list.dump();
+    return none;
+}
+
+class EditingPlay : public PlayTest {
 protected:
-    void SetUp() override {
-        Korvane::RegisterGame();
-        char pattern[] = "/tmp/korvane-editing-play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-    }
-    void TearDown() override { fs::remove_all(_dir); }
-
     // Each run starts as a fresh process would: no hint has done its job yet.
-    static void ForgetHints() {
-        Korvane::SpawnPanel::_tapToPlaceMessageShown = false;
-        Korvane::MovePanel::_selectAreaMessageShown = false;
-        Korvane::DeletePanel::_selectObjectMessageShown = false;
-        Korvane::DeletePanel::_selectAreaMessageShown = false;
-        Korvane::PossessPanel::_messageShown = false;
-        Korvane::MedkitPanel::_bandageMessageShown = false;
-    }
-
-    Json Play(const Json& script, int frames, Screen screen = kDesktop, bool development = false) {
-        engine::RunOptions o;
+    Json Play(const Script& script, int frames, bool development = false) {
+        engine::RunOptions o = Options(frames, script.screen());
         o.development = development;
-        o.frames = frames;
-        o.seed = 1;
-        o.width = screen.width;
-        o.height = screen.height;
-        o.mobile = screen.mobile;
-        o.dataDir = _dir + "/data";
         ForgetHints();
-        return play_test::RunPlayScene(_dir, script, o);
+        return PlayTest::Play(script, o);
     }
-
-    // Stores an option before the runs, as the options page would have.
-    void StoreOption(const std::string& name, float value) {
-        engine::Application::SetPersistentDataPath(_dir + "/data");
-        engine::Files::EnsureDirectory(_dir + "/data");
-        engine::KeyValueStore::CloseWithoutSaving();
-        engine::KeyValueStore::SetFloat("Options Panel " + name, value);
-        ASSERT_TRUE(engine::KeyValueStore::Save());
-        engine::KeyValueStore::CloseWithoutSaving();
-    }
-
-    static Json Click(int frame, const std::string& name) { return {{"frame", frame}, {"click", name}}; }
-
-    // The pointer, as the mouse on a desktop and the first finger on a phone, at world or screen points.
-    static Json Pointer(int frame, const char* phase, Screen screen, Json at = Json::object()) {
-        Json e = at;
-        e["frame"] = frame;
-        if (screen.mobile) {
-            e["touch"] = std::string(phase) == "down" ? "began" : std::string(phase) == "move" ? "moved" : "ended";
-            e["finger"] = 0;
-        } else {
-            e["mouse"] = phase;
-        }
-        return e;
-    }
-    static Json World(Point p) { return {{"x", p.x}, {"y", p.y}}; }
-    static Json ScreenAt(Point p) { return {{"sx", p.x}, {"sy", p.y}}; }
-
-    // A drag from one world point to another in even steps over `frames`, let go `frames` + 2 after it began.
-    static void Drag(Json& script, int frame, Point from, Point to, int frames, Screen screen = kDesktop) {
-        script.push_back(Pointer(frame, "down", screen, World(from)));
-        for (int i = 1; i <= frames; ++i) {
-            float t = static_cast<float>(i) / static_cast<float>(frames);
-            script.push_back(Pointer(frame + i, "move", screen,
-                                     World({from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t})));
-        }
-        script.push_back(Pointer(frame + frames + 2, "up", screen));
-    }
-    static void Tap(Json& script, int frame, Point at, Screen screen = kDesktop) {
-        script.push_back(Pointer(frame, "down", screen, World(at)));
-        script.push_back(Pointer(frame + 2, "up", screen));
-    }
-
-    // The middle of a reported button, in screen pixels.
-    static Point Middle(const Json& button) {
-        return {button.at("x").get<float>() + button.at("w").get<float>() / 2,
-                button.at("y").get<float>() + button.at("h").get<float>() / 2};
-    }
-    static const Json& Named(const Json& list, const std::string& name) {
-        for (const Json& b : list)
-            if (b.at("name") == name) return b;
-        static const Json none = Json::object();
-        ADD_FAILURE() << "no " << name << " in " << list.dump();
-        return none;
-    }
-
-    std::string _dir;
 };
 
 // Spawns three humans on the ground, selects them with the move tool and lifts them three units by the move handle.
-Json ThreeHumansSelectedAndLifted() {
-    Json s = {{{"frame", 5}, {"click", "Spawn"}}, {{"frame", 8}, {"click", "SpawnMode"}}, {{"frame", 11}, {"click", "Human"}}};
-    for (int i = 0; i < 3; ++i) {
-        s.push_back({{"frame", 14 + 4 * i}, {"mouse", "down"}, {"x", 4.0f + 2 * i}, {"y", 0.2f}});
-        s.push_back({{"frame", 16 + 4 * i}, {"mouse", "up"}});
-    }
-    s.push_back({{"frame", 90}, {"click", "Move"}});
-    s.push_back({{"frame", 100}, {"mouse", "down"}, {"x", 2.8f}, {"y", 3.5f}});
-    s.push_back({{"frame", 110}, {"mouse", "move"}, {"x", 9.2f}, {"y", -0.3f}});
-    s.push_back({{"frame", 112}, {"mouse", "up"}});
+Script ThreeHumansSelectedAndLifted() {
+    Script s;
+    s.Click(5, "Spawn").Click(8, "SpawnMode").Click(11, "Human");
+    for (int i = 0; i < 3; ++i) s.Tap(14 + 4 * i, 4.0f + 2 * i, 0.2f);
+    s.Click(90, "Move");
+    s.Down(100, 2.8f, 3.5f).Move(110, 9.2f, -0.3f).Up(112);
     // The move handle covers the rectangle: pressed in its middle and drawn up.
-    s.push_back({{"frame", 120}, {"mouse", "down"}, {"x", 6}, {"y", 1.6f}});
-    for (int k = 1; k <= 30; ++k) s.push_back({{"frame", 120 + k}, {"mouse", "move"}, {"x", 6}, {"y", 1.6f + 0.1f * k}});
-    s.push_back({{"frame", 152}, {"mouse", "up"}});
+    s.Down(120, 6, 1.6f);
+    for (int k = 1; k <= 30; ++k) s.Move(120 + k, 6, 1.6f + 0.1f * k);
+    s.Up(152);
     return s;
 }
 
@@ -157,7 +75,7 @@ int HumansAt(const Json& report, float x0, float x1) {
 }  // namespace
 
 TEST_F(EditingPlay, ThreeHumansLiftedTurnedAQuarterAndReleasedFallAndGetUp) {
-    Json script = ThreeHumansSelectedAndLifted();
+    Script script = ThreeHumansSelectedAndLifted();
     Json probe = Play(script, 156);
     const Json& move = probe.at("editing").at("move");
     int humans = 0;
@@ -171,13 +89,12 @@ TEST_F(EditingPlay, ThreeHumansLiftedTurnedAQuarterAndReleasedFallAndGetUp) {
 
     // Two seconds on the turn handle: a quarter turn; then the release handle.
     const Point turn = Middle(Named(move.at("handles"), "MoveTurnLeft"));
-    script.push_back({{"frame", 160}, {"mouse", "down"}, {"sx", turn.x}, {"sy", turn.y}});
-    script.push_back({{"frame", 280}, {"mouse", "up"}});
+    script.ScreenDown(160, turn.x, turn.y).Up(280);
     Json turned = Play(script, 284);
     ASSERT_TRUE(turned.at("editing").at("move").contains("parent"));
     EXPECT_NEAR(turned.at("editing").at("move").at("parent").at("rotation").get<float>(), 90, 2);
 
-    script.push_back(Click(290, "MoveRelease"));
+    script.Click(290, "MoveRelease");
     Json after = Play(script, 290 + 330);
     const Json& released = after.at("editing").at("move");
     EXPECT_TRUE(released.at("objects").empty());
@@ -192,10 +109,10 @@ TEST_F(EditingPlay, ThreeHumansLiftedTurnedAQuarterAndReleasedFallAndGetUp) {
 }
 
 TEST_F(EditingPlay, ACrateCopiedTwiceWithTheEditingTool) {
-    Json script = {Click(5, "Edit")};
+    Script script;
+    script.Click(5, "Edit");
     Drag(script, 20, {-3, 0.5f}, {-3, 3}, 10);
-    script.push_back(Click(50, "EditCopy"));
-    script.push_back(Click(60, "EditCopy"));
+    script.Click(50, "EditCopy").Click(60, "EditCopy");
     Json report = Play(script, 200);
     const Json& edit = report.at("editing").at("edit");
     EXPECT_EQ(edit.at("picked"), "Crate");
@@ -216,16 +133,17 @@ TEST_F(EditingPlay, ACrateCopiedTwiceWithTheEditingTool) {
 }
 
 TEST_F(EditingPlay, AHumanDeletedByATapAndAPileByARectangle) {
-    Json script = {Click(5, "Spawn"), Click(8, "SpawnMode"), Click(11, "Crate")};
+    Script script;
+    script.Click(5, "Spawn").Click(8, "SpawnMode").Click(11, "Crate");
     const Point pile[] = {{8, 0.5f}, {9, 0.5f}, {8.5f, 1.5f}, {8, 2.5f}, {9, 2.5f}};
     int frame = 14;
     for (Point p : pile) {
-        Tap(script, frame, p);
+        script.Tap(frame, p.x, p.y);
         frame += 4;
     }
-    script.push_back(Click(80, "Delete"));
-    Tap(script, 90, {0, 1.2f});   // the first human, standing at the middle
-    script.push_back(Click(100, "DeleteMode"));
+    script.Click(80, "Delete");
+    script.Tap(90, 0, 1.2f);   // the first human, standing at the middle
+    script.Click(100, "DeleteMode");
     Drag(script, 110, {7, 4.2f}, {10, 0.05f}, 6);
     Json report = Play(script, 140);
 
@@ -248,13 +166,10 @@ TEST_F(EditingPlay, AHumanDeletedByATapAndAPileByARectangle) {
 // A human dropped with limbs that tear easily bleeds; a stroke of the bandage through what bleeds stops it.
 TEST_F(EditingPlay, AWoundedHumanBandagedStopsBleeding) {
     StoreOption("MinForceNeededToTearOffBodyPart", 1500);
-    Json script = {Click(5, "Spawn"), Click(8, "Human")};
-    Tap(script, 12, {6, 5});
+    Script script;
+    script.Click(5, "Spawn").Click(8, "Human").Tap(12, 6, 5);
     // The grab tool off, so the stroke's first touch takes nothing up; paused, so what bleeds stays where it is.
-    script.push_back(Click(190, "Grab"));
-    script.push_back(Click(195, "Pause"));
-    script.push_back(Click(200, "Medkit"));
-    script.push_back(Click(204, "Bandage"));
+    script.Click(190, "Grab").Click(195, "Pause").Click(200, "Medkit").Click(204, "Bandage");
     Json probe = Play(script, 209);
     const Json& bleeding = probe.at("editing").at("medkit").at("bleeding");
     ASSERT_FALSE(bleeding.empty()) << "the fall opened wounds";
@@ -283,19 +198,21 @@ TEST_F(EditingPlay, AWoundedHumanBandagedStopsBleeding) {
 TEST_F(EditingPlay, HandlesAndFloatingButtonsAreOnScreenAndLargeEnough) {
     for (Screen screen : {kDesktop, kPhone}) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
-        Json move = {Click(5, "Move")};
-        Drag(move, 20, {-4.2f, 3}, {-2, 0.05f}, 6, screen);   // round the crate at x = -3, clear of a wide tool bar
-        Json edit = {Click(5, "Edit")};
-        Drag(edit, 20, {3, 0.5f}, {3, 2.5f}, 6, screen);    // the barrel
+        Script move(screen);
+        move.Click(5, "Move");
+        Drag(move, 20, {-4.2f, 3}, {-2, 0.05f}, 6);   // round the crate at x = -3, clear of a wide tool bar
+        Script edit(screen);
+        edit.Click(5, "Edit");
+        Drag(edit, 20, {3, 0.5f}, {3, 2.5f}, 6);    // the barrel
         struct Tool {
-            Json script;
+            Script script;
             const char* section;
             const char* list;
         };
         for (const Tool& tool : {Tool{move, "move", "handles"}, Tool{edit, "edit", "buttons"}}) {
             const char* section = tool.section;
             const char* list = tool.list;
-            Json report = Play(tool.script, 40, screen);
+            Json report = Play(tool.script, 40);
             const Json& buttons = report.at("editing").at(section).at(list);
             ASSERT_GE(buttons.size(), 7u) << section;
             const float minimum = screen.mobile ? 120 : 60;
@@ -332,13 +249,12 @@ TEST_F(EditingPlay, HandlesAndFloatingButtonsAreOnScreenAndLargeEnough) {
 // A restart in the middle of drawing a rectangle (Shift+R in a development build) leaves nothing of it behind: the
 // fresh scene has no rubber band and its view pans at the next drag.
 TEST_F(EditingPlay, ARestartInTheMiddleOfARectangleLeavesTheViewFree) {
-    Json script = {Click(5, "Move")};
-    script.push_back({{"frame", 20}, {"mouse", "down"}, {"x", -6}, {"y", 5}});
-    script.push_back({{"frame", 25}, {"mouse", "move"}, {"x", -4}, {"y", 3}});
-    script.push_back({{"frame", 30}, {"key", "R"}, {"mods", {"LShift"}}});
-    script.push_back({{"frame", 36}, {"mouse", "up"}});
+    Script script;
+    script.Click(5, "Move").Down(20, -6, 5).Move(25, -4, 3);
+    script.Add({{"frame", 30}, {"key", "R"}, {"mods", {"LShift"}}});
+    script.Up(36);
     Drag(script, 40, {2, 5}, {-2, 5}, 5);
-    Json report = Play(script, 50, kDesktop, true);
+    Json report = Play(script, 50, true);
     EXPECT_FALSE(report.at("editing").at("move").at("usingSelector").get<bool>());
     EXPECT_FALSE(report.at("objects").contains("Selector(Clone)"));
     EXPECT_GT(report.at("camera").at("x").get<float>(), 2) << "the view followed the drag to the left";

@@ -1,75 +1,26 @@
 // The tool bar and the spawn tool in the play scene, played as a player would: whole headless runs of the game
 // with scripted clicks, taps and touches, judged by the state report the run writes at its end.
-#include "content/game.h"
 #include "content/tool_bar.h"
+#include "platform/render/image.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/app/app.h"
-#include "platform/scene/application.h"
-#include "platform/storage/data_folder.h"
-#include "platform/storage/key_value_store.h"
-#include "platform/render/image.h"
 #include "support/play_run.h"
-#include "persistence/options_panel.h"
-#include "tools/spawn_panel.h"
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
-#include <fstream>
-#include <string>
 #include <map>
+#include <string>
 #include <vector>
 
-using Json = nlohmann::json;
-namespace fs = std::filesystem;
+using namespace play_test;
 
 namespace {
 
-struct Screen {
-    int width, height;
-    bool mobile;
-};
-constexpr Screen kDesktop{1280, 720, false};
-constexpr Screen kPhone{2400, 1080, true};
-
-class ToolBarPlay : public ::testing::Test {
+class ToolBarPlay : public PlayTest {
 protected:
-    void SetUp() override {
-        Korvane::RegisterGame();
-        char pattern[] = "/tmp/korvane-tools-play-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
-        _dir = pattern;
-        // Each test starts as a fresh process would: the hint has not done its job yet.
-        Korvane::SpawnPanel::_tapToPlaceMessageShown = false;
-    }
-    void TearDown() override {
-        Korvane::OptionsPanel::RestoreDefaultValues();   // options a run loaded stay with the process
-        fs::remove_all(_dir);
-    }
-
-    // Runs the play scene for `frames` frames with `script` and returns the report; a failed run fails the test.
-    Json Play(const Json& script, int frames, Screen screen = kDesktop) {
-        engine::RunOptions o;
-        o.frames = frames;
-        o.seed = 1;
-        o.width = screen.width;
-        o.height = screen.height;
-        o.mobile = screen.mobile;
-        o.dataDir = _dir + "/data";
-        return play_test::RunPlayScene(_dir, script, o);
-    }
-
-    static Json Click(int frame, const std::string& name) { return {{"frame", frame}, {"click", name}}; }
-    // A tap of the mouse at a world point: down in one frame, up two frames later.
-    static void Tap(Json& script, int frame, float x, float y) {
-        script.push_back({{"frame", frame}, {"mouse", "down"}, {"x", x}, {"y", y}});
-        script.push_back({{"frame", frame + 2}, {"mouse", "up"}});
-    }
-
-    std::string _dir;
+    // Runs the play scene for `frames` frames with `script` on its screen and returns the report; a failed run
+    // fails the test.
+    Json Play(const Script& script, int frames) { return PlayTest::Play(script, Options(frames, script.screen())); }
 };
 
 struct Box {
@@ -100,11 +51,10 @@ int HumansNear(const Json& report, float x, float reach) {
 }
 
 TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
-    Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Human")};
+    Script script;
+    script.Click(5, "Spawn").Click(10, "SpawnMode").Click(15, "Human");
     // On open ground, beyond the props at the start-up human's side.
-    Tap(script, 20, 5.6f, 0.2f);
-    Tap(script, 30, 7.1f, 0.2f);
-    Tap(script, 40, 8.6f, 0.2f);
+    script.Tap(20, 5.6f, 0.2f).Tap(30, 7.1f, 0.2f).Tap(40, 8.6f, 0.2f);
     Json report = Play(script, 180);
 
     const Json& humans = report.at("humans");
@@ -124,12 +74,13 @@ TEST_F(ToolBarPlay, ThreeTapsInMultipleModePlaceThreeStandingHumans) {
 }
 
 TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
-    Json script = {Click(5, "Spawn"), Click(10, "Human")};
+    Script script;
+    script.Click(5, "Spawn").Click(10, "Human");
     // On the open spawn panel, on its title (wherever the tool bar's width puts the panel): over the interface,
     // so nothing is placed.
-    script.push_back(Click(20, "SpawnPanel/Previews/Title"));
-    Tap(script, 30, 7, 0.2f);
-    Tap(script, 40, 10, 0.2f);   // the selection has ended: nothing more
+    script.Click(20, "SpawnPanel/Previews/Title");
+    script.Tap(30, 7, 0.2f);
+    script.Tap(40, 10, 0.2f);   // the selection has ended: nothing more
     Json report = Play(script, 60);
 
     EXPECT_EQ(report.at("humans").size(), 2u);
@@ -143,25 +94,14 @@ TEST_F(ToolBarPlay, SingleModePlacesOnceAndATapOnThePanelPlacesNothing) {
 TEST_F(ToolBarPlay, TheSpawnPanelEndsWithItsCatalogueAndATapBelowItPlaces) {
     // Tall screens with the interface at half its size, so the whole catalogue fits (otherwise it fills the height
     // left and scrolls).
-    engine::Application::SetPersistentDataPath(_dir + "/data");
-    engine::Files::EnsureDirectory(_dir + "/data");
-    engine::KeyValueStore::CloseWithoutSaving();
-    engine::KeyValueStore::SetFloat("Options Panel UISizeMultiplier", 2);
-    ASSERT_TRUE(engine::KeyValueStore::Save());
-    engine::KeyValueStore::CloseWithoutSaving();
-    for (Screen screen : {Screen{1280, 2400, false}, Screen{1080, 2400, true}}) {
+    StoreOption("UISizeMultiplier", 2);
+    for (Screen screen : {Screen{"tall desktop", 1280, 2400, false}, Screen{"tall phone", 1080, 2400, true}}) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
         // Near the foot of the screen, under the middle of the panel (which is narrow at this interface size).
         const float sx = screen.width * 0.25f, sy = screen.height * 0.06f;
-        Json script = {Click(5, "Spawn"), Click(10, "Crate")};
-        if (screen.mobile) {
-            script.push_back({{"frame", 20}, {"touch", "began"}, {"finger", 0}, {"sx", sx}, {"sy", sy}});
-            script.push_back({{"frame", 22}, {"touch", "ended"}, {"finger", 0}});
-        } else {
-            script.push_back({{"frame", 20}, {"mouse", "down"}, {"sx", sx}, {"sy", sy}});
-            script.push_back({{"frame", 22}, {"mouse", "up"}});
-        }
-        Json report = Play(script, 30, screen);
+        Script script(screen);
+        script.Click(5, "Spawn").Click(10, "Crate").ScreenDown(20, sx, sy).Up(22);
+        Json report = Play(script, 30);
         Box panel{};
         for (const Json& p : report.at("tools").at("interface"))
             if (p.at("name") == "SpawnPanel") panel = BoxOf(p);
@@ -175,7 +115,8 @@ TEST_F(ToolBarPlay, TheSpawnPanelEndsWithItsCatalogueAndATapBelowItPlaces) {
 // The options page is one of the panels the tool bar shows one at a time, and nothing shows through it.
 TEST_F(ToolBarPlay, TheOptionsPageTakesTurnsWithTheToolPanelsAndIsOpaque) {
     const std::string picture = _dir + "/page.png";
-    Json script = {Click(5, "Spawn"), Click(10, "Options"), {{"frame", 12}, {"screenshot", picture}}};
+    Script script;
+    script.Click(5, "Spawn").Click(10, "Options").Shot(12, picture);
     auto shown = [](const Json& report) {
         std::vector<std::string> names;
         for (const Json& p : report.at("tools").at("interface")) names.push_back(p.at("name"));
@@ -209,12 +150,11 @@ TEST_F(ToolBarPlay, TheOptionsPageTakesTurnsWithTheToolPanelsAndIsOpaque) {
     EXPECT_NEAR(px[2], kPage.b * 255, 2);
 
     // A tool opened over the page hides it (and the page saves as it closes); its Close button hides it as well.
-    script.push_back(Click(15, "Spawn"));
+    script.Click(15, "Spawn");
     Json tool = Play(script, 17);
     EXPECT_EQ(tool.at("tools").at("activePanel"), "SpawnPanel");
     EXPECT_FALSE(has(shown(tool), "Options Page"));
-    script.push_back(Click(20, "Options"));
-    script.push_back(Click(25, "Close"));
+    script.Click(20, "Options").Click(25, "Close");
     Json closed = Play(script, 27);
     EXPECT_EQ(closed.at("tools").at("activePanel"), "");
     EXPECT_FALSE(has(shown(closed), "Options Page"));
@@ -222,11 +162,12 @@ TEST_F(ToolBarPlay, TheOptionsPageTakesTurnsWithTheToolPanelsAndIsOpaque) {
 }
 
 TEST_F(ToolBarPlay, TheHintShowsOnPickingOnlyUntilTheFirstPlacementOfTheProcess) {
-    Json pick = {Click(5, "Spawn"), Click(10, "Crate")};
+    Script pick;
+    pick.Click(5, "Spawn").Click(10, "Crate");
     EXPECT_TRUE(Play(pick, 20).at("tools").at("spawn").at("hint").get<bool>()) << "nothing placed yet";
 
-    Json place = pick;
-    Tap(place, 20, 6, 1);
+    Script place = pick;
+    place.Tap(20, 6, 1);
     EXPECT_FALSE(Play(place, 30).at("tools").at("spawn").at("hint").get<bool>());
 
     // A later run in the same process (the scene restarted, say): picking no longer shows the hint.
@@ -237,31 +178,31 @@ TEST_F(ToolBarPlay, TheHintShowsOnPickingOnlyUntilTheFirstPlacementOfTheProcess)
 
 TEST_F(ToolBarPlay, CleanBloodAfterABloodyFallRemovesTheStains) {
     // Four humans dropped from high up (below the buttons in the top corners) land hard and bleed on the ground.
-    Json script = {Click(5, "Spawn"), Click(8, "SpawnMode"), Click(10, "Human")};
-    for (int i = 0; i < 4; ++i) Tap(script, 15 + 4 * i, 3.0f + 3 * i, 9.5f);
-    script.push_back(Click(34, "Spawn"));
+    Script script;
+    script.Click(5, "Spawn").Click(8, "SpawnMode").Click(10, "Human");
+    for (int i = 0; i < 4; ++i) script.Tap(15 + 4 * i, 3.0f + 3 * i, 9.5f);
+    script.Click(34, "Spawn");
     Json bloody = Play(script, 200);
     ASSERT_EQ(bloody.at("humans").size(), 5u);
     ASSERT_GT(bloody.at("stains").get<int>(), 0) << "the falls leave stains";
 
-    script.push_back(Click(198, "CleanBlood"));
+    script.Click(198, "CleanBlood");
     Json cleaned = Play(script, 200);
     EXPECT_EQ(cleaned.at("stains").get<int>(), 0);
     EXPECT_EQ(cleaned.at("humans").size(), 5u) << "cleaning touches only the blood";
 }
 
 TEST_F(ToolBarPlay, RestartFromAPauseBringsBackAFreshSceneAtNormalSpeed) {
-    Json script = {Click(5, "Spawn"), Click(10, "SpawnMode"), Click(15, "Human")};
-    Tap(script, 20, 5.6f, 0.2f);
-    Tap(script, 30, 7.6f, 0.2f);
-    script.push_back(Click(40, "Camera"));
-    script.push_back(Click(42, "Pause"));
+    Script script;
+    script.Click(5, "Spawn").Click(10, "SpawnMode").Click(15, "Human");
+    script.Tap(20, 5.6f, 0.2f).Tap(30, 7.6f, 0.2f);
+    script.Click(40, "Camera").Click(42, "Pause");
     Json paused = Play(script, 50);
     EXPECT_EQ(paused.at("timeScale").get<double>(), 0);
     EXPECT_EQ(paused.at("humans").size(), 3u);
     EXPECT_FALSE(paused.at("tools").at("cameraTool").get<bool>());
 
-    script.push_back(Click(50, "Restart"));
+    script.Click(50, "Restart");
     Json restarted = Play(script, 90);
     EXPECT_EQ(restarted.at("timeScale").get<double>(), 1);
     EXPECT_EQ(restarted.at("humans").size(), 1u) << "a fresh scene with its one start-up human";
@@ -274,7 +215,7 @@ TEST_F(ToolBarPlay, RestartFromAPauseBringsBackAFreshSceneAtNormalSpeed) {
 
 TEST_F(ToolBarPlay, TheToggleButtonsSwitchTheirToolsAndTheirOutlines) {
     // Where the start-up human's chest is once it stands (a run repeats exactly, so it is there again).
-    Json standing = Play(Json::array(), 60);
+    Json standing = Play(Script(), 60);
     ASSERT_EQ(standing.at("humans").size(), 1u);
     const Json& human = standing.at("humans")[0];
     const float chestX = (human.at("head")[0].get<float>() + human.at("hips")[0].get<float>()) / 2;
@@ -282,9 +223,9 @@ TEST_F(ToolBarPlay, TheToggleButtonsSwitchTheirToolsAndTheirOutlines) {
 
     // The mouse goes down on the chest and stays there.
     auto grabScript = [&](bool grabOff) {
-        Json s = Json::array();
-        if (grabOff) s.push_back(Click(5, "Grab"));
-        s.push_back({{"frame", 60}, {"mouse", "down"}, {"x", chestX}, {"y", chestY}});
+        Script s;
+        if (grabOff) s.Click(5, "Grab");
+        s.Down(60, chestX, chestY);
         return s;
     };
     Json on = Play(grabScript(false), 64);
@@ -318,7 +259,7 @@ TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
         panel->AddComponent<CountingPanel>();
         return panel;
     });
-    Json report = Play({Click(5, "Sample"), Click(10, "Spawn")}, 20);
+    Json report = Play(Script().Click(5, "Sample").Click(10, "Spawn"), 20);
     Korvane::RemoveToolPanel("Sample");
 
     EXPECT_EQ(gShown, 1);
@@ -341,10 +282,9 @@ TEST_F(ToolBarPlay, ARegisteredToolPanelGetsItsButtonAndIsShownAlone) {
 }
 
 TEST_F(ToolBarPlay, ATouchOnAPhonePicksAndPlaces) {
-    Json script = {Click(5, "Spawn"), Click(10, "Human")};
-    script.push_back({{"frame", 20}, {"touch", "began"}, {"finger", 0}, {"x", 8}, {"y", 0.2f}});
-    script.push_back({{"frame", 24}, {"touch", "ended"}, {"finger", 0}});
-    Json report = Play(script, 40, kPhone);
+    Script script(kPhone);
+    script.Click(5, "Spawn").Click(10, "Human").Down(20, 8, 0.2f).Up(24);
+    Json report = Play(script, 40);
     EXPECT_EQ(report.at("humans").size(), 2u);
     EXPECT_EQ(HumansNear(report, 8, 1), 1);
 }
@@ -356,7 +296,7 @@ TEST_F(ToolBarPlay, EveryButtonIsOnTheLeftEdgeLargeEnoughAndClearOfEverythingEls
                                                "Restart"};
     for (Screen screen : {kDesktop, kPhone}) {
         SCOPED_TRACE(std::to_string(screen.width) + "x" + std::to_string(screen.height));
-        Json report = Play({Click(5, "Spawn"), Click(10, "Human")}, 20, screen);
+        Json report = Play(Script(screen).Click(5, "Spawn").Click(10, "Human"), 20);
         const Json& tools = report.at("tools");
         const Box whole{"screen", 0, 0, float(screen.width), float(screen.height)};
 

@@ -27,23 +27,13 @@ GameObject* PanelRoot(const char* name, engine::Transform& canvas) {
     static bool textsAdded = false;
     if (!textsAdded) engine::Localization::AddRows(kTexts, std::size(kTexts));
     textsAdded = true;
-    GameObject* root = ToolBarUi::Element(name, &canvas);
-    root->GetComponent<engine::RectTransform>()->Stretch();
-    return root;
+    return ToolBarUi::PanelRoot(name, canvas);
 }
 
 // The hint, centred just under the row of the time panel and the options button, clear of the tool bar.
 GameObject* Hint(GameObject& panel, const char* textKey) {
-    GameObject* hint = ToolBarUi::Element("Hint", &panel.transform());
+    GameObject* hint = ToolBarUi::Hint("Hint", panel.transform(), textKey);
     hint->GetComponent<engine::RectTransform>()->Place({0.5f, 1}, {0.5f, 1}, {0, -232}, {980, 84});
-    auto* back = hint->AddComponent<engine::UiImage>();
-    back->sprite = ToolBarUi::RoundedSprite();
-    back->type = engine::UiImage::Type::Sliced;
-    back->color = ToolBarUi::kPanelColor;
-    back->raycastTarget = false;
-    GameObject* text = ToolBarUi::Label("Text", hint->transform(), textKey, 36, engine::TextAnchor::MiddleCenter);
-    text->GetComponent<engine::RectTransform>()->Stretch(16, 6, 16, 6);
-    hint->SetActive(false);
     return hint;
 }
 

@@ -5,6 +5,7 @@
 #include "content/art/construction_art.h"
 #include "content/audio/game_sounds.h"
 #include "content/spawn_catalogue.h"
+#include "content/template_parts.h"
 #include "content/tool_bar.h"
 #include "damage/impact_listener.h"
 #include "damage/splatter.h"
@@ -23,6 +24,9 @@ using engine::GameObject;
 using engine::RigidBody;
 using engine::SpriteRenderer;
 using engine::Vector2;
+using TemplateParts::Drawing;
+using TemplateParts::Registered;
+using TemplateParts::Sounds;
 
 namespace {
 
@@ -37,24 +41,12 @@ const engine::TextRow kTexts[] = {
 // Construction pieces sort with the props and the humans (by depth, then by age), in front of the scenery.
 constexpr int kPieceOrder = 0;
 
-GameObject* Registered(const char* name, GameObject* (*make)()) {
-    if (GameObject* existing = engine::Templates::Find(name)) return existing;
-    return make();
-}
-
 RigidBody* Body(GameObject& go, bool autoMass = true) {
     auto* body = go.AddComponent<RigidBody>();
     body->SetUseAutoMass(autoMass);
     // Smooth between physics steps: the ropes and lines tied to these pieces follow what is drawn.
     body->SetInterpolation(engine::Interpolation::Interpolate);
     return body;
-}
-
-SpriteRenderer* Drawing(GameObject& go, engine::SpritePtr sprite, int order = kPieceOrder) {
-    auto* renderer = go.AddComponent<SpriteRenderer>();
-    renderer->sprite = std::move(sprite);
-    renderer->sortingOrder = order;
-    return renderer;
 }
 
 GameObject* MakePlank() {
@@ -77,10 +69,10 @@ GameObject* MakePlank() {
     trigger->SetTrigger(true);
     trigger->SetSize(size);
     trigger->SetOffset({size.x / 2, 0});
-    SpriteRenderer* board = Drawing(*root, Art::PlankBoard(K::kPlankThickness));
+    SpriteRenderer* board = Drawing(root, Art::PlankBoard(K::kPlankThickness), kPieceOrder);
     board->drawMode = engine::SpriteDrawMode::Tiled;
     board->SetSize(size);
-    root->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family("impact_wood");
+    Sounds(root, "impact_wood");
     // Blood stains the board and keeps inside it: the outline mask is a unit box stretched to the plank.
     GameObject* maskObject = GameObject::Create("Mask", &root->transform());
     auto* mask = maskObject->AddComponent<engine::SpriteMask>();
@@ -116,8 +108,8 @@ GameObject* MakeGlue() {
     box->SetSize(size);
     box->SetDensity(1.4f);
     box->SetFriction(0.9f);
-    Drawing(*root, Art::GlueBlob(size));
-    root->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family("impact_soft");
+    Drawing(root, Art::GlueBlob(size), kPieceOrder);
+    Sounds(root, "impact_soft");
     // A dab of glue joins two things: what it is pressed on and what is pressed on it.
     root->AddComponent<Glue>()->MaxConnections = 2;
     return root;
@@ -138,8 +130,8 @@ GameObject* MakeStickyPad() {
     sticky->SetTrigger(true);
     sticky->SetSize({size.x + 0.02f, 0.07f});
     sticky->SetOffset({0, -size.y / 2});
-    Drawing(*root, Art::StickyPad(size));
-    root->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family("impact_soft");
+    Drawing(root, Art::StickyPad(size), kPieceOrder);
+    Sounds(root, "impact_soft");
     root->AddComponent<Glue>()->MaxConnections = 1;
     return root;
 }

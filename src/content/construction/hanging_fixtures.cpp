@@ -7,6 +7,7 @@
 #include "content/art/construction_art.h"
 #include "content/audio/game_sounds.h"
 #include "content/construction/construction_templates.h"
+#include "content/template_parts.h"
 #include "damage/impact_listener.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/joint.h"
@@ -21,14 +22,12 @@ using engine::GameObject;
 using engine::RigidBody;
 using engine::SpriteRenderer;
 using engine::Vector2;
+using TemplateParts::Child;
+using TemplateParts::Drawing;
+using TemplateParts::Registered;
+using TemplateParts::Sounds;
 
 namespace {
-
-GameObject* Child(const char* name, GameObject& parent, Vector2 at) {
-    GameObject* go = GameObject::Create(name, &parent.transform());
-    go->transform().SetLocalPosition({at.x, at.y, 0});
-    return go;
-}
 
 RigidBody* SwingingBody(GameObject& go) {
     auto* body = go.AddComponent<RigidBody>();
@@ -46,13 +45,6 @@ RigidBody* Mount(GameObject& go) {
     return body;
 }
 
-SpriteRenderer* Drawing(GameObject& go, engine::SpritePtr sprite, int order = 0) {
-    auto* renderer = go.AddComponent<SpriteRenderer>();
-    renderer->sprite = std::move(sprite);
-    renderer->sortingOrder = order;
-    return renderer;
-}
-
 // A pin between `go`'s body and `to` at the point `anchor` of `go` (its own coordinates).
 void Pin(GameObject& go, RigidBody* to, Vector2 anchor) {
     auto* hinge = go.AddComponent<engine::HingeJoint>();
@@ -68,8 +60,8 @@ GameObject* MakeHangingLamp() {
     root->transform().SetPosition({0, 8, 0});
     RigidBody* plate = Mount(*root);
     root->AddComponent<engine::BoxCollider>()->SetSize({0.5f, 0.1f});
-    Drawing(*root, Art::CeilingPlate(), 1);
-    GameObject* hook = Child("Hook", *root, {0, -0.11f});
+    Drawing(root, Art::CeilingPlate(), 1);
+    GameObject* hook = Child("Hook", root, {0, -0.11f});
 
     // The chain: light links pinned end to end, each an invisible body the curve runs through.
     std::vector<GameObject*> points{hook};
@@ -77,7 +69,7 @@ GameObject* MakeHangingLamp() {
     float y = -0.11f;
     for (int i = 0; i < kChainLinks; ++i) {
         y -= kLinkLength;
-        GameObject* link = Child("Link", *root, {0, y});
+        GameObject* link = Child("Link", root, {0, y});
         RigidBody* body = SwingingBody(*link);
         body->SetMass(0.15f);
         Pin(*link, above, {0, kLinkLength});
@@ -86,19 +78,19 @@ GameObject* MakeHangingLamp() {
     }
 
     // The lamp: an enamelled shade hanging from the last link, its bulb and the light around it.
-    GameObject* lamp = Child("Lamp", *root, {0, y - 0.02f});
+    GameObject* lamp = Child("Lamp", root, {0, y - 0.02f});
     RigidBody* lampBody = SwingingBody(*lamp);
     lampBody->SetUseAutoMass(true);
     auto* shade = lamp->AddComponent<engine::PolygonCollider>();
     shade->SetPoints({{-0.07f, 0}, {0.07f, 0}, {0.42f, -0.42f}, {-0.42f, -0.42f}});
     shade->SetDensity(4);
-    Drawing(*lamp, Art::LampShade(), 2);
-    lamp->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family("impact_metal");
+    Drawing(lamp, Art::LampShade(), 2);
+    Sounds(lamp, "impact_metal");
     Pin(*lamp, above, {0, 0.02f});
-    points.push_back(Child("Top", *lamp, {0, 0.02f}));
+    points.push_back(Child("Top", lamp, {0, 0.02f}));
     // The bulb peeps out under the rim; its light shines on what lies behind.
-    Drawing(*Child("Bulb", *lamp, {0, -0.43f}), Art::LampBulb(), 1);
-    Drawing(*Child("Light", *lamp, {0, -0.48f}), Art::LampGlow(), -1);
+    Drawing(Child("Bulb", lamp, {0, -0.43f}), Art::LampBulb(), 1);
+    Drawing(Child("Light", lamp, {0, -0.48f}), Art::LampGlow(), -1);
 
     GameObject* chain = AddCable(*root, "Chain", points, true, 0.035f, engine::Color::Hex(0x2b2e33));
     // A little heavier where it hangs from the plate.
@@ -111,22 +103,22 @@ GameObject* MakeHangingSign() {
     root->transform().SetPosition({0, 7, 0});
     RigidBody* nail = Mount(*root);
     root->AddComponent<engine::CircleCollider>()->SetRadius(0.045f);
-    Drawing(*root, Art::Nail(), 3);
+    Drawing(root, Art::Nail(), 3);
 
     // The board hangs with its eyelets below the nail; a wire from one eyelet over the nail to the other.
     const Vector2 size{1.2f, 0.55f};
-    GameObject* board = Child("Board", *root, {0, -0.62f});
+    GameObject* board = Child("Board", root, {0, -0.62f});
     RigidBody* boardBody = SwingingBody(*board);
     boardBody->SetUseAutoMass(true);
     auto* box = board->AddComponent<engine::BoxCollider>();
     box->SetSize(size);
     box->SetDensity(0.8f);
-    Drawing(*board, Art::SignBoard(size), 1);
-    board->AddComponent<SoundOnCollision>()->_collisionSounds = GameSounds::Family("impact_wood");
+    Drawing(board, Art::SignBoard(size), 1);
+    Sounds(board, "impact_wood");
     Pin(*board, nail, {0, 0.62f});
     const float eyeletY = size.y * 0.5f - size.y * 0.16f;
-    GameObject* left = Child("Eyelet", *board, {-size.x * 0.4f, eyeletY});
-    GameObject* right = Child("Eyelet", *board, {size.x * 0.4f, eyeletY});
+    GameObject* left = Child("Eyelet", board, {-size.x * 0.4f, eyeletY});
+    GameObject* right = Child("Eyelet", board, {size.x * 0.4f, eyeletY});
 
     AddCable(*root, "Wire", {left, root, right}, false, 0.02f, engine::Color::Hex(0x3c4046), 2);
     return root;
@@ -154,14 +146,8 @@ GameObject* AddCable(GameObject& parent, const std::string& name, const std::vec
     return cable;
 }
 
-GameObject* ConstructionTemplates::HangingLampTemplate() {
-    if (GameObject* existing = engine::Templates::Find("HangingLamp")) return existing;
-    return MakeHangingLamp();
-}
+GameObject* ConstructionTemplates::HangingLampTemplate() { return Registered("HangingLamp", MakeHangingLamp); }
 
-GameObject* ConstructionTemplates::HangingSignTemplate() {
-    if (GameObject* existing = engine::Templates::Find("HangingSign")) return existing;
-    return MakeHangingSign();
-}
+GameObject* ConstructionTemplates::HangingSignTemplate() { return Registered("HangingSign", MakeHangingSign); }
 
 }  // namespace Korvane

@@ -51,34 +51,18 @@ constexpr float kStripHeight = 300;
 constexpr float kActionsWidth = 560;
 constexpr float kItemControlsWidth = 560, kItemControlsHeight = 96;
 constexpr float kPoseWidth = 170, kPoseHeight = 250;
-const engine::Color kButtonColor = ToolBarUi::kTileColor;
 
-engine::UiImage* Background(GameObject* go, engine::Color color) {
-    auto* image = go->AddComponent<engine::UiImage>();
-    image->sprite = ToolBarUi::RoundedSprite();
-    image->type = engine::UiImage::Type::Sliced;
-    image->color = color;
-    return image;
-}
+using ToolBarUi::Background;
 
 // A button in the tool bar's look: a rounded tile with its label.
 engine::Button* ActionButton(const std::string& name, Transform& parent, const std::string& textKey) {
-    GameObject* go = ToolBarUi::Element(name, &parent);
-    auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = Background(go, kButtonColor);
-    GameObject* label = ToolBarUi::Label("Label", go->transform(), textKey, 30, engine::TextAnchor::MiddleCenter);
-    label->GetComponent<RectTransform>()->Stretch(6, 4, 6, 4);
-    return button;
+    return ToolBarUi::TextButton(name, parent, textKey, 30, ToolBarUi::kTileColor, {6, 4});
 }
 
+// A tip `raise` units under the top of the screen.
 GameObject* Tip(const std::string& name, Transform& parent, const std::string& textKey, float raise) {
-    GameObject* tip = ToolBarUi::Element(name, &parent);
-    Background(tip, ToolBarUi::kPanelColor)->raycastTarget = false;
+    GameObject* tip = ToolBarUi::Hint(name, parent, textKey, 32, {14, 4});
     tip->GetComponent<RectTransform>()->Place({0.5f, 1}, {0.5f, 1}, {0, -raise}, {820, 72});
-    GameObject* text = ToolBarUi::Label("Text", tip->transform(), textKey, 32, engine::TextAnchor::MiddleCenter);
-    text->GetComponent<RectTransform>()->Stretch(14, 4, 14, 4);
-    text->GetComponent<engine::Text>()->raycastTarget = false;
-    tip->SetActive(false);
     return tip;
 }
 
@@ -90,6 +74,28 @@ engine::Slider* LabelledSlider(const std::string& name, Transform& parent, const
     engine::Slider* slider = engine::UiFactory::CreateSlider(&row->transform(), name, 0, 1, 0.5f, false, {300, 48});
     slider->GetComponent<RectTransform>()->Place({1, 0.5f}, {1, 0.5f}, {0, 0}, {310, 48});
     return slider;
+}
+
+// The empty pose's picture: a figure slumped on the floor, the body left to go its own way, in the white the live
+// previews are drawn in.
+engine::TexturePtr SlumpedFigure() {
+    constexpr float k = 2;   // painted at twice the button's size
+    engine::Raster r(static_cast<int>(kPoseWidth - 16) * 2, static_cast<int>(kPoseHeight - 56) * 2);
+    auto at = [&](float x, float y) { return Vector2{x * k, y * k}; };
+    const engine::Color limb{0.97f, 0.97f, 0.98f, 1}, line{0.55f, 0.58f, 0.64f, 1};
+    r.Fill(engine::Shape::Capsule(at(14, 168), at(140, 168), 1.5f * k), engine::Color{1, 1, 1, 0.35f});   // the floor
+    // Sitting, the back slumped, the head dropped forward, the arms hanging and the legs gone slack.
+    const engine::Shape body = engine::Shape::Capsule(at(58, 150), at(60, 108), 9 * k)            // the trunk
+                                   .Union(engine::Shape::Circle(at(76, 94), 12.5f * k))          // the head
+                                   .Union(engine::Shape::Capsule(at(62, 112), at(70, 138), 4.5f * k))
+                                   .Union(engine::Shape::Capsule(at(70, 138), at(88, 160), 4 * k))   // an arm
+                                   .Union(engine::Shape::Capsule(at(60, 154), at(100, 138), 6 * k))
+                                   .Union(engine::Shape::Capsule(at(100, 138), at(128, 162), 5 * k))  // a knee up
+                                   .Union(engine::Shape::Capsule(at(62, 160), at(112, 162), 6 * k))
+                                   .Union(engine::Shape::Capsule(at(112, 162), at(140, 164), 5 * k));  // a leg out
+    r.Fill(body, limb);
+    r.Outline(body, 1.5f * k, line);
+    return engine::Texture::FromImage(r.image(), engine::FilterMode::Bilinear, engine::WrapMode::Clamp);
 }
 
 // The pose button the panel copies for every pose: a highlight behind, and the button with its picture and name.
@@ -107,20 +113,15 @@ GameObject* PoseButtonTemplate(Transform& group) {
     GameObject* pictureObject = ToolBarUi::Element("Preview", &buttonObject->transform());
     pictureObject->GetComponent<RectTransform>()->Stretch(0, 40, 0, 0);
     auto* picture = pictureObject->AddComponent<engine::RawImage>();
-    picture->color = engine::Color{0.3f, 0.33f, 0.38f, 0.9f};
+    picture->texture = SlumpedFigure();
     auto* button = buttonObject->AddComponent<engine::Button>();
     button->targetGraphic = picture;
-    GameObject* labelObject = ToolBarUi::Element("Label", &buttonObject->transform());
-    RectTransform* labelRect = labelObject->GetComponent<RectTransform>();
+    engine::Text* label = ToolBarUi::Text("Label", buttonObject->transform(), 24, engine::TextAnchor::MiddleCenter);
+    RectTransform* labelRect = label->GetComponent<RectTransform>();
     labelRect->SetAnchors({0, 0}, {1, 0});
     labelRect->pivot = {0.5f, 0};
     labelRect->anchoredPosition = {0, 0};
     labelRect->sizeDelta = {0, 38};
-    auto* label = labelObject->AddComponent<engine::Text>();
-    label->fontSize = 24;
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->color = ToolBarUi::kTextColor;
-    label->raycastTarget = false;
     label->SetText(engine::Localization::Get("Control/NoPose"));
     return root;
 }

@@ -242,6 +242,20 @@ engine::GameObject* MakeGrenade() {
     return root;
 }
 
+// A part that slides on a rail of `holder` (the mine's plate, the detonator's plunger) between `limits` along the
+// rail's direction, pushed back out by a spring: a motor driving it to `motor`'s speed with at most its force.
+engine::SliderJoint* SpringRail(const char* name, engine::GameObject* holder, engine::Vector2 at, float angle,
+                                engine::GameObject* part, engine::JointLimits limits, engine::JointMotor motor) {
+    engine::GameObject* rail = Child(name, holder, at, angle);
+    auto* spring = rail->AddComponent<engine::SliderJoint>();
+    spring->SetConnectedBody(part->GetComponent<engine::RigidBody>());
+    spring->SetUseLimits(true);
+    spring->SetLimits(limits);
+    spring->SetUseMotor(true);
+    spring->SetMotor(motor);
+    return spring;
+}
+
 // A mine, or (bigger effect, never offered) the charge a bomb goes off with.
 engine::GameObject* MakeMine(const char* name, float effectSize) {
     engine::GameObject* root = engine::Templates::Create(name);
@@ -258,13 +272,7 @@ engine::GameObject* MakeMine(const char* name, float effectSize) {
     Picture(plate, "Mine Plate", 0);
     Body(plate, 0.03f);
     Box(plate, {0.34f, 0.06f});
-    engine::GameObject* rail = Child("Plate Rail", root, {0, 0.035f}, 90);
-    auto* spring = rail->AddComponent<engine::SliderJoint>();
-    spring->SetConnectedBody(plate->GetComponent<engine::RigidBody>());
-    spring->SetUseLimits(true);
-    spring->SetLimits({-0.03f, 0.05f});
-    spring->SetUseMotor(true);
-    spring->SetMotor({0.5f, 20});
+    engine::SliderJoint* spring = SpringRail("Plate Rail", root, {0, 0.035f}, 90, plate, {-0.03f, 0.05f}, {0.5f, 20});
 
     auto* mine = root->AddComponent<Mine>();
     mine->SliderJoint = spring;
@@ -300,13 +308,7 @@ engine::GameObject* MakeBomb(engine::GameObject* blast) {
     Box(plunger, {0.36f, 0.08f}, {0, 0.167f});
     Box(plunger, {0.05f, 0.2f}, {0, 0.03f});
     // The plunger slides down into the box (the rail points down); a light spring keeps it up until pushed.
-    engine::GameObject* rail = Child("Plunger Rail", box, {0, 0.3f}, 270);
-    auto* slide = rail->AddComponent<engine::SliderJoint>();
-    slide->SetConnectedBody(plunger->GetComponent<engine::RigidBody>());
-    slide->SetUseLimits(true);
-    slide->SetLimits({0, 0.2f});
-    slide->SetUseMotor(true);
-    slide->SetMotor({-0.6f, 4});
+    engine::SliderJoint* slide = SpringRail("Plunger Rail", box, {0, 0.3f}, 270, plunger, {0, 0.2f}, {-0.6f, 4});
     auto* shrink = box->AddComponent<ShrinkAndDestroy>();
     shrink->SetEnabled(false);
     auto* detonator = box->AddComponent<Detonator>();
@@ -359,9 +361,7 @@ const std::vector<std::string>& ExplosiveTemplates::Names() {
 
 engine::GameObject* ExplosiveTemplates::Template(const std::string& name) {
     Register();
-    for (const std::string& n : Names())
-        if (n == name) return engine::Templates::Find(name);
-    return nullptr;
+    return FamilyTemplate(Names(), name);
 }
 
 }  // namespace Korvane

@@ -56,8 +56,10 @@ private:
     std::shared_ptr<engine::AnimationClip> _clip;
 };
 
-std::vector<std::shared_ptr<const engine::AnimationClip>> MakeClips() {
-    std::vector<std::shared_ptr<const engine::AnimationClip>> clips;
+using Clips = std::vector<std::shared_ptr<const engine::AnimationClip>>;
+
+// Standing, sitting, kneeling and lying.
+void AddRestingPoses(Clips& clips) {
     // Standing at ease, breathing, the arms swaying a little.
     clips.push_back(ClipBuilder("Idle", 3, true)
                         .Turn(kChest, {{0, 0}, {1.5f, 1.5f}, {3, 0}})
@@ -105,6 +107,10 @@ std::vector<std::shared_ptr<const engine::AnimationClip>> MakeClips() {
                         .Turn(kUpperArmBack, {{1, -8}})
                         .Turn(kHead, {{1, 6}})
                         .Done());
+}
+
+// Gestures of the arms.
+void AddGestures(Clips& clips) {
     clips.push_back(ClipBuilder("Hands Up", 0.4f, false)
                         .Turn(kUpperArmFront, {{0, 60}, {0.4f, 172}})
                         .Turn(kForearmFront, {{0.4f, 8}})
@@ -131,6 +137,10 @@ std::vector<std::shared_ptr<const engine::AnimationClip>> MakeClips() {
                         .Turn(kChest, {{0, 6}, {0.6f, -6}, {1.2f, 6}})
                         .Turn(kHead, {{0, -8}, {0.6f, 8}, {1.2f, -8}})
                         .Done());
+}
+
+// Moves of the whole body: jumping, kicking, fainting, crouching, stumbling.
+void AddMoves(Clips& clips) {
     // Crouch, then spring up once a foot is on the ground.
     clips.push_back(ClipBuilder("Jump", 0.9f, false)
                         .Turn(kThighFront, {{0, 0}, {0.3f, 75}, {0.4f, 0}, {0.9f, 5}})
@@ -177,6 +187,13 @@ std::vector<std::shared_ptr<const engine::AnimationClip>> MakeClips() {
                         .Turn(kNavel, {{0.2f, -15}})
                         .Event(0.2f, "FreezeBodyPartsInfluence", "1.2-0.05")
                         .Done());
+}
+
+Clips MakeClips() {
+    Clips clips;
+    AddRestingPoses(clips);
+    AddGestures(clips);
+    AddMoves(clips);
     return clips;
 }
 

@@ -114,28 +114,26 @@ engine::GameObject* Child(const char* name, engine::GameObject* parent, engine::
     return go;
 }
 
-engine::GameObject* Build() {
-    BloodTemplates::Register();
+// What a human is being built of: its objects by segment name, the bones of its pose skeleton by path, its body
+// parts, and what every segment shares.
+struct Assembly {
     const HumanArt::Sprites& art = HumanArt::Get();
-    const int layer = HumanTemplate::SegmentLayer();
+    int layer = HumanTemplate::SegmentLayer();
+    engine::GameObject* root = nullptr;
+    Human* human = nullptr;
+    RandomColor* clothes = nullptr;
+    engine::GameObject* body = nullptr;
+    engine::GameObject* pose = nullptr;
+    std::map<std::string, engine::GameObject*> objects;
+    std::map<std::string, engine::GameObject*> bones;
+    std::map<std::string, BodyPart*> parts;
+    std::vector<engine::AudioClip> impactSounds, boneSounds;
+    engine::AudioClip tearSound, popSound;
+    std::vector<engine::GameObject*> gibs;
 
-    engine::GameObject* root = engine::Templates::Create("Human");
-    auto* human = root->AddComponent<Human>();
-    root->AddComponent<IgnoreCollisionBetweenChildren>();
-    auto* clothes = root->AddComponent<RandomColor>();
-    clothes->_difference = 0.09f;
-    root->AddComponent<Korvane::RigidBody>();
-    root->AddComponent<engine::SortingGroup>();
-    // Scaling a group the human stands in (the move tool) carries it along at its own size.
-    root->AddComponent<KeepOriginalScale>();
-
-    engine::GameObject* body = Child("Body", root, {0, 0});
-    std::map<std::string, engine::GameObject*> objects{{"Body", body}};
-
-    // The pose skeleton mirrors the body's tree: its root is the hips' bone, at the hips.
-    engine::GameObject* pose = Child("Pose", root, kSegments[0].local);
-    std::map<std::string, engine::GameObject*> bones{{"", pose}};
-    auto boneFor = [&](const std::string& path, engine::Vector2 local) {
+    // The bone at `path` of the pose skeleton, made (at `local` under its parent bone) the first time it is asked
+    // for.
+    engine::GameObject* Bone(const std::string& path, engine::Vector2 local) {
         if (auto it = bones.find(path); it != bones.end()) return it->second;
         size_t slash = path.rfind('/');
         std::string parentPath = slash == std::string::npos ? "" : path.substr(0, slash);
@@ -143,120 +141,146 @@ engine::GameObject* Build() {
         engine::GameObject* bone = Child(name.c_str(), bones.at(parentPath), local);
         bones[path] = bone;
         return bone;
-    };
-
-    std::vector<engine::AudioClip> impactSounds = GameSounds::Family("impact_soft");
-    std::vector<engine::AudioClip> boneSounds = GameSounds::Family("bone_crack");
-    engine::AudioClip tearSound = GameSounds::Get("limb_tear");
-    engine::AudioClip popSound = GameSounds::Get("blood_pop");
-    std::vector<engine::GameObject*> gibs = BloodTemplates::Gibs();
-
-    std::map<std::string, BodyPart*> parts;
-    for (const Segment& seg : kSegments) {
-        std::string parentName = seg.parent;
-        if ((parentName == "ArmFront" || parentName == "ArmBack") && !objects.count(parentName)) {
-            engine::GameObject* armRoot = Child(seg.parent, objects.at("Chest"), kShoulder);
-            Child("ShoulderPoint", armRoot, {0, 0});
-            objects[parentName] = armRoot;
-            std::string chestPath = "Navel/Chest";
-            bones[chestPath + "/" + parentName] = Child(seg.parent, bones.at(chestPath), kShoulder);
-        }
-        engine::GameObject* parent = objects.at(parentName);
-        engine::GameObject* go = Child(seg.name, parent, seg.local);
-        go->SetTag("Creature");
-        go->SetLayer(layer);
-        objects[seg.name] = go;
-
-        auto* sprite = go->AddComponent<engine::SpriteRenderer>();
-        sprite->sprite = art.*seg.sprite;
-        if (seg.clothes == Clothes::Skin) sprite->color = HumanArt::kSkin;
-
-        auto* rb = go->AddComponent<engine::RigidBody>();
-        rb->SetMass(seg.mass * kMassScale);
-        rb->SetAngularDrag(0.5f);
-        if (seg.box.y == 0) {
-            go->AddComponent<engine::CircleCollider>()->SetRadius(seg.box.x);
-        } else {
-            auto* box = go->AddComponent<engine::BoxCollider>();
-            box->SetSize(seg.box);
-            if (seg.foot) box->SetFriction(0.9f);
-        }
-        if (parentName != "Body") {
-            auto* hinge = go->AddComponent<engine::HingeJoint>();
-            engine::GameObject* neighbour = parentName.rfind("Arm", 0) == 0 ? objects.at("Chest") : parent;
-            hinge->SetConnectedBody(neighbour->GetComponent<engine::RigidBody>());
-            hinge->SetAnchor(seg.anchor);
-            hinge->SetUseLimits(true);
-            hinge->SetLimits({seg.lower, seg.upper});
-        }
-
-        auto* part = go->AddComponent<BodyPart>();
-        part->RootBodyPartsTransform = body;
-        part->IsVital = seg.vital;
-        part->IsBreakable = seg.breakable;
-        part->_boneAngleFault = kBoneAngleFault;
-        part->SetNewLimitsOnBreak = seg.widenOnBreak;
-        part->_boneBreakSounds = boneSounds;
-        part->_limbTearOffSound = tearSound;
-        part->_losingInfluenceCurve = engine::AnimationCurve::Linear({{0, 0}, {0.5f, 0.9f}, {1, 1}});
-        engine::GameObject* bone = boneFor(seg.bonePath, seg.local);
-        part->_reference = &bone->transform();
-        // The skeleton is drawn (as a silhouette of the body) only where it is shown on its own: pose previews.
-        bone->AddComponent<engine::SpriteRenderer>()->sprite = art.*seg.sprite;
-        parts[seg.name] = part;
-
-        auto* splatter = go->AddComponent<Splatter>();
-        splatter->_sortingOrder = seg.order;
-        auto* disclosure = go->AddComponent<LayerDisclosure>();
-        disclosure->_discloseMask = BloodTemplates::Bruise();
-        disclosure->IsFoot = seg.foot;
-        go->AddComponent<SoundOnCollision>()->_collisionSounds = impactSounds;
-
-        if (seg.crushable) {
-            auto* crush = go->AddComponent<OnPressureDestroyer>();
-            for (engine::GameObject* g : gibs) crush->_possibleGibs.emplace_back(g);
-            crush->_popBlood = BloodTemplates::PopBlood();
-            crush->_popSound = popSound;
-            crush->PressureThreshold = seg.vital ? kHeadCrushThreshold : kLimbCrushThreshold;
-        }
-
-        switch (seg.clothes) {
-            case Clothes::FrontShirt: clothes->_frontShirt.emplace_back(sprite); break;
-            case Clothes::Shirt: clothes->_shirt.emplace_back(sprite); break;
-            case Clothes::BackShirt: clothes->_backShirt.emplace_back(sprite); break;
-            case Clothes::FrontPants: clothes->_frontPants.emplace_back(sprite); break;
-            case Clothes::BackPants: clothes->_backPants.emplace_back(sprite); break;
-            case Clothes::FrontBoot: clothes->_frontBoot = sprite; break;
-            case Clothes::BackBoot: clothes->_backBoot = sprite; break;
-            case Clothes::Skin: case Clothes::Head: break;
-        }
     }
+};
 
-    for (auto& [name, part] : parts) {
+// The human's root: the human itself and what works on the whole figure.
+void BuildRoot(Assembly& a) {
+    a.root = engine::Templates::Create("Human");
+    a.human = a.root->AddComponent<Human>();
+    a.root->AddComponent<IgnoreCollisionBetweenChildren>();
+    a.clothes = a.root->AddComponent<RandomColor>();
+    a.clothes->_difference = 0.09f;
+    a.root->AddComponent<Korvane::RigidBody>();
+    a.root->AddComponent<engine::SortingGroup>();
+    // Scaling a group the human stands in (the move tool) carries it along at its own size.
+    a.root->AddComponent<KeepOriginalScale>();
+
+    a.body = Child("Body", a.root, {0, 0});
+    a.objects = {{"Body", a.body}};
+    // The pose skeleton mirrors the body's tree: its root is the hips' bone, at the hips.
+    a.pose = Child("Pose", a.root, kSegments[0].local);
+    a.bones = {{"", a.pose}};
+
+    a.impactSounds = GameSounds::Family("impact_soft");
+    a.boneSounds = GameSounds::Family("bone_crack");
+    a.tearSound = GameSounds::Get("limb_tear");
+    a.popSound = GameSounds::Get("blood_pop");
+    a.gibs = BloodTemplates::Gibs();
+}
+
+// The segment's drawing, its body and shape, and the hinge that holds it on its neighbour.
+engine::SpriteRenderer* AddSegmentBody(Assembly& a, const Segment& seg, engine::GameObject* go,
+                                       const std::string& parentName, engine::GameObject* parent) {
+    auto* sprite = go->AddComponent<engine::SpriteRenderer>();
+    sprite->sprite = a.art.*seg.sprite;
+    if (seg.clothes == Clothes::Skin) sprite->color = HumanArt::kSkin;
+
+    auto* rb = go->AddComponent<engine::RigidBody>();
+    rb->SetMass(seg.mass * kMassScale);
+    rb->SetAngularDrag(0.5f);
+    if (seg.box.y == 0) {
+        go->AddComponent<engine::CircleCollider>()->SetRadius(seg.box.x);
+    } else {
+        auto* box = go->AddComponent<engine::BoxCollider>();
+        box->SetSize(seg.box);
+        if (seg.foot) box->SetFriction(0.9f);
+    }
+    if (parentName != "Body") {
+        auto* hinge = go->AddComponent<engine::HingeJoint>();
+        engine::GameObject* neighbour = parentName.rfind("Arm", 0) == 0 ? a.objects.at("Chest") : parent;
+        hinge->SetConnectedBody(neighbour->GetComponent<engine::RigidBody>());
+        hinge->SetAnchor(seg.anchor);
+        hinge->SetUseLimits(true);
+        hinge->SetLimits({seg.lower, seg.upper});
+    }
+    return sprite;
+}
+
+// The segment's body part, following its bone, and what bruises, sounds and crushes it.
+void AddSegmentPart(Assembly& a, const Segment& seg, engine::GameObject* go) {
+    auto* part = go->AddComponent<BodyPart>();
+    part->RootBodyPartsTransform = a.body;
+    part->IsVital = seg.vital;
+    part->IsBreakable = seg.breakable;
+    part->_boneAngleFault = kBoneAngleFault;
+    part->SetNewLimitsOnBreak = seg.widenOnBreak;
+    part->_boneBreakSounds = a.boneSounds;
+    part->_limbTearOffSound = a.tearSound;
+    part->_losingInfluenceCurve = engine::AnimationCurve::Linear({{0, 0}, {0.5f, 0.9f}, {1, 1}});
+    engine::GameObject* bone = a.Bone(seg.bonePath, seg.local);
+    part->_reference = &bone->transform();
+    // The skeleton is drawn (as a silhouette of the body) only where it is shown on its own: pose previews.
+    bone->AddComponent<engine::SpriteRenderer>()->sprite = a.art.*seg.sprite;
+    a.parts[seg.name] = part;
+
+    auto* splatter = go->AddComponent<Splatter>();
+    splatter->_sortingOrder = seg.order;
+    auto* disclosure = go->AddComponent<LayerDisclosure>();
+    disclosure->_discloseMask = BloodTemplates::Bruise();
+    disclosure->IsFoot = seg.foot;
+    go->AddComponent<SoundOnCollision>()->_collisionSounds = a.impactSounds;
+
+    if (seg.crushable) {
+        auto* crush = go->AddComponent<OnPressureDestroyer>();
+        for (engine::GameObject* g : a.gibs) crush->_possibleGibs.emplace_back(g);
+        crush->_popBlood = BloodTemplates::PopBlood();
+        crush->_popSound = a.popSound;
+        crush->PressureThreshold = seg.vital ? kHeadCrushThreshold : kLimbCrushThreshold;
+    }
+}
+
+void Dress(RandomColor& clothes, Clothes kind, engine::SpriteRenderer* sprite) {
+    switch (kind) {
+        case Clothes::FrontShirt: clothes._frontShirt.emplace_back(sprite); break;
+        case Clothes::Shirt: clothes._shirt.emplace_back(sprite); break;
+        case Clothes::BackShirt: clothes._backShirt.emplace_back(sprite); break;
+        case Clothes::FrontPants: clothes._frontPants.emplace_back(sprite); break;
+        case Clothes::BackPants: clothes._backPants.emplace_back(sprite); break;
+        case Clothes::FrontBoot: clothes._frontBoot = sprite; break;
+        case Clothes::BackBoot: clothes._backBoot = sprite; break;
+        case Clothes::Skin: case Clothes::Head: break;
+    }
+}
+
+void AddSegment(Assembly& a, const Segment& seg) {
+    std::string parentName = seg.parent;
+    if ((parentName == "ArmFront" || parentName == "ArmBack") && !a.objects.count(parentName)) {
+        engine::GameObject* armRoot = Child(seg.parent, a.objects.at("Chest"), kShoulder);
+        Child("ShoulderPoint", armRoot, {0, 0});
+        a.objects[parentName] = armRoot;
+        std::string chestPath = "Navel/Chest";
+        a.bones[chestPath + "/" + parentName] = Child(seg.parent, a.bones.at(chestPath), kShoulder);
+    }
+    engine::GameObject* parent = a.objects.at(parentName);
+    engine::GameObject* go = Child(seg.name, parent, seg.local);
+    go->SetTag("Creature");
+    go->SetLayer(a.layer);
+    a.objects[seg.name] = go;
+    engine::SpriteRenderer* sprite = AddSegmentBody(a, seg, go, parentName, parent);
+    AddSegmentPart(a, seg, go);
+    Dress(*a.clothes, seg.clothes, sprite);
+}
+
+// What a tear-off or a crush takes along: the segments below a part, and the parts hanging on it.
+void LinkParts(Assembly& a) {
+    for (auto& [name, part] : a.parts) {
         if (auto it = kBelow.find(name); it != kBelow.end())
-            for (const std::string& below : it->second) part->_rotationCopycatsToDisableOnTearOff.emplace_back(parts.at(below));
+            for (const std::string& below : it->second) part->_rotationCopycatsToDisableOnTearOff.emplace_back(a.parts.at(below));
         // A crushed segment lets the segments hanging on it fall free instead of vanishing with it.
-        for (engine::Transform* child : objects.at(name)->transform().children())
+        for (engine::Transform* child : a.objects.at(name)->transform().children())
             if (child->gameObject().GetComponent<BodyPart>())
                 part->_bodyPartsToMoveOutsideOfParentOnPressureDestroy.emplace_back(&child->gameObject());
     }
+}
 
-    // Contact sensors on the feet and the hands.
-    auto sensor = [&](const char* name, bool hand) {
-        auto* s = objects.at(name)->AddComponent<RotateToSurface>();
-        s->IsHand = hand;
-        return s;
-    };
-    RotateToSurface* frontFoot = sensor("FootFront", false);
-    RotateToSurface* backFoot = sensor("FootBack", false);
-    RotateToSurface* frontHandSensor = sensor("HandFront", true);
-    RotateToSurface* backHandSensor = sensor("HandBack", true);
-
+// The hands that hold things and the arms that aim them, each knowing the other.
+void AddArms(Assembly& a, RotateToSurface* frontFoot, RotateToSurface* backFoot) {
     Arm* arms[2] = {};
     for (int i = 0; i < 2; ++i) {
         std::string side = i == 0 ? "Front" : "Back";
-        engine::GameObject* armRoot = objects.at("Arm" + side);
-        engine::GameObject* handObject = objects.at("Hand" + side);
+        engine::GameObject* armRoot = a.objects.at("Arm" + side);
+        engine::GameObject* handObject = a.objects.at("Hand" + side);
         auto* hand = handObject->AddComponent<Hand>();
         hand->_objectHoldPoint = Child("HoldPoint", handObject, {0, -0.04f});
         hand->_frontFoot = frontFoot;
@@ -265,24 +289,45 @@ engine::GameObject* Build() {
         arm->ShoulderPoint = &armRoot->transform().Find("ShoulderPoint")->gameObject();
         arm->IsBackArm = i == 1;
         arm->Hand = hand;
-        arm->BodyPart = parts.at("UpperArm" + side);
-        arm->ForeArmBodyPart = parts.at("Forearm" + side);
-        arm->HandBodyPart = parts.at("Hand" + side);
+        arm->BodyPart = a.parts.at("UpperArm" + side);
+        arm->ForeArmBodyPart = a.parts.at("Forearm" + side);
+        arm->HandBodyPart = a.parts.at("Hand" + side);
         arms[i] = arm;
     }
     arms[0]->OtherArm = arms[1];
     arms[1]->OtherArm = arms[0];
+}
 
-    auto* animator = pose->AddComponent<engine::Animator>();
+engine::GameObject* Build() {
+    BloodTemplates::Register();
+    Assembly a;
+    BuildRoot(a);
+    for (const Segment& seg : kSegments) AddSegment(a, seg);
+    LinkParts(a);
+
+    // Contact sensors on the feet and the hands.
+    auto sensor = [&](const char* name, bool hand) {
+        auto* s = a.objects.at(name)->AddComponent<RotateToSurface>();
+        s->IsHand = hand;
+        return s;
+    };
+    RotateToSurface* frontFoot = sensor("FootFront", false);
+    RotateToSurface* backFoot = sensor("FootBack", false);
+    RotateToSurface* frontHandSensor = sensor("HandFront", true);
+    RotateToSurface* backHandSensor = sensor("HandBack", true);
+    AddArms(a, frontFoot, backFoot);
+
+    auto* animator = a.pose->AddComponent<engine::Animator>();
     animator->SetController(HumanPoses::Controller());
-    pose->AddComponent<AnimatorEvent>();
-    pose->AddComponent<PoseGhost>();
+    a.pose->AddComponent<AnimatorEvent>();
+    a.pose->AddComponent<PoseGhost>();
 
-    human->Head = objects.at("Head");
-    human->_pose = pose;
-    human->_hipsJointBreaker = parts.at("Hips");
-    human->_navelJointBreaker = parts.at("Navel");
-    human->_chestJointBreaker = parts.at("Chest");
+    Human* human = a.human;
+    human->Head = a.objects.at("Head");
+    human->_pose = a.pose;
+    human->_hipsJointBreaker = a.parts.at("Hips");
+    human->_navelJointBreaker = a.parts.at("Navel");
+    human->_chestJointBreaker = a.parts.at("Chest");
     human->_frontFoot = frontFoot;
     human->_backFoot = backFoot;
     human->_frontHand = frontHandSensor;
@@ -292,7 +337,7 @@ engine::GameObject* Build() {
     human->_stabilizerLayerMask = HumanTemplate::GroundRayMask();
     human->BloodTemplate = BloodTemplates::BleedingEmitter();
     human->PopBloodTemplate = BloodTemplates::PopBlood();
-    return root;
+    return a.root;
 }
 
 }  // namespace

@@ -213,9 +213,7 @@ const std::vector<std::string>& MachineTemplates::Names() {
 
 engine::GameObject* MachineTemplates::Template(const std::string& name) {
     Register();
-    for (const std::string& n : Names())
-        if (n == name) return engine::Templates::Find(name);
-    return nullptr;
+    return FamilyTemplate(Names(), name);
 }
 
 }  // namespace Korvane

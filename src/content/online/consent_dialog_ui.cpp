@@ -19,13 +19,7 @@ namespace Korvane {
 
 namespace {
 
-engine::UiImage* Background(engine::GameObject* go, engine::Color color) {
-    auto* image = go->AddComponent<engine::UiImage>();
-    image->sprite = ToolBarUi::RoundedSprite();
-    image->type = engine::UiImage::Type::Sliced;
-    image->color = color;
-    return image;
-}
+using ToolBarUi::Background;
 
 engine::Toggle* Choice(engine::Transform& list, const std::string& name, const std::string& textKey) {
     engine::Toggle* toggle = engine::UiFactory::CreateToggle(&list, name, engine::Localization::Get(textKey), false,
@@ -38,18 +32,6 @@ engine::Toggle* Choice(engine::Transform& list, const std::string& name, const s
     auto* layout = toggle->gameObject().AddComponent<engine::LayoutElement>();
     layout->preferredHeight = 62;
     return toggle;
-}
-
-engine::Button* DialogButton(engine::Transform& parent, const std::string& name, const std::string& textKey,
-                             engine::Color color) {
-    engine::GameObject* go = ToolBarUi::Element(name, &parent);
-    engine::UiImage* back = Background(go, color);
-    auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = back;
-    ToolBarUi::Label("Label", go->transform(), textKey, 34, engine::TextAnchor::MiddleCenter)
-        ->GetComponent<engine::RectTransform>()
-        ->Stretch(10, 4, 10, 4);
-    return button;
 }
 
 }  // namespace
@@ -69,13 +51,7 @@ engine::GameObject* OnlineContent::BuildConsentDialog(engine::Transform& parent,
     engine::GameObject* box = ToolBarUi::Element("Box", &dialog->transform());
     box->GetComponent<engine::RectTransform>()->Place({0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1180, 900});
     Background(box, engine::Color{0.1f, 0.11f, 0.13f, 1});
-    auto* column = box->AddComponent<engine::VerticalLayoutGroup>();
-    column->padding = {40, 40, 30, 30};
-    column->spacing = 10;
-    column->childControlWidth = true;
-    column->childControlHeight = true;
-    column->childForceExpandWidth = true;
-    column->childForceExpandHeight = false;
+    engine::UiFactory::AddColumn(*box, 10, {40, 30});
 
     engine::GameObject* title =
         ToolBarUi::Label("Title", box->transform(), "Consent/Title", 46, engine::TextAnchor::MiddleLeft);
@@ -96,14 +72,14 @@ engine::GameObject* OnlineContent::BuildConsentDialog(engine::Transform& parent,
 
     engine::GameObject* buttons = ToolBarUi::Element("Buttons", &box->transform());
     buttons->AddComponent<engine::LayoutElement>()->preferredHeight = 92;
-    engine::Button* privacy =
-        DialogButton(buttons->transform(), "Privacy", "Consent/PrivacyPolicy", ToolBarUi::kButtonColor);
+    engine::Button* privacy = ToolBarUi::TextButton("Privacy", buttons->transform(), "Consent/PrivacyPolicy", 34,
+                                                    ToolBarUi::kButtonColor, {10, 4});
     privacy->GetComponent<engine::RectTransform>()->Place({0, 0}, {0, 0}, {0, 0}, {520, 88});
     privacy->onClick.AddListener(&ads, &MediationAds::ReadPrivacy);
     // Without a privacy page there is nothing to open.
     privacy->interactable = !engine::ServiceSettings::Get().privacyPolicyUrl.empty();
-    engine::Button* confirm =
-        DialogButton(buttons->transform(), "Continue", "Consent/Continue", engine::Color{0.85f, 0.52f, 0.16f, 1});
+    engine::Button* confirm = ToolBarUi::TextButton("Continue", buttons->transform(), "Consent/Continue", 34,
+                                                    engine::Color{0.85f, 0.52f, 0.16f, 1}, {10, 4});
     confirm->GetComponent<engine::RectTransform>()->Place({1, 0}, {1, 0}, {0, 0}, {360, 88});
     confirm->onClick.AddListener(&ads, &MediationAds::Continue);
 

@@ -47,26 +47,11 @@ protected:
     }
 };
 
-engine::UiImage* Background(engine::GameObject* go, engine::Color color) {
-    auto* image = go->AddComponent<engine::UiImage>();
-    image->sprite = ToolBarUi::RoundedSprite();
-    image->type = engine::UiImage::Type::Sliced;
-    image->color = color;
-    return image;
-}
+using ToolBarUi::Background;
 
-// A button with a label in the interface language.
-engine::Button* TextButton(engine::Transform& parent, const std::string& name, const std::string& textKey,
-                           engine::Vector2 size) {
-    engine::GameObject* go = ToolBarUi::Element(name, &parent);
-    go->GetComponent<engine::RectTransform>()->sizeDelta = size;
-    engine::UiImage* back = Background(go, ToolBarUi::kButtonColor);
-    auto* button = go->AddComponent<engine::Button>();
-    button->targetGraphic = back;
-    ToolBarUi::Label("Label", go->transform(), textKey, 32, engine::TextAnchor::MiddleCenter)
-        ->GetComponent<engine::RectTransform>()
-        ->Stretch(8, 4, 8, 4);
-    return button;
+// The panel's buttons: the tool bar's, labelled in the interface language.
+engine::Button* PanelButton(const std::string& name, engine::Transform& parent, const std::string& textKey) {
+    return ToolBarUi::TextButton(name, parent, textKey, 32, ToolBarUi::kButtonColor);
 }
 
 engine::InputField* Field(engine::Transform& parent, const std::string& name, const std::string& placeholderKey) {
@@ -153,10 +138,10 @@ engine::GameObject* BuildForm(engine::Transform& root, SuggestPanel& panel) {
     if (auto* hint = dynamic_cast<engine::Text*>(description->placeholder.get()))
         hint->alignment = engine::TextAnchor::UpperLeft;
 
-    engine::Button* send = TextButton(form->transform(), "Send", "Suggestions/Send", {240, 76});
+    engine::Button* send = PanelButton("Send", form->transform(), "Suggestions/Send");
     send->GetComponent<engine::RectTransform>()->Place({1, 0}, {1, 0}, {-24, 20}, {240, 76});
     send->onClick.AddListener(&panel, &SuggestPanel::Suggest);
-    engine::Button* close = TextButton(form->transform(), "CloseForm", "Suggestions/Close", {240, 76});
+    engine::Button* close = PanelButton("CloseForm", form->transform(), "Suggestions/Close");
     close->GetComponent<engine::RectTransform>()->Place({1, 0}, {1, 0}, {-284, 20}, {240, 76});
     close->onClick.AddListener(&panel, &SuggestPanel::CloseSuggestionPanel);
 
@@ -188,7 +173,7 @@ engine::GameObject* BuildErrorPanel(engine::Transform& root, SuggestPanel& panel
     text->horizontalOverflow = engine::HorizontalWrapMode::Wrap;
     text->verticalOverflow = engine::VerticalWrapMode::Truncate;
     text->GetComponent<engine::RectTransform>()->Stretch(28, 110, 28, 84);
-    engine::Button* close = TextButton(error->transform(), "CloseError", "Suggestions/Close", {240, 76});
+    engine::Button* close = PanelButton("CloseError", error->transform(), "Suggestions/Close");
     close->GetComponent<engine::RectTransform>()->Place({0.5f, 0}, {0.5f, 0}, {0, 20}, {240, 76});
     close->onClick.AddListener(&panel, &SuggestPanel::CloseErrorPanel);
     panel._errorPanel = error;
@@ -258,7 +243,7 @@ engine::GameObject* OnlineContent::BuildSuggestPanel(engine::Transform& canvas) 
         ToolBarUi::Label("Title", root->transform(), "Suggestions/Title", 40, engine::TextAnchor::MiddleLeft);
     title->GetComponent<engine::Text>()->fontStyle = engine::FontStyle::Bold;
     title->GetComponent<engine::RectTransform>()->Place({0, 1}, {0, 1}, {24, -14}, {600, 72});
-    engine::Button* suggest = TextButton(root->transform(), "NewSuggestion", "Suggestions/New", {340, 72});
+    engine::Button* suggest = PanelButton("NewSuggestion", root->transform(), "Suggestions/New");
     suggest->GetComponent<engine::RectTransform>()->Place({1, 1}, {1, 1}, {-18, -14}, {340, 72});
     suggest->onClick.AddListener(panel, &SuggestPanel::OpenSuggestionPanel);
 

@@ -15,12 +15,8 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/time.h"
 #include "platform/net/network.h"
-#include "platform/services/ads.h"
-#include "platform/services/analytics.h"
-#include "platform/services/house_interstitial.h"
-#include "platform/services/main_thread_queue.h"
-#include "platform/services/remote_config.h"
 #include "platform/services/service_settings.h"
+#include "platform/services/services.h"
 #include "platform/storage/background_writer.h"
 #include "platform/storage/data_folder.h"
 #include "platform/storage/key_value_store.h"
@@ -294,17 +290,13 @@ private:
         _captureHook = 0;
         KeyValueStore::Shutdown();
         // The services' answers still on their way, and their state, belong to the game that ends here.
-        MainThreadQueue::Clear();
-        HouseInterstitial::Uninstall();
-        MediationSdk::Reset();
-        DirectAdsSdk::Reset();
-        Analytics::Reset();
-        RemoteConfig::Clear();
+        Services::Reset();
         Physics::ResetWorld();
         RenderSystem::Uninstall();
         InputFeed::Uninstall();
         InputFeed::Reset();
         SdlInput::SetWindow(nullptr);
+        if (_device) _device->SetKeepPicturesOnClose(!_opt.lastInProcess);
         _device.reset();
         FrameLoop::SetDrawEnabled(true);
     }
@@ -327,10 +319,12 @@ private:
 int App::Run(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-    return Run(args);
+    return RunCommandLine(args, true);
 }
 
-int App::Run(const std::vector<std::string>& args) {
+int App::Run(const std::vector<std::string>& args) { return RunCommandLine(args, false); }
+
+int App::RunCommandLine(const std::vector<std::string>& args, bool lastInProcess) {
     RunOptions options;
     std::string error;
     switch (ParseCommandLine(args, options, error)) {
@@ -343,6 +337,7 @@ int App::Run(const std::vector<std::string>& args) {
             return kExitUsage;
         case CommandLineResult::Run: break;
     }
+    options.lastInProcess = lastInProcess;
     return Run(options);
 }
 

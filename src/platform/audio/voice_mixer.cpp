@@ -102,16 +102,27 @@ VoiceMixer::VoiceState VoiceMixer::voiceState(int slot) const {
 
 void VoiceMixer::MixBlock(float* out, int frames) {
     if (out) std::fill(out, out + 2 * frames, 0.0f);
-    Candidate* candidates = _candidates.get();
     float groupGain[kGroupSlots], groupPitch[kGroupSlots];
     for (int g = 0; g < kGroupSlots; ++g) {
         groupGain[g] = groups[g].gain.load(std::memory_order_relaxed);
         groupPitch[g] = groups[g].pitch.load(std::memory_order_relaxed);
     }
+    int active = 0;
+    int wanting = GatherVoices(groupGain, active);
+    int heard = LimitVoices(wanting);
+    for (int a = 0; a < active; ++a) PlayVoice(_active[a], out, frames, groupGain, groupPitch);
+    lastActive.store(active, std::memory_order_relaxed);
+    lastAudible.store(heard, std::memory_order_relaxed);
+    if (out) LimitPeaks(out, frames);
+    framesMixed.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
+}
 
-    // Pick up starts, stops and seeks; gather the sounds that want a voice.
+// Picks up starts, stops and seeks, and gathers the sounds that want a voice.
+int VoiceMixer::GatherVoices(const float* groupGain, int& active) {
+    Candidate* candidates = _candidates.get();
     const int count = slotCount.load(std::memory_order_acquire);
-    int active = 0, wanting = 0;
+    int wanting = 0;
+    active = 0;
     for (int s = 0; s < count; ++s) {
         SharedSlot& sh = slots[s];
         Voice& v = _voices[s];
@@ -161,10 +172,14 @@ void VoiceMixer::MixBlock(float* out, int frames) {
                                      sh.order.load(std::memory_order_relaxed)};
         }
     }
+    return wanting;
+}
 
+int VoiceMixer::LimitVoices(int wanting) {
     // The voice limit: only the most important sounds are heard; the rest keep time silently. The ranking is a
     // strict order (no two sounds started at the same moment), so the heard ones are the same whichever way they
     // are picked: one look at each, keeping the best so far in order, beats partitioning the whole crowd.
+    Candidate* candidates = _candidates.get();
     int heard = std::min(wanting, kVoiceLimit);
     if (wanting > kVoiceLimit) {
         Candidate best[kVoiceLimit];
@@ -189,65 +204,61 @@ void VoiceMixer::MixBlock(float* out, int frames) {
             _voices[candidates[i].slot].heard = true;
         }
     }
+    return heard;
+}
 
-    for (int a = 0; a < active; ++a) {
-        int s = _active[a];
-        SharedSlot& sh = slots[s];
-        Voice& v = _voices[s];
-        uint8_t want = sh.want.load(std::memory_order_relaxed);
-        bool selected = want == kWantPlay && v.envTarget > 0;
-        int g = sh.group.load(std::memory_order_relaxed) % kGroupSlots;
-        const float pitch = sh.pitch.load(std::memory_order_relaxed);
-        if (!v.rateKnown || std::bit_cast<uint32_t>(pitch) != v.ratePitch ||
-            std::bit_cast<uint32_t>(groupPitch[g]) != v.rateGroupPitch) {
-            v.rate = static_cast<double>(pitch) * groupPitch[g] * v.clip->rate / _rate;
-            v.ratePitch = std::bit_cast<uint32_t>(pitch);
-            v.rateGroupPitch = std::bit_cast<uint32_t>(groupPitch[g]);
-            v.rateKnown = true;
-        }
-        const double rate = v.rate;
-        bool loop = sh.loop.load(std::memory_order_relaxed);
-        // A stalled sound (pitch 0) holds its place in silence instead of humming one held sample.
-        v.envTarget = selected && rate != 0 ? 1.0f : 0.0f;
-        if (v.freshAtEdge && v.envTarget > 0) v.env = 1;
-        v.freshAtEdge = false;
-        float gl1 = sh.gainL.load(std::memory_order_relaxed) * groupGain[g];
-        float gr1 = sh.gainR.load(std::memory_order_relaxed) * groupGain[g];
-        if (!v.gainKnown) {
-            v.gainL = gl1;
-            v.gainR = gr1;
-            v.gainKnown = true;
-        }
-        if (v.env <= 0 && v.envTarget <= 0) {
-            if (want == kWantPlay) Advance(v, frames, rate, loop);  // silenced by the limit: time goes on
-        } else if (out && !v.clip->compact.empty()) {
-            Render<true>(v, v.clip->compact.data(), out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
-                         want == kWantPlay);
-        } else if (out) {
-            Render<true>(v, v.clip->samples.data(), out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
-                         want == kWantPlay);
-        } else {
-            Render<false>(v, v.clip->samples.data(), nullptr, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
-                          want == kWantPlay);
-        }
+void VoiceMixer::PlayVoice(int slot, float* out, int frames, const float* groupGain, const float* groupPitch) {
+    SharedSlot& sh = slots[slot];
+    Voice& v = _voices[slot];
+    uint8_t want = sh.want.load(std::memory_order_relaxed);
+    bool selected = want == kWantPlay && v.envTarget > 0;
+    int g = sh.group.load(std::memory_order_relaxed) % kGroupSlots;
+    const float pitch = sh.pitch.load(std::memory_order_relaxed);
+    if (!v.rateKnown || std::bit_cast<uint32_t>(pitch) != v.ratePitch ||
+        std::bit_cast<uint32_t>(groupPitch[g]) != v.rateGroupPitch) {
+        v.rate = static_cast<double>(pitch) * groupPitch[g] * v.clip->rate / _rate;
+        v.ratePitch = std::bit_cast<uint32_t>(pitch);
+        v.rateGroupPitch = std::bit_cast<uint32_t>(groupPitch[g]);
+        v.rateKnown = true;
+    }
+    const double rate = v.rate;
+    bool loop = sh.loop.load(std::memory_order_relaxed);
+    // A stalled sound (pitch 0) holds its place in silence instead of humming one held sample.
+    v.envTarget = selected && rate != 0 ? 1.0f : 0.0f;
+    if (v.freshAtEdge && v.envTarget > 0) v.env = 1;
+    v.freshAtEdge = false;
+    float gl1 = sh.gainL.load(std::memory_order_relaxed) * groupGain[g];
+    float gr1 = sh.gainR.load(std::memory_order_relaxed) * groupGain[g];
+    if (!v.gainKnown) {
         v.gainL = gl1;
         v.gainR = gr1;
-        sh.position.store(v.pos, std::memory_order_relaxed);
-        sh.audible.store(selected, std::memory_order_relaxed);
-        if (v.finished || (want == kWantStop && v.env <= 0)) {
-            v.active = false;
-            v.clip = nullptr;
-            sh.audible.store(false, std::memory_order_relaxed);
-            sh.doneSerial.store(v.serial, std::memory_order_release);
-        }
+        v.gainKnown = true;
     }
-    lastActive.store(active, std::memory_order_relaxed);
-    lastAudible.store(heard, std::memory_order_relaxed);
-    if (!out) {
-        framesMixed.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
-        return;
+    if (v.env <= 0 && v.envTarget <= 0) {
+        if (want == kWantPlay) Advance(v, frames, rate, loop);  // silenced by the limit: time goes on
+    } else if (out && !v.clip->compact.empty()) {
+        Render<true>(v, v.clip->compact.data(), out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
+                     want == kWantPlay);
+    } else if (out) {
+        Render<true>(v, v.clip->samples.data(), out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
+                     want == kWantPlay);
+    } else {
+        Render<false>(v, v.clip->samples.data(), nullptr, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
+                      want == kWantPlay);
     }
+    v.gainL = gl1;
+    v.gainR = gr1;
+    sh.position.store(v.pos, std::memory_order_relaxed);
+    sh.audible.store(selected, std::memory_order_relaxed);
+    if (v.finished || (want == kWantStop && v.env <= 0)) {
+        v.active = false;
+        v.clip = nullptr;
+        sh.audible.store(false, std::memory_order_relaxed);
+        sh.doneSerial.store(v.serial, std::memory_order_release);
+    }
+}
 
+void VoiceMixer::LimitPeaks(float* out, int frames) {
     // A fast peak limiter on the sum, then a hard bound: many loud voices never wrap or crackle.
     for (int i = 0; i < frames; ++i) {
         float& l = out[2 * i];
@@ -261,7 +272,6 @@ void VoiceMixer::MixBlock(float* out, int frames) {
         l = std::clamp(l * _limiterGain, -1.0f, 1.0f);
         r = std::clamp(r * _limiterGain, -1.0f, 1.0f);
     }
-    framesMixed.fetch_add(static_cast<uint64_t>(frames), std::memory_order_relaxed);
 }
 
 // Without `kSum` the same steps run on the position and the envelope, and nothing is added up: a voice nobody

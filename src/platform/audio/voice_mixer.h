@@ -94,6 +94,13 @@ private:
         double rate = 0;
     };
     void MixBlock(float* out, int frames);
+    // The block's steps: pick up the slots' starts, stops and seeks, listing the voices that play and those that
+    // want to be heard (returns how many want to); let only the most important of those be heard (returns how many
+    // are); play one voice; bound the sum.
+    int GatherVoices(const float* groupGain, int& active);
+    int LimitVoices(int wanting);
+    void PlayVoice(int slot, float* out, int frames, const float* groupGain, const float* groupPitch);
+    void LimitPeaks(float* out, int frames);
     // Plays `frames` frames of the voice's clip, whose samples are `d` (floats, or 16-bit numbers of a compact
     // clip); without kSum nothing is added up (`d` is not read).
     template <bool kSum, class T>

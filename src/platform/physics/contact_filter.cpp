@@ -11,9 +11,7 @@ bool ContactFilter::ShouldCollide(b2Fixture* fa, b2Fixture* fb) {
     ColliderRuntime* ra = FixtureRecord(fa);
     ColliderRuntime* rb = FixtureRecord(fb);
     if (!ra || !rb) return true;
-    if (!LayersCollide(ra->layer, rb->layer)) return false;
-    if (_ignored.contains(PairKey(ra->id, rb->id))) return false;
-    return true;
+    return LayersCollide(ra->layer, rb->layer) && !IsIgnored(*ra, *rb);
 }
 
 void ContactFilter::SetLayersCollide(int a, int b, bool collide) {
@@ -26,28 +24,71 @@ void ContactFilter::SetLayersCollide(int a, int b, bool collide) {
     }
 }
 
+void ContactFilter::AddPair(ColliderRuntime& a, ColliderRuntime& b) {
+    if (!_ignored.insert(PairKey(a.id, b.id), true)) return;
+    a.ignoredWith.push_back(&b);
+    b.ignoredWith.push_back(&a);
+}
+
 bool ContactFilter::SetIgnored(ColliderRuntime& a, ColliderRuntime& b, bool ignore) {
-    uint64_t key = PairKey(a.id, b.id);
-    bool present = _ignored.contains(key);
-    if (ignore == present) return false;
+    if (ignore == IsIgnored(a, b)) return false;
     if (ignore) {
-        _ignored.insert(key, true);
-        a.ignoredWith.push_back(b.id);
-        b.ignoredWith.push_back(a.id);
-    } else {
-        _ignored.erase(key);
-        std::erase(a.ignoredWith, b.id);
-        std::erase(b.ignoredWith, a.id);
+        AddPair(a, b);
+        return true;
     }
+    if (a.ignoreGroup != 0 && a.ignoreGroup == b.ignoreGroup) Dissolve(a.ignoreGroup);
+    _ignored.erase(PairKey(a.id, b.id));
+    std::erase(a.ignoredWith, &b);
+    std::erase(b.ignoredWith, &a);
     return true;
 }
 
-bool ContactFilter::IsIgnored(const ColliderRuntime& a, const ColliderRuntime& b) const {
-    return _ignored.contains(PairKey(a.id, b.id));
+void ContactFilter::SetIgnoredAmong(const std::vector<ColliderRuntime*>& members, bool ignore) {
+    if (!ignore) {
+        for (size_t i = 0; i < members.size(); ++i)
+            for (size_t j = i + 1; j < members.size(); ++j) SetIgnored(*members[i], *members[j], false);
+        return;
+    }
+    // A collider is in one group at most: the groups the members were in keep their pairs as pairs.
+    for (ColliderRuntime* m : members)
+        if (m->ignoreGroup != 0) Dissolve(m->ignoreGroup);
+    uint32_t group;
+    if (!_freeGroups.empty()) {
+        group = _freeGroups.back();
+        _freeGroups.pop_back();
+    } else {
+        _groups.emplace_back();
+        group = static_cast<uint32_t>(_groups.size());
+    }
+    std::vector<ColliderRuntime*>& list = _groups[group - 1];
+    for (ColliderRuntime* m : members)
+        if (m->ignoreGroup != group) {
+            m->ignoreGroup = group;
+            list.push_back(m);
+        }
 }
 
-void ContactFilter::Forget(const ColliderRuntime& c) {
-    for (uint32_t other : c.ignoredWith) _ignored.erase(PairKey(c.id, other));
+void ContactFilter::Dissolve(uint32_t group) {
+    std::vector<ColliderRuntime*> members;
+    members.swap(_groups[group - 1]);
+    _freeGroups.push_back(group);
+    for (ColliderRuntime* m : members) m->ignoreGroup = 0;
+    for (size_t i = 0; i < members.size(); ++i)
+        for (size_t j = i + 1; j < members.size(); ++j) AddPair(*members[i], *members[j]);
+}
+
+void ContactFilter::Forget(ColliderRuntime& c) {
+    if (c.ignoreGroup != 0) {
+        std::vector<ColliderRuntime*>& list = _groups[c.ignoreGroup - 1];
+        std::erase(list, &c);
+        if (list.empty()) _freeGroups.push_back(c.ignoreGroup);
+        c.ignoreGroup = 0;
+    }
+    for (ColliderRuntime* other : c.ignoredWith) {
+        _ignored.erase(PairKey(c.id, other->id));
+        std::erase(other->ignoredWith, &c);
+    }
+    c.ignoredWith.clear();
 }
 
 }  // namespace engine::physics_detail

@@ -18,6 +18,8 @@ void ApplyDrivenMoves(const std::vector<BodyRuntime*>& moves, b2Vec2 gravity, fl
         RigidbodyConstraints c = b->owner->constraints();
         // A dynamic body's velocity is integrated with gravity and then damped before it moves; the velocity
         // given here is the one that, after both, carries it exactly to the point (and the angle) in this step.
+        // Only a velocity that is not zero wakes the body: a turn to the angle a sleeping body already lies at
+        // leaves it asleep (waking every driven body in every step would keep a figure lying still awake for good).
         if (b->hasMovePosition && !HasAll(c, RigidbodyConstraints::FreezeAll)) {
             b->savedLinear = body->GetLinearVelocity();
             Vector2 d = b->movePosition - FromB2(body->GetPosition());
@@ -37,7 +39,6 @@ void ApplyDrivenMoves(const std::vector<BodyRuntime*>& moves, b2Vec2 gravity, fl
             b->restoreAngular = kinematic;
         }
         b->hasMovePosition = b->hasMoveRotation = false;
-        body->SetAwake(true);
     }
 }
 

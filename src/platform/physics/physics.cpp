@@ -461,6 +461,18 @@ void Physics::IgnoreCollision(Collider* a, Collider* b, bool ignore) {
     w.SetIgnore(*a, *b, ignore);
 }
 
+void Physics::IgnoreCollisionAmong(const std::vector<Collider*>& colliders, bool ignore) {
+    World& w = World::Get();
+    std::vector<Collider*> members;
+    for (Collider* c : colliders) {
+        if (!c || !c->IsAlive() || c->gameObject().isTemplate()) continue;
+        // A collider that has not run its creation yet gets its engine side now, so the group is kept.
+        if (!physics_detail::Runtimes::Of(*c)) w.AddCollider(*c);
+        members.push_back(c);
+    }
+    w.SetIgnoreAmong(members, ignore);
+}
+
 bool Physics::GetIgnoreCollision(const Collider* a, const Collider* b) {
     World* w = World::Existing();
     return w && a && b && w->IsIgnored(*a, *b);

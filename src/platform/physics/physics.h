@@ -121,6 +121,9 @@ public:
 
     // Ignored collider pairs: the two never touch, and live contacts between them end at the next step.
     static void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+    // Every pair among `colliders` at once (a ragdoll's own segments): the same as each pair in turn, but kept as
+    // one group, which costs the world less to ask about than a pair each.
+    static void IgnoreCollisionAmong(const std::vector<Collider*>& colliders, bool ignore = true);
     static bool GetIgnoreCollision(const Collider* a, const Collider* b);
     // The layer collision matrix (all layers collide by default).
     static void IgnoreLayerCollision(int layerA, int layerB, bool ignore = true);

@@ -140,12 +140,13 @@ private:
 };
 
 // Starting on a cache line of its own, which holds what filtering a contact and the touching pass read of it: its
-// body, id and layer, and the head of its receivers.
+// body, id, layer and ignore group, and the head of its receivers.
 struct alignas(64) ColliderRuntime : detail::Pooled {
     BodyRuntime* host = nullptr;     // null: static scenery on its own static body
     uint32_t id = 0;
     int touching = 0;                // live pairs
     int layer = 0;
+    uint32_t ignoreGroup = 0;        // colliders of one group all ignore each other (0: in none)
     Receivers receivers;
     Collider* owner = nullptr;
     GameObject* go = nullptr;        // the owner's object
@@ -163,7 +164,9 @@ struct alignas(64) ColliderRuntime : detail::Pooled {
     uint32_t movesSeen = 0;          // ...and how many of them the world has taken
     uint32_t queryMark = 0;
     bool warnedEmpty = false;
-    std::vector<uint32_t> ignoredWith;
+    // The colliders this one ignores, each listing this one in turn; a collider leaving the world is taken out of
+    // its partners' lists, so the list of one that ignores every shot it fires does not grow with the shots.
+    std::vector<ColliderRuntime*> ignoredWith;
 
     void SetHost(BodyRuntime* body) {
         host = body;

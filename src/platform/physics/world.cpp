@@ -858,6 +858,20 @@ void World::SetIgnore(Collider& a, Collider& b, bool ignore) {
     for (b2Fixture* f : rb->fixtures) f->Refilter();
 }
 
+void World::SetIgnoreAmong(const std::vector<Collider*>& colliders, bool ignore) {
+    std::vector<ColliderRuntime*> members;
+    uint32_t mark = NextQueryMark();   // each collider once
+    for (Collider* c : colliders)
+        if (ColliderRuntime* r = *c->_rt; r && r->queryMark != mark) {
+            r->queryMark = mark;
+            members.push_back(r);
+        }
+    if (members.size() < 2) return;
+    _filter.SetIgnoredAmong(members, ignore);
+    for (ColliderRuntime* r : members)
+        for (b2Fixture* f : r->fixtures) f->Refilter();
+}
+
 bool World::IsIgnored(const Collider& a, const Collider& b) const {
     ColliderRuntime* ra = *a._rt;
     ColliderRuntime* rb = *b._rt;

@@ -76,6 +76,7 @@ public:
 
     // What may touch, and what touches.
     void SetIgnore(Collider& a, Collider& b, bool ignore);
+    void SetIgnoreAmong(const std::vector<Collider*>& colliders, bool ignore);
     bool IsIgnored(const Collider& a, const Collider& b) const;
     void SetLayerCollision(int a, int b, bool collide);
     bool LayersCollide(int a, int b) const { return _filter.LayersCollide(a, b); }

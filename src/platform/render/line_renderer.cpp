@@ -62,9 +62,7 @@ Bounds2 LineRenderer::bounds() const {
     return b;
 }
 
-void LineRenderer::Submit(DrawSink& sink) {
-    size_t n = _points.size();
-    if (n < 2) return;
+bool LineRenderer::GatherPoints(bool& closed) {
     auto& pts = *_scratch;
     auto& len = *_lengths;
     pts.clear();
@@ -76,59 +74,56 @@ void LineRenderer::Submit(DrawSink& sink) {
         if (!pts.empty() && (w - pts.back()).sqrMagnitude() < 1e-12f) continue;
         pts.push_back(w);
     }
-    bool closed = loop && pts.size() >= 3;
+    closed = loop && pts.size() >= 3;
     if (closed) pts.push_back(pts[0]);
     size_t count = pts.size();
-    if (count < 2) return;
+    if (count < 2) return false;
     len.push_back(0);
     for (size_t i = 1; i < count; ++i) len.push_back(len.back() + (pts[i] - pts[i - 1]).magnitude());
-    float total = len.back();
-    if (total <= 0) return;
-    // The width and colour are taken at the points; where a curve or gradient key falls between two points, a
-    // point is added there, so a bulge in the middle of a two-point line still shows.
+    return len.back() > 0;
+}
+
+// The width and colour are taken at the points; where a curve or gradient key falls between two points, a point is
+// added there, so a bulge in the middle of a two-point line still shows.
+void LineRenderer::SplitAtKeys(float total) {
+    auto& pts = *_scratch;
+    auto& len = *_lengths;
     auto& keys = *_keyTimes;
     keys.clear();
     for (const Keyframe& k : _width.keys())
         if (k.time > 0 && k.time < 1) keys.push_back(k.time);
     for (const Gradient::Key& k : colorGradient.keys())
         if (k.time > 0 && k.time < 1) keys.push_back(k.time);
-    if (!keys.empty()) {
-        std::sort(keys.begin(), keys.end());
-        auto& outPts = *_splitPoints;
-        auto& outLen = *_splitLengths;
-        outPts.clear();
-        outLen.clear();
-        size_t next = 0;
-        for (size_t i = 0; i < count; ++i) {
-            if (i > 0) {
-                float t0 = len[i - 1] / total, t1 = len[i] / total;
-                for (; next < keys.size() && keys[next] < t1; ++next) {
-                    if (keys[next] <= t0) continue;
-                    float f = (keys[next] - t0) / (t1 - t0);
-                    // Too close to a point of the line to give a direction of its own.
-                    if (f * (len[i] - len[i - 1]) < 1e-4f || (1 - f) * (len[i] - len[i - 1]) < 1e-4f) continue;
-                    outPts.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
-                    outLen.push_back(keys[next] * total);
-                }
+    if (keys.empty()) return;
+    std::sort(keys.begin(), keys.end());
+    auto& outPts = *_splitPoints;
+    auto& outLen = *_splitLengths;
+    outPts.clear();
+    outLen.clear();
+    size_t next = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (i > 0) {
+            float t0 = len[i - 1] / total, t1 = len[i] / total;
+            for (; next < keys.size() && keys[next] < t1; ++next) {
+                if (keys[next] <= t0) continue;
+                float f = (keys[next] - t0) / (t1 - t0);
+                // Too close to a point of the line to give a direction of its own.
+                if (f * (len[i] - len[i - 1]) < 1e-4f || (1 - f) * (len[i] - len[i - 1]) < 1e-4f) continue;
+                outPts.push_back(pts[i - 1] + (pts[i] - pts[i - 1]) * f);
+                outLen.push_back(keys[next] * total);
             }
-            outPts.push_back(pts[i]);
-            outLen.push_back(len[i]);
         }
-        std::swap(pts, outPts);
-        std::swap(len, outLen);
-        count = pts.size();
+        outPts.push_back(pts[i]);
+        outLen.push_back(len[i]);
     }
+    std::swap(pts, outPts);
+    std::swap(len, outLen);
+}
 
-    const TexturePtr& tex = sprite ? sprite->texture() : Texture::White();
-    Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
-    int caps = closed ? 0 : std::clamp(numCapVertices, 0, 32);
-    int capVerts = caps > 0 ? (caps + 1) : 0;  // fan rim points per cap, plus the centre is the line's end
-    int vcount = static_cast<int>(count) * 2 + capVerts * 2 + (caps > 0 ? 2 : 0);
-    int icount = static_cast<int>(count - 1) * 6 + (caps > 0 ? caps * 3 * 2 : 0);
-    auto mesh = sink.AddMesh(tex, vcount, icount);
-    Vertex* v = mesh.vertices;
-    uint32_t* idx = mesh.indices;
-
+void LineRenderer::WriteStrip(Vertex* v, uint32_t* idx, int& k, Rect uv, bool closed, float total) {
+    const auto& pts = *_scratch;
+    const auto& len = *_lengths;
+    const size_t count = pts.size();
     auto segDir = [&](size_t i) { return (pts[i + 1] - pts[i]).normalized(); };
     for (size_t i = 0; i < count; ++i) {
         float t = len[i] / total;
@@ -159,39 +154,61 @@ void LineRenderer::Submit(DrawSink& sink) {
         v[2 * i] = {pts[i].x + off.x, pts[i].y + off.y, u, uv.y + uv.height, c};
         v[2 * i + 1] = {pts[i].x - off.x, pts[i].y - off.y, u, uv.y, c};
     }
-    int k = 0;
     for (size_t i = 0; i + 1 < count; ++i) {
         uint32_t a = static_cast<uint32_t>(2 * i);
         idx[k++] = a; idx[k++] = a + 1; idx[k++] = a + 3;
         idx[k++] = a; idx[k++] = a + 3; idx[k++] = a + 2;
     }
-    if (caps > 0) {
-        // Round ends: a fan of half a circle around each end point.
-        uint32_t base = static_cast<uint32_t>(count * 2);
-        for (int end = 0; end < 2; ++end) {
-            size_t pi = end == 0 ? 0 : count - 1;
-            Vector2 dir = end == 0 ? -segDir(0) : segDir(count - 2);
-            Vector2 normal{-dir.y, dir.x};
-            float t = end == 0 ? 0.0f : 1.0f;
-            float half = std::fabs(_width.Evaluate(t) * widthMultiplier) * 0.5f;
-            uint32_t c = Vertex::Pack(colorGradient.Evaluate(t));
-            float u = uv.x + uv.width * t, vm = uv.y + uv.height * 0.5f;
-            uint32_t centre = base;
-            v[base++] = {pts[pi].x, pts[pi].y, u, vm, c};
-            uint32_t first = base;
-            for (int s = 0; s <= caps; ++s) {
-                float ang = kPi * static_cast<float>(s) / static_cast<float>(caps);
-                // From the side at +normal round through the tip to -normal.
-                Vector2 d = normal * std::cos(ang) + dir * std::sin(ang);
-                v[base++] = {pts[pi].x + d.x * half, pts[pi].y + d.y * half, u, vm, c};
-            }
-            for (int s = 0; s < caps; ++s) {
-                idx[k++] = centre;
-                idx[k++] = first + static_cast<uint32_t>(s);
-                idx[k++] = first + static_cast<uint32_t>(s) + 1;
-            }
+}
+
+// Round ends: a fan of half a circle around each end point.
+void LineRenderer::WriteCaps(Vertex* v, uint32_t* idx, int& k, Rect uv, int caps, float total) {
+    const auto& pts = *_scratch;
+    const size_t count = pts.size();
+    auto segDir = [&](size_t i) { return (pts[i + 1] - pts[i]).normalized(); };
+    uint32_t base = static_cast<uint32_t>(count * 2);
+    for (int end = 0; end < 2; ++end) {
+        size_t pi = end == 0 ? 0 : count - 1;
+        Vector2 dir = end == 0 ? -segDir(0) : segDir(count - 2);
+        Vector2 normal{-dir.y, dir.x};
+        float t = end == 0 ? 0.0f : 1.0f;
+        float half = std::fabs(_width.Evaluate(t) * widthMultiplier) * 0.5f;
+        uint32_t c = Vertex::Pack(colorGradient.Evaluate(t));
+        float u = uv.x + uv.width * t, vm = uv.y + uv.height * 0.5f;
+        uint32_t centre = base;
+        v[base++] = {pts[pi].x, pts[pi].y, u, vm, c};
+        uint32_t first = base;
+        for (int s = 0; s <= caps; ++s) {
+            float ang = kPi * static_cast<float>(s) / static_cast<float>(caps);
+            // From the side at +normal round through the tip to -normal.
+            Vector2 d = normal * std::cos(ang) + dir * std::sin(ang);
+            v[base++] = {pts[pi].x + d.x * half, pts[pi].y + d.y * half, u, vm, c};
+        }
+        for (int s = 0; s < caps; ++s) {
+            idx[k++] = centre;
+            idx[k++] = first + static_cast<uint32_t>(s);
+            idx[k++] = first + static_cast<uint32_t>(s) + 1;
         }
     }
+}
+
+void LineRenderer::Submit(DrawSink& sink) {
+    if (_points.size() < 2) return;
+    bool closed = false;
+    if (!GatherPoints(closed)) return;
+    float total = _lengths->back();
+    SplitAtKeys(total);
+    const size_t count = _scratch->size();
+    const TexturePtr& tex = sprite ? sprite->texture() : Texture::White();
+    Rect uv = sprite ? sprite->uvRect() : Rect{0, 0, 1, 1};
+    int caps = closed ? 0 : std::clamp(numCapVertices, 0, 32);
+    int capVerts = caps > 0 ? (caps + 1) : 0;  // fan rim points per cap, plus the centre is the line's end
+    int vcount = static_cast<int>(count) * 2 + capVerts * 2 + (caps > 0 ? 2 : 0);
+    int icount = static_cast<int>(count - 1) * 6 + (caps > 0 ? caps * 3 * 2 : 0);
+    auto mesh = sink.AddMesh(tex, vcount, icount);
+    int k = 0;
+    WriteStrip(mesh.vertices, mesh.indices, k, uv, closed, total);
+    if (caps > 0) WriteCaps(mesh.vertices, mesh.indices, k, uv, caps, total);
 }
 
 }  // namespace engine

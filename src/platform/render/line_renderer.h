@@ -62,6 +62,14 @@ public:
 private:
     std::vector<Vector3> _points;
     AnimationCurve _width = AnimationCurve::Constant(0.1f);
+    // The points in the world (repeats dropped, closed when looping) and the length along the line at each; false
+    // when there is no line to draw.
+    bool GatherPoints(bool& closed);
+    // Adds a point where a width or colour key falls between two points.
+    void SplitAtKeys(float total);
+    // The strip of quads along the points, and the round caps at both ends.
+    void WriteStrip(Vertex* v, uint32_t* idx, int& k, Rect uv, bool closed, float total);
+    void WriteCaps(Vertex* v, uint32_t* idx, int& k, Rect uv, int caps, float total);
     EngineState<std::vector<Vector2>> _scratch;   // world points and lengths, reused every frame
     EngineState<std::vector<float>> _lengths;
     EngineState<std::vector<float>> _keyTimes;          // width and colour keys inside the line

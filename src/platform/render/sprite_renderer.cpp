@@ -123,7 +123,91 @@ struct SpriteRenderer::ClipCache {
     uint32_t rebuilds = 0;
     // Scratch for the per-frame check.
     std::vector<MaskKey> current;
+
+    // The union of the masks, each taken even-odd on its own so any winding of its paths works, in the renderer's
+    // local space.
+    ClipperLib::Paths MaskUnion(const MaskEntry* entries, int count) const;
+    // One tile of the sprite clipped by `clip` (kept inside it, or outside), its triangles added to the shape. A
+    // tight tile is the sprite's tight outline, mirrored as the tile is.
+    void AddTile(const Tile& t, const ClipperLib::Paths& clip, bool inside, const Sprite* tight, bool flipX,
+                 bool flipY);
 };
+
+ClipperLib::Paths SpriteRenderer::ClipCache::MaskUnion(const MaskEntry* entries, int count) const {
+    ClipperLib::Paths clip;
+    for (const auto& key : masks) {
+        SpriteMask* mask = nullptr;
+        for (int i = 0; i < count; ++i)
+            if (entries[i].mask->slot() == key.slot) { mask = entries[i].mask; break; }
+        if (!mask) continue;
+        ClipperLib::Paths own;
+        for (const auto& path : mask->LocalOutline()) {
+            ClipperLib::Path p;
+            p.reserve(path.size());
+            for (Vector2 v : path) p.push_back(ToInt(key.relative.MultiplyPoint(v)));
+            own.push_back(std::move(p));
+        }
+        ClipperLib::Clipper u;
+        u.AddPaths(own, ClipperLib::ptSubject, true);
+        ClipperLib::Paths merged;
+        u.Execute(ClipperLib::ctUnion, merged, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
+        clip.insert(clip.end(), merged.begin(), merged.end());
+    }
+    return clip;
+}
+
+void SpriteRenderer::ClipCache::AddTile(const Tile& t, const ClipperLib::Paths& clip, bool inside,
+                                        const Sprite* tight, bool flipX, bool flipY) {
+    ClipperLib::Path quad;
+    if (tight) {
+        for (Vector2 f : tight->tightOutline()) {
+            Vector2 p{flipX ? t.max.x - f.x * (t.max.x - t.min.x) : t.min.x + f.x * (t.max.x - t.min.x),
+                      flipY ? t.max.y - f.y * (t.max.y - t.min.y) : t.min.y + f.y * (t.max.y - t.min.y)};
+            quad.push_back(ToInt(p));
+        }
+    } else {
+        quad = {ToInt(t.min), ToInt({t.max.x, t.min.y}), ToInt(t.max), ToInt({t.min.x, t.max.y})};
+    }
+    ClipperLib::Clipper cl;
+    cl.AddPath(quad, ClipperLib::ptSubject, true);
+    if (!clip.empty()) cl.AddPaths(clip, ClipperLib::ptClip, true);
+    ClipperLib::PolyTree tree;
+    cl.Execute(inside ? ClipperLib::ctIntersection : ClipperLib::ctDifference, tree, ClipperLib::pftNonZero,
+               ClipperLib::pftNonZero);
+    Vector2 span = t.max - t.min;
+    auto uvOf = [&](Vector2 p) {
+        Vector2 f{span.x != 0 ? (p.x - t.min.x) / span.x : 0, span.y != 0 ? (p.y - t.min.y) / span.y : 0};
+        return Vector2{t.uvMin.x + (t.uvMax.x - t.uvMin.x) * f.x, t.uvMin.y + (t.uvMax.y - t.uvMin.y) * f.y};
+    };
+    std::vector<Vector2> pts;
+    std::vector<const ClipperLib::PolyNode*> stack;
+    for (const ClipperLib::PolyNode* n : tree.Childs) stack.push_back(n);
+    while (!stack.empty()) {
+        const ClipperLib::PolyNode* n = stack.back();
+        stack.pop_back();
+        if (n->IsHole()) {
+            for (const ClipperLib::PolyNode* ch : n->Childs) stack.push_back(ch);
+            continue;
+        }
+        std::vector<std::vector<Vector2>> rings;
+        rings.emplace_back();
+        for (auto& ip : n->Contour) rings.back().push_back(FromInt(ip));
+        for (const ClipperLib::PolyNode* h : n->Childs) {
+            rings.emplace_back();
+            for (auto& ip : h->Contour) rings.back().push_back(FromInt(ip));
+            for (const ClipperLib::PolyNode* ch : h->Childs) stack.push_back(ch);
+        }
+        pts.clear();
+        std::vector<uint32_t> idx;
+        if (!Triangulate(rings, pts, idx)) continue;
+        uint32_t base = static_cast<uint32_t>(positions.size());
+        for (Vector2 p : pts) {
+            positions.push_back(p);
+            uvs.push_back(uvOf(p));
+        }
+        for (uint32_t i : idx) indices.push_back(base + i);
+    }
+}
 
 SpriteRenderer::SpriteRenderer(const SpriteRenderer& other)
     : Renderer(other),
@@ -274,82 +358,12 @@ void SpriteRenderer::SubmitClipped(DrawSink& sink, const Matrix2D& m, const Text
         cache.indices.clear();
         ++cache.rebuilds;
         CountMaskClip();
-
-        // The union of the masks, each taken even-odd on its own so any winding of its paths works.
-        ClipperLib::Paths clip;
-        for (const auto& key : cache.masks) {
-            SpriteMask* mask = nullptr;
-            for (int i = 0; i < maskCount; ++i)
-                if (masks[i].mask->slot() == key.slot) { mask = masks[i].mask; break; }
-            if (!mask) continue;
-            ClipperLib::Paths own;
-            for (const auto& path : mask->LocalOutline()) {
-                ClipperLib::Path p;
-                p.reserve(path.size());
-                for (Vector2 v : path) p.push_back(ToInt(key.relative.MultiplyPoint(v)));
-                own.push_back(std::move(p));
-            }
-            ClipperLib::Clipper u;
-            u.AddPaths(own, ClipperLib::ptSubject, true);
-            ClipperLib::Paths merged;
-            u.Execute(ClipperLib::ctUnion, merged, ClipperLib::pftEvenOdd, ClipperLib::pftEvenOdd);
-            clip.insert(clip.end(), merged.begin(), merged.end());
-        }
+        ClipperLib::Paths clip = cache.MaskUnion(masks, maskCount);
         std::vector<Tile> tiles;
         BuildTiles(*sprite, drawMode, drawSize, flipX, flipY, tiles);
         bool inside = maskInteraction == SpriteMaskInteraction::VisibleInsideMask;
-        std::vector<Vector2> pts;
-        for (const Tile& t : tiles) {
-            ClipperLib::Path quad;
-            if (tight) {
-                // A simple sprite is one tile: its tight outline, mirrored as the tile is.
-                for (Vector2 f : sprite->tightOutline()) {
-                    Vector2 p{flipX ? t.max.x - f.x * (t.max.x - t.min.x) : t.min.x + f.x * (t.max.x - t.min.x),
-                              flipY ? t.max.y - f.y * (t.max.y - t.min.y) : t.min.y + f.y * (t.max.y - t.min.y)};
-                    quad.push_back(ToInt(p));
-                }
-            } else {
-                quad = {ToInt(t.min), ToInt({t.max.x, t.min.y}), ToInt(t.max), ToInt({t.min.x, t.max.y})};
-            }
-            ClipperLib::Clipper cl;
-            cl.AddPath(quad, ClipperLib::ptSubject, true);
-            if (!clip.empty()) cl.AddPaths(clip, ClipperLib::ptClip, true);
-            ClipperLib::PolyTree tree;
-            cl.Execute(inside ? ClipperLib::ctIntersection : ClipperLib::ctDifference, tree, ClipperLib::pftNonZero,
-                       ClipperLib::pftNonZero);
-            Vector2 span = t.max - t.min;
-            auto uvOf = [&](Vector2 p) {
-                Vector2 f{span.x != 0 ? (p.x - t.min.x) / span.x : 0, span.y != 0 ? (p.y - t.min.y) / span.y : 0};
-                return Vector2{t.uvMin.x + (t.uvMax.x - t.uvMin.x) * f.x, t.uvMin.y + (t.uvMax.y - t.uvMin.y) * f.y};
-            };
-            std::vector<const ClipperLib::PolyNode*> stack;
-            for (const ClipperLib::PolyNode* n : tree.Childs) stack.push_back(n);
-            while (!stack.empty()) {
-                const ClipperLib::PolyNode* n = stack.back();
-                stack.pop_back();
-                if (n->IsHole()) {
-                    for (const ClipperLib::PolyNode* ch : n->Childs) stack.push_back(ch);
-                    continue;
-                }
-                std::vector<std::vector<Vector2>> rings;
-                rings.emplace_back();
-                for (auto& ip : n->Contour) rings.back().push_back(FromInt(ip));
-                for (const ClipperLib::PolyNode* h : n->Childs) {
-                    rings.emplace_back();
-                    for (auto& ip : h->Contour) rings.back().push_back(FromInt(ip));
-                    for (const ClipperLib::PolyNode* ch : h->Childs) stack.push_back(ch);
-                }
-                pts.clear();
-                std::vector<uint32_t> idx;
-                if (!Triangulate(rings, pts, idx)) continue;
-                uint32_t base = static_cast<uint32_t>(cache.positions.size());
-                for (Vector2 p : pts) {
-                    cache.positions.push_back(p);
-                    cache.uvs.push_back(uvOf(p));
-                }
-                for (uint32_t i : idx) cache.indices.push_back(base + i);
-            }
-        }
+        // A simple sprite drawn tight is one tile: its tight outline.
+        for (const Tile& t : tiles) cache.AddTile(t, clip, inside, tight ? sprite.get() : nullptr, flipX, flipY);
     }
     if (cache.indices.empty()) return;
     auto mesh = sink.AddMesh(tex, static_cast<int>(cache.positions.size()), static_cast<int>(cache.indices.size()));

@@ -43,12 +43,7 @@ RectTransform* ScrollArea(ScrollRect* scroll, RectTransform* holder, float inset
     RectTransform* viewport = UiFactory::CreateElement("Viewport", &holder->transform());
     viewport->Stretch(inset, inset, inset, inset);
     viewport->gameObject().AddComponent<RectMask>();
-    RectTransform* content = UiFactory::CreateElement("Content", &viewport->transform());
-    content->anchorMin = {0, 1};
-    content->anchorMax = {1, 1};
-    content->pivot = {0.5f, 1};
-    content->sizeDelta = {0, 0};
-    scroll->content = content;
+    RectTransform* content = UiFactory::CreateScrollContent(*scroll, &viewport->transform());
     scroll->viewport = viewport;
     return content;
 }
@@ -285,16 +280,31 @@ ScrollRect* UiFactory::CreateScrollView(Transform* parent, const std::string& na
     Box(rt, UiStyle::kPanelInset);
     ScrollRect* scroll = rt->gameObject().AddComponent<ScrollRect>();
     RectTransform* content = ScrollArea(scroll, rt, 6);
-    auto* column = content->gameObject().AddComponent<VerticalLayoutGroup>();
-    column->padding = {10, 10, 10, 10};
-    column->spacing = 10;
+    AddColumn(content->gameObject(), 10, {10, 10});
+    auto* fitter = content->gameObject().AddComponent<ContentSizeFitter>();
+    fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
+    return scroll;
+}
+
+RectTransform* UiFactory::CreateScrollContent(ScrollRect& scroll, Transform* parent) {
+    RectTransform* content = CreateElement("Content", parent);
+    content->anchorMin = {0, 1};
+    content->anchorMax = {1, 1};
+    content->pivot = {0.5f, 1};
+    content->sizeDelta = {0, 0};
+    scroll.content = content;
+    return content;
+}
+
+VerticalLayoutGroup* UiFactory::AddColumn(GameObject& go, float spacing, Vector2 padding) {
+    auto* column = go.AddComponent<VerticalLayoutGroup>();
+    column->padding = {padding.x, padding.x, padding.y, padding.y};
+    column->spacing = spacing;
     column->childControlWidth = true;
     column->childControlHeight = true;
     column->childForceExpandWidth = true;
     column->childForceExpandHeight = false;
-    auto* fitter = content->gameObject().AddComponent<ContentSizeFitter>();
-    fitter->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
-    return scroll;
+    return column;
 }
 
 GameObject* UiFactory::CreateDropdownList(Dropdown& dropdown) {
@@ -344,13 +354,7 @@ GameObject* UiFactory::CreateDropdownList(Dropdown& dropdown) {
         content->gameObject().AddComponent<ContentSizeFitter>()->verticalFit = ContentSizeFitter::FitMode::PreferredSize;
         rowParent = &content->transform();
     }
-    auto* column = rowParent->gameObject().AddComponent<VerticalLayoutGroup>();
-    if (!scrolls) column->padding = {pad, pad, pad, pad};
-    column->spacing = gap;
-    column->childControlWidth = true;
-    column->childControlHeight = true;
-    column->childForceExpandWidth = true;
-    column->childForceExpandHeight = false;
+    AddColumn(rowParent->gameObject(), gap, scrolls ? Vector2{0, 0} : Vector2{pad, pad});
     for (size_t i = 0; i < n; ++i) {
         bool chosen = static_cast<int>(i) == dropdown.value();
         Button* item = CreateButton(rowParent, "Item " + std::to_string(i), dropdown.options[i]);

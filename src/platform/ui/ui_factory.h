@@ -25,6 +25,7 @@ class Text;
 class Toggle;
 class Transform;
 class UiImage;
+class VerticalLayoutGroup;
 
 struct UiFactory {
     // An object holding the event system.
@@ -55,6 +56,12 @@ struct UiFactory {
                                         Vector2 size = {420, 72});
     // A vertical scroll view: the ScrollRect's content is a column that grows with its rows.
     static ScrollRect* CreateScrollView(Transform* parent, const std::string& name, Vector2 size = {420, 360});
+    // The content of a vertical scroll view, made under `parent` (the view itself, or its viewport) and set as the
+    // ScrollRect's: hung from the top, as wide as `parent`, and as tall as what is put into it makes it.
+    static RectTransform* CreateScrollContent(ScrollRect& scroll, Transform* parent);
+    // Lays the children of `go` out in a column: each as wide as the column, and as tall as it asks to be.
+    // `padding` is kept clear at the sides (x) and at the top and bottom (y).
+    static VerticalLayoutGroup* AddColumn(GameObject& go, float spacing, Vector2 padding = {0, 0});
     // The list the dropdown opens, as Dropdown::Show builds it.
     static GameObject* CreateDropdownList(Dropdown& dropdown);
 };

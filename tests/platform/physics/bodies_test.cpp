@@ -1,4 +1,5 @@
 #include "physics_fixture.h"
+#include "platform/physics/records.h"
 #include "recorder.h"
 
 using namespace physics_test;
@@ -147,6 +148,29 @@ TEST(Bodies, MoveRotationReachesTheAngleByTheEndOfTheStep) {
     EXPECT_NEAR(Pos(link).y, 5.5f, 0.05f);
 }
 
+TEST(Bodies, ADrivenTurnThatChangesNothingLetsTheBodySleep) {
+    // A box lying flat on the ground, turned every step toward an angle: to the angle it lies at, it falls asleep
+    // and stays asleep; a real turn wakes it (from its sleep, too) and is carried out.
+    struct Case {
+        const char* what;
+        float aim;        // degrees
+        bool sleeps;
+    };
+    for (Case c : {Case{"the angle it lies at", 0, true}, Case{"ten degrees", 10, false}}) {
+        PhysicsFixture f;
+        f.Ground();
+        RigidBody* box = f.Box({0, 1}, {1, 1}, 0, "Box");
+        f.Step(60);
+        ASSERT_TRUE(box->IsSleeping()) << c.what;
+        for (int i = 0; i < 60; ++i) {
+            box->MoveRotation(c.aim);
+            f.Step();
+        }
+        EXPECT_EQ(box->IsSleeping(), c.sleeps) << c.what;
+        EXPECT_NEAR(Mathf::DeltaAngle(c.aim, box->rotation()), 0, 1) << c.what;
+    }
+}
+
 TEST(Bodies, IgnoredPairsPassThroughAndLiveContactsEnd) {
     PhysicsFixture f;
     GameObject* ground = f.Ground();
@@ -177,6 +201,96 @@ TEST(Bodies, IgnoredPairsPassThroughAndLiveContactsEnd) {
     EXPECT_TRUE(Physics::GetIgnoreLayerCollision(8, 0));
     f.Step(30);
     EXPECT_LT(Pos(other).y, 0);
+}
+
+TEST(Bodies, CollidersIgnoredAmongThemselvesActAsEveryPairIgnored) {
+    // Four colliders a, b, c, d; after each story, exactly the pairs listed ignore each other.
+    struct Case {
+        const char* what;
+        void (*story)(std::vector<Collider*>& c);
+        std::vector<std::pair<int, int>> ignored;
+    };
+    const Case cases[] = {
+        {"a group of three", [](auto& c) { Physics::IgnoreCollisionAmong({c[0], c[1], c[2]}); },
+         {{0, 1}, {0, 2}, {1, 2}}},
+        {"one pair let go", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1], c[2]});
+             Physics::IgnoreCollision(c[2], c[0], false);
+         }, {{0, 1}, {1, 2}}},
+        {"all let go", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1], c[2]});
+             Physics::IgnoreCollisionAmong({c[2], c[1], c[0]}, false);
+         }, {}},
+        {"a member in a second group keeps its first", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1]});
+             Physics::IgnoreCollisionAmong({c[1], c[2], c[3]});
+         }, {{0, 1}, {1, 2}, {1, 3}, {2, 3}}},
+        {"a pair beside a group", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1], c[1]});
+             Physics::IgnoreCollision(c[1], c[3]);
+             Physics::IgnoreCollision(c[0], c[1]);
+         }, {{0, 1}, {1, 3}}},
+        {"a member leaving", [](auto& c) {
+             Physics::IgnoreCollisionAmong({c[0], c[1], c[2], c[3]});
+             Destroy(&c[3]->gameObject());
+             c.pop_back();
+         }, {{0, 1}, {0, 2}, {1, 2}}},
+    };
+    for (const Case& k : cases) {
+        PhysicsFixture f;
+        std::vector<Collider*> c;
+        for (int i = 0; i < 4; ++i) c.push_back(f.Box({3.0f * static_cast<float>(i), 0})->GetComponent<Collider>());
+        k.story(c);
+        f.Step();
+        for (size_t i = 0; i < c.size(); ++i)
+            for (size_t j = i + 1; j < c.size(); ++j) {
+                bool want = std::find(k.ignored.begin(), k.ignored.end(), std::pair<int, int>(int(i), int(j))) !=
+                            k.ignored.end();
+                EXPECT_EQ(Physics::GetIgnoreCollision(c[i], c[j]), want) << k.what << ": " << i << "-" << j;
+                EXPECT_EQ(Physics::GetIgnoreCollision(c[j], c[i]), want) << k.what << ": " << j << "-" << i;
+            }
+    }
+    // In the world: a group dropped onto one another falls through itself onto the floor, and a pair let go
+    // stands on each other again.
+    PhysicsFixture f;
+    f.Ground({0, 0}, {20, 1});
+    RigidBody* low = f.Box({0, 1}, {1, 1}, 0, "Low");
+    RigidBody* high = f.Box({0, 2.2f}, {1, 1}, 0, "High");
+    Collider* lowCollider = low->GetComponent<Collider>();
+    Collider* highCollider = high->GetComponent<Collider>();
+    Physics::IgnoreCollisionAmong({lowCollider, highCollider});
+    f.Step(60);
+    EXPECT_NEAR(Pos(high).y, 1, 0.05f) << "through the lower box";
+    high->transform().SetPosition({0, 2.2f, 0});
+    Physics::IgnoreCollision(lowCollider, highCollider, false);
+    f.Step(60);
+    EXPECT_NEAR(Pos(high).y, 2, 0.05f) << "on the lower box";
+}
+
+TEST(Bodies, AnIgnoredPairGoesWithTheColliderThatLeaves) {
+    // A gun ignores every shot it fires; the shots go, and what the gun keeps of them must go too, or a long
+    // fight fills its lists. The pairs that stay still hold.
+    PhysicsFixture f;
+    RigidBody* gun = f.Box({0, 0}, {1, 0.3f}, 0, "Gun");
+    gun->SetGravityScale(0);
+    Collider* grip = gun->GetComponent<Collider>();
+    Collider* hand = f.Box({0, 0.2f}, {0.3f, 0.3f}, 0, "Hand")->GetComponent<Collider>();
+    Physics::IgnoreCollision(grip, hand);
+    for (int shot = 0; shot < 200; ++shot) {
+        RigidBody* bullet = f.Ball({0.2f, 0}, 0.05f, "Bullet");
+        Physics::IgnoreCollision(grip, bullet->GetComponent<Collider>());
+        f.Step();
+        Destroy(&bullet->gameObject());
+        f.Step();
+    }
+    const physics_detail::ColliderRuntime* record = physics_detail::Runtimes::Of(*grip);
+    ASSERT_NE(record, nullptr);
+    EXPECT_EQ(record->ignoredWith.size(), 1u) << "the hand alone";
+    EXPECT_TRUE(Physics::GetIgnoreCollision(grip, hand));
+    // Leaving, the hand takes its pair with it from the gun's side too.
+    Destroy(&hand->gameObject());
+    f.Step();
+    EXPECT_TRUE(record->ignoredWith.empty());
 }
 
 TEST(Bodies, ScaleChangesRebuildShapesInPlaceAndKeepContacts) {
