@@ -137,7 +137,8 @@ void ExplosiveCharge::Push(engine::Collider& collider, engine::Vector2 center) c
     const float k = 1 - away.magnitude() / Radius;
     const bool tears = k >= RadiusPercentageToTearOffLimbs, stuns = k >= 0.5f;
     if (tears || stuns) {
-        BodyPart* part = body->gameObject().GetComponentInParent<BodyPart>();
+        // Only a human's segments carry a body part, and they are tagged as such.
+        BodyPart* part = body->gameObject().CompareTag("Creature") ? body->gameObject().GetComponentInParent<BodyPart>() : nullptr;
         if (tears && part && engine::Random::Range(0, 2) == 1 && !part->IsTornOff) {
             const bool spray = Running().sprays > 0;
             if (spray) --Running().sprays;
