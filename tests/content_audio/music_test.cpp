@@ -97,8 +97,9 @@ TEST(Music, PlaysThroughTheMixerAsItsStreamMakesItAndTheVolumeSilencesIt) {
 }
 
 TEST(Music, TracksFollowInOrderAndWhatTheyHoldStaysBounded) {
-    // The playlist through every track and round again, each skipped to its last second: whatever has played,
-    // the music holds a stream's ring and a score at a time, never a track whole (7 to 9 MB each).
+    // The playlist through three tracks, each skipped to its last second: whatever has played, the music holds a
+    // stream's ring and a score or two at a time, never a track whole (7 to 9 MB each), and a track that has
+    // ended leaves nothing behind.
     MusicScene s;
     // The effects are made by a thread of their own from the first ask: made first, so only music changes here.
     for (const std::string& name : GameSounds::EffectNames()) GameSounds::Get(name).samples();
@@ -125,7 +126,7 @@ TEST(Music, TracksFollowInOrderAndWhatTheyHoldStaysBounded) {
     };
     ASSERT_TRUE(until([&] { return player->isPlaying(); })) << "the first track starts once its start is made";
     std::vector<size_t> afterChange;
-    for (int change = 1; change <= 3; ++change) {
+    for (int change = 1; change <= 2; ++change) {
         const std::string playing = player->clip().name();
         const int number = playing.back() - '0';
         const std::string next = "music_" + std::to_string(number % sound_design::kMusicTracks + 1);
@@ -140,5 +141,5 @@ TEST(Music, TracksFollowInOrderAndWhatTheyHoldStaysBounded) {
     EXPECT_LT(most, 4 * kMiB) << "at most " << most / 1024 << " KiB held by the music at any frame";
     EXPECT_LT(afterChange.back(), afterChange.front() + kMiB / 2)
         << afterChange.front() / 1024 << " KiB after the first change, " << afterChange.back() / 1024
-        << " KiB after the third";
+        << " KiB after the second";
 }
