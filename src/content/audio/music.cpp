@@ -289,7 +289,6 @@ public:
         : _score(std::move(score)), _room(roomSize, 0.6f, 11), _wet(roomWet), _at(from), _send(kBlock) {
         _dark.SetCutoff(6000.0f);
     }
-    const Score& score() const { return _score; }
     size_t at() const { return _at; }
 
     // The next `n` (at most kBlock) frames into `left` and `right`.

@@ -32,8 +32,8 @@ constexpr int kMusicTracks = 3;
 // number out of range).
 int MusicTrackFrames(int number);
 // The track opened to be made as it plays (a streamed clip's maker): its notes are written and the start of its
-// tail prepared here, a few hundredths of a second; then each Read makes the next frames, about 4 ms a second
-// of music. Null for a number out of range, or once `cancel` is set (by another thread).
+// tail prepared here, a few hundredths of a second; then each Read makes the next frames, a few milliseconds for
+// a second of music. Null for a number out of range, or once `cancel` is set (by another thread).
 std::unique_ptr<engine::AudioStream> OpenMusicTrack(int number, const std::atomic<bool>* cancel = nullptr);
 // The same track made whole at once (for checks, and to write it out): what the stream plays, to within the last
 // bit of sixteen where the tail lands on the start. Tens of megabytes while made; empty when cancelled or out of
