@@ -122,6 +122,10 @@ int main(int argc, char** argv) {
     std::string error;
     auto device = RenderDevice::CreateHeadless(kWidth, kHeight, &error);
     if (!device) std::printf("no headless drawing (%s): simulation only\n", error.c_str());
+    // As in the game, the pictures made for their first use (the blast's glow, fire and smoke, debris, scorch marks,
+    // blood) are painted a little every frame from the second on, so the chain does not paint them all at once.
+    // The bench still draws each frame itself, timed apart.
+    if (device) RenderSystem::Install(*device);
     Physics::ResetWorld();
     Time::Reset();
     Random::InitState(1);
@@ -219,5 +223,6 @@ int main(int argc, char** argv) {
     scene.Clear();
     Scene::SetActive(nullptr);
     Templates::Clear();
+    RenderSystem::Uninstall();
     return 0;
 }

@@ -177,7 +177,9 @@ struct Peer {
     }
     void UploadPages() {
         for (int i = 0; i < Atlas::Shared().pageCount(); ++i) {
-            const Image& px = Atlas::Shared().page(i)->pixels();
+            const TexturePtr& page = Atlas::Shared().page(i);
+            Image px;   // still in memory: nothing has been drawn yet
+            page->ReadPixels(0, 0, page->width(), page->height(), px);
             SDL_Texture* t = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ABGR8888, SDL_TEXTUREACCESS_STATIC,
                                                px.width, px.height);
             SDL_UpdateTexture(t, nullptr, px.rgba.data(), px.width * 4);

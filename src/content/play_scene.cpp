@@ -66,15 +66,16 @@ engine::SpritePtr HungGround(float floorHalfHeight) {
 // The soil's colour along the bottom of the ground tile, averaged across it, so the bedrock carries on without a
 // line where the tile stops.
 engine::Color SoilAtTheBottom(const engine::Sprite& tile) {
-    const engine::Image& pixels = tile.texture()->pixels();
     engine::Rect rect = tile.rect();
+    const int x0 = static_cast<int>(rect.x), y1 = static_cast<int>(rect.y + rect.height);
+    const int y0 = std::max(y1 - 6, 0), width = static_cast<int>(rect.width);
+    engine::Image pixels;   // the bottom rows, y0 on
+    if (!tile.texture()->ReadPixels(x0, y0, width, y1 - 1 - y0, pixels)) return engine::Color::Hex(0x45301f);
     float sum[3] = {0, 0, 0};
     int n = 0;
-    int x0 = static_cast<int>(rect.x), y1 = static_cast<int>(rect.y + rect.height);
-    for (int y = y1 - 6; y < y1 - 1; ++y)
-        for (int x = x0; x < x0 + static_cast<int>(rect.width); x += 3) {
-            if (x < 0 || y < 0 || x >= pixels.width || y >= pixels.height) continue;
-            const uint8_t* p = pixels.at(x, y);
+    for (int y = y0; y < y1 - 1; ++y)
+        for (int x = x0; x < x0 + width; x += 3) {
+            const uint8_t* p = pixels.at(x - x0, y - y0);
             for (int c = 0; c < 3; ++c) sum[c] += p[c];
             ++n;
         }

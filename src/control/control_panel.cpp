@@ -32,7 +32,10 @@ namespace Korvane {
 namespace {
 
 const engine::Color kUnselected{1, 1, 1, 0};
-constexpr int kPreviewPixels = 512;
+// A preview's picture, in the shape of its button's (taller than wide), and how much of the world it shows: a
+// standing figure fills most of its height, a crouch or a faint still fits across.
+constexpr int kPreviewWidth = 400, kPreviewHeight = 504;
+constexpr float kPreviewHalfHeight = 1.4f;
 
 void Show(const engine::Ref<engine::GameObject>& object, bool on) {
     if (engine::GameObject* go = object.get()) go->SetActive(on);
@@ -331,9 +334,9 @@ bool ControlPanel::AddPosePreview(Human& h, const std::string& pose, int index) 
     auto* camera = cameraObject->AddComponent<engine::Camera>();
     camera->nearClipPlane = -10;
     camera->farClipPlane = 10;
-    camera->orthographicSize = 2;
+    camera->orthographicSize = kPreviewHalfHeight;
     camera->backgroundColor = engine::Color{0, 0, 0, 0};
-    camera->targetTexture = engine::RenderTarget::Create(kPreviewPixels, kPreviewPixels, false);
+    camera->targetTexture = engine::RenderTarget::Create(kPreviewWidth, kPreviewHeight, false);
 
     engine::GameObject* poseButton = engine::Instantiate(*buttonTemplate, group);
     poseButton->SetName(pose);

@@ -23,8 +23,9 @@ void Playlist::Update() {
             source->SetTime(0);
             source->Play();
         }
-    } else {
-        // The next one is made while this one plays, so one track follows the other without a gap.
+    } else if (source->clip().length() - source->time() < kMakeAheadSeconds) {
+        // The next one is made toward the end of this one (a track takes a fraction of a second to make, and
+        // megabytes to keep), so one track follows the other without a gap.
         _audioClips[after].IsReady();
     }
     _currentTrackPosition = source->time();

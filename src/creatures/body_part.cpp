@@ -162,13 +162,16 @@ void BodyPart::Hit(int level, engine::Vector2 point) {
     }
 }
 
-void BodyPart::AddOpenWound(engine::GameObject* bodyPart, engine::Vector2 point) {
+void BodyPart::AddOpenWound(engine::GameObject* bodyPart, engine::Vector2 point) { OpenWound(bodyPart, point, true); }
+
+// Without `spray`, the wound bleeds but sprays nothing of its own: the two sides of a torn joint share one spray.
+void BodyPart::OpenWound(engine::GameObject* bodyPart, engine::Vector2 point, bool spray) {
     if (!Options::Violence) return;
     Human* h = Creature.get();
     if (_blood > 0 && h) {
         if (h->BloodTemplate && bodyPart && bodyPart->IsAlive())
             Instantiate(*h->BloodTemplate, engine::Vector3(point, 0), 0, &bodyPart->transform());
-        if (h->PopBloodTemplate) Instantiate(*h->PopBloodTemplate, engine::Vector3(point, 0), 0, nullptr);
+        if (spray && h->PopBloodTemplate) Instantiate(*h->PopBloodTemplate, engine::Vector3(point, 0), 0, nullptr);
     }
     _openWoundsCount += 1;
     if (IsVital && h) h->Die();
@@ -195,7 +198,7 @@ void BodyPart::Break() {
             false);
 }
 
-void BodyPart::TearOff() {
+void BodyPart::TearOff(bool spray) {
     if (!Options::Violence || IsTornOff) return;
     IsTornOff = true;
     PlaySound(_limbTearOffSound, false);
@@ -203,7 +206,7 @@ void BodyPart::TearOff() {
 
     if (BodyPart* chained = _jointBreakerToTearOffOnTearOff.get()) {
         RemoveFollowTarget(chained->transform());
-        chained->TearOff();
+        chained->TearOff(spray);
     }
 
     Human* h = Creature.get();
@@ -217,16 +220,15 @@ void BodyPart::TearOff() {
         RemoveFollowTarget(p->transform());
         if (h) RemoveFrom(h->ConnectedBodyParts, p);
     }
-    if (h)
-        for (BodyPart* p : h->gameObject().GetComponentsInChildren<BodyPart>(true)) p->UpdateConnectedToThisBodyPartBodyParts();
+    if (h) UpdateConnectedBodyPartsOf(*h);
 
-    // Both sides of the torn joint bleed from where it held.
+    // Both sides of the torn joint bleed from where it held, and the blood sprays from there once.
     engine::Vector2 woundPoint = transform().TransformPoint(engine::Vector3(_jointAnchorPoint, 0));
-    AddOpenWound(&gameObject(), woundPoint);
+    OpenWound(&gameObject(), woundPoint, spray);
     if (engine::HingeJoint* joint = _hingeJoint.get()) {
         if (engine::RigidBody* other = joint->connectedBody().get())
             if (BodyPart* otherPart = other->GetComponent<BodyPart>())
-                otherPart->AddOpenWound(&other->gameObject(), woundPoint);
+                otherPart->OpenWound(&other->gameObject(), woundPoint, false);
     }
     if (IsVital && h) h->Die();
     if (_hingeJoint) Destroy(_hingeJoint.get());
@@ -269,9 +271,20 @@ void BodyPart::MakeChildrenEscapeFromPressureDestroy() {
         if (child) child->transform().SetParent(root, true);
 }
 
-void BodyPart::UpdateConnectedToThisBodyPartBodyParts() {
-    _connectedBodyParts.clear();
-    for (BodyPart* p : gameObject().GetComponentsInChildren<BodyPart>(true)) _connectedBodyParts.emplace_back(p);
+// The human's own list of the parts still on it, not a search of everything under it (its stains, its blood, its
+// pose): a blast that tears a dozen limbs off a crowd asks this of a human each time. Each list keeps the order a
+// search from its own part would give (the part, then the parts below it, depth first), as the human's list does.
+void BodyPart::UpdateConnectedBodyPartsOf(Human& human) {
+    std::vector<BodyPart*> parts;
+    const engine::Transform& body = human.transform();
+    for (const engine::Ref<BodyPart>& ref : human.ConnectedBodyParts)
+        if (BodyPart* p = ref.get(); p && p->transform().IsChildOf(body)) parts.push_back(p);
+    for (BodyPart* p : parts) {
+        p->_connectedBodyParts.clear();
+        const engine::Transform& top = p->transform();
+        for (BodyPart* q : parts)
+            if (q->transform().IsChildOf(top)) p->_connectedBodyParts.emplace_back(q);
+    }
 }
 
 void BodyPart::PlaySound(const engine::AudioClip& clip, bool reverse) {

@@ -64,11 +64,13 @@ public:
 
     // A hit reported by the segment's skin layer (LayerDisclosure): level 0..3 at a world point.
     void Hit(int level, engine::Vector2 point);
-    // One more open wound; a bleeding emitter is attached to `bodyPart` at `point`.
+    // One more open wound; a bleeding emitter is attached to `bodyPart` at `point`, and blood sprays from it.
     void AddOpenWound(engine::GameObject* bodyPart, engine::Vector2 point);
     void CloseOpenWound();
     void Break();
-    void TearOff();
+    // Off the body, bleeding on both sides; without `spray` the torn joint sprays nothing (a chain of blasts that
+    // tears off hundreds of limbs at once has no room left for their sprays).
+    void TearOff(bool spray = true);
     void Heal();
     void Flip();
     // Suspends bone breaking for two seconds and stops the part's spin.
@@ -76,7 +78,8 @@ public:
     // Drains `amount` per second of frame time from every connected part; returns the blood they have left.
     float LoseBlood(float amount);
     void MakeChildrenEscapeFromPressureDestroy();
-    void UpdateConnectedToThisBodyPartBodyParts();
+    // Every part still on `human` learns again which parts bleed with it (itself and the parts below it).
+    static void UpdateConnectedBodyPartsOf(Human& human);
 
     float blood() const { return _blood; }
     float initialAmountOfBlood() const { return _initialAmountOfBlood; }
@@ -90,6 +93,7 @@ protected:
     void OnJointBreak(engine::Joint& joint) override;
 
 private:
+    void OpenWound(engine::GameObject* bodyPart, engine::Vector2 point, bool spray);
     float PoseAngle() const;        // the angle its bone of the pose asks for
     float TurnTowardPose() const;   // how far to turn to reach it, and which way round
     // The body part on `body` (the one this part hangs on), looked up again only when that body changes: every

@@ -25,6 +25,21 @@ std::vector<uint16_t>& Marks() {
 // Seconds the effect stays in the scene after the blast.
 constexpr float kEffectSeconds = 2;
 
+// A chain: a blast and every blast it sets off, all in one go. The scene keeps a couple of hundred drops of blood in
+// the air at most, room for about this many sprays at once, so the limbs a chain tears off beyond them bleed
+// without a spray of their own instead of making sprays that would never spray a drop.
+constexpr int kSpraysPerChain = 16;
+
+struct Chain {
+    int depth = 0;    // blasts under way, one inside the other
+    int sprays = 0;   // left to this chain's tears
+};
+
+Chain& Running() {
+    static Chain chain;
+    return chain;
+}
+
 }  // namespace
 
 void ExplodeRequest::Mark(const engine::GameObject& object) {
@@ -75,6 +90,12 @@ void ExplosiveCharge::Blow(engine::Component& self, engine::Vector2 center, Orde
     if (_isExploding) return;
     _isExploding = true;
     ++_explodedCount;
+    struct InChain {
+        InChain() {
+            if (Running().depth++ == 0) Running().sprays = kSpraysPerChain;
+        }
+        ~InChain() { --Running().depth; }
+    } inChain;
 
     // Kept by this blast alone: the request below may set off other blasts before this one is done with it.
     std::vector<engine::Collider*> reached;
@@ -93,6 +114,18 @@ void ExplosiveCharge::Blow(engine::Component& self, engine::Vector2 center, Orde
     engine::Destroy(&self.gameObject());
 }
 
+namespace {
+
+// The human `body` belongs to, if it still hangs on one: a segment knows its human, and lies under it unless it has
+// been torn off; anything else is looked for up its parents.
+Human* HumanOf(engine::RigidBody& body, const BodyPart* part) {
+    if (!part) return body.gameObject().GetComponentInParent<Human>();
+    Human* human = part->Creature.get();
+    return human && body.transform().IsChildOf(human->transform()) ? human : nullptr;
+}
+
+}  // namespace
+
 // Each collider a body has in the circle counts: a body reached with two colliders is pushed twice and has two
 // chances to lose a limb.
 void ExplosiveCharge::Push(engine::Collider& collider, engine::Vector2 center) const {
@@ -102,11 +135,18 @@ void ExplosiveCharge::Push(engine::Collider& collider, engine::Vector2 center) c
     // Closeness: 1 at the centre, 0 at the edge, below 0 for a body whose own centre lies outside while one of
     // its colliders reaches in (it is drawn in).
     const float k = 1 - away.magnitude() / Radius;
-    if (k >= RadiusPercentageToTearOffLimbs)
-        if (BodyPart* part = body->gameObject().GetComponentInParent<BodyPart>())
-            if (engine::Random::Range(0, 2) == 1) part->TearOff();
-    if (k >= 0.5f)
-        if (Human* human = body->gameObject().GetComponentInParent<Human>()) human->Knockout(engine::Random::Range(0.0f, 5.0f));
+    const bool tears = k >= RadiusPercentageToTearOffLimbs, stuns = k >= 0.5f;
+    if (tears || stuns) {
+        // Only a human's segments carry a body part, and they are tagged as such.
+        BodyPart* part = body->gameObject().CompareTag("Creature") ? body->gameObject().GetComponentInParent<BodyPart>() : nullptr;
+        if (tears && part && engine::Random::Range(0, 2) == 1 && !part->IsTornOff) {
+            const bool spray = Running().sprays > 0;
+            if (spray) --Running().sprays;
+            part->TearOff(spray);
+        }
+        if (stuns)
+            if (Human* human = HumanOf(*body, part)) human->Knockout(engine::Random::Range(0.0f, 5.0f));
+    }
     body->AddForce(away.normalized() * (k * Force), engine::ForceMode::Force);
 }
 

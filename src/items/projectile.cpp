@@ -19,6 +19,11 @@ void Projectile::Awake() {
 
 void Projectile::Start() {
     if (engine::RigidBody* body = _rigidBody.get()) _velocity = body->velocity();
+    // Its shape keeps its size in flight: measured once, not asked of the world every step.
+    if (engine::Collider* own = _collider.get()) {
+        engine::Vector2 size = own->bounds().size();
+        _halfExtent = 0.5f * std::max(size.x, size.y);
+    }
 }
 
 void Projectile::Update() {
@@ -57,10 +62,7 @@ void Projectile::FixedUpdate() {
 
     float reach = v.magnitude() * engine::Time::deltaTime();
     if (!(reach > 0)) return;
-    if (own) {
-        engine::Vector2 size = own->bounds().size();
-        reach += 0.5f * std::max(size.x, size.y);
-    }
+    reach += _halfExtent;
     engine::Physics::RaycastAll(engine::Vector2(transform().position()), v, reach, engine::Physics::kAllLayers, _hits,
                                 engine::QueryTriggers::Ignore);
     for (const engine::RaycastHit& hit : _hits)

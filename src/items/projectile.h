@@ -42,6 +42,7 @@ private:
     bool Meets(const engine::RaycastHit& hit) const;
     bool _spent = false;
     float _flown = 0;
+    float _halfExtent = 0;   // half the larger side of its shape, added to each step's look ahead
     std::vector<engine::RaycastHit> _hits;   // reused by the sweep
 };
 

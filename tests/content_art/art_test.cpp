@@ -11,13 +11,9 @@ namespace {
 // The sprite's own pixels, cut out of its atlas page.
 Image Pixels(const SpritePtr& s) {
     Rect r = s->rect();
-    Image out(static_cast<int>(r.width), static_cast<int>(r.height));
-    const Image& page = s->texture()->pixels();
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            const uint8_t* p = page.at(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y);
-            std::copy(p, p + 4, out.at(x, y));
-        }
+    Image out;
+    EXPECT_TRUE(s->texture()->ReadPixels(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                                         static_cast<int>(r.height), out));
     return out;
 }
 int Alpha(const Image& img, int x, int y) { return img.at(x, y)[3]; }

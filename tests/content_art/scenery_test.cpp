@@ -15,13 +15,9 @@ namespace Art = Korvane::Art;
 namespace {
 Image Pixels(const SpritePtr& s) {
     Rect r = s->rect();
-    Image out(static_cast<int>(r.width), static_cast<int>(r.height));
-    const Image& page = s->texture()->pixels();
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            const uint8_t* p = page.at(static_cast<int>(r.x) + x, static_cast<int>(r.y) + y);
-            std::copy(p, p + 4, out.at(x, y));
-        }
+    Image out;
+    EXPECT_TRUE(s->texture()->ReadPixels(static_cast<int>(r.x), static_cast<int>(r.y), static_cast<int>(r.width),
+                                         static_cast<int>(r.height), out));
     return out;
 }
 

@@ -233,6 +233,8 @@ TEST(ControlPanel, PoseButtonsAreSortedByNameAndPlayTheirPose) {
     EXPECT_EQ(figure->StateName, "Dance");
     EXPECT_FALSE(figure->GetComponent<PoseGhost>());
     EXPECT_NE(dance->GetComponentInChildren<RawImage>()->texture, nullptr);
+    EXPECT_NE(s.panel->_posePreviewTemplate->GetComponentInChildren<RawImage>()->texture, nullptr)
+        << "the empty pose has its picture too";
     Time::SetTimeScale(0);
     s.Frames(200);
     EXPECT_EQ(figure->_animator->GetCurrentAnimatorStateInfo().name, "Dance") << "looping, also while paused";

@@ -119,3 +119,30 @@ TEST(Playlist, ATrackMadeOnDemandStartsOnceMadeAndTheNextIsMadeWhileItPlays) {
     EXPECT_EQ(made, 2) << "the next track is made while the first plays";
     EXPECT_EQ(s.source->clip().name(), first);
 }
+
+TEST(Playlist, TheNextTrackIsMadeOnlyInTheLastSecondsOfTheCurrentOne) {
+    // A long track, then one made on demand: the second is not made until the first has less than
+    // kMakeAheadSeconds left.
+    const float length = Playlist::kMakeAheadSeconds + 1;
+    for (uint64_t seed = 1; seed <= 20; ++seed) {
+        std::atomic<int> made{0};
+        AudioClip next = AudioClip::OnDemand("next", [&](const std::atomic<bool>&) {
+            ++made;
+            return Track("next", 0.5f);
+        });
+        MusicScene s({Track("long", length), next});
+        Random::InitState(seed);
+        s.Frames();
+        if (s.source->clip().name() != "long") continue;   // the random start has to fall on the other
+        s.Frames(3);
+        EXPECT_EQ(made, 0) << "with more than kMakeAheadSeconds to go, the next track waits";
+        s.source->SetTime(length - Playlist::kMakeAheadSeconds + 0.5f);
+        for (int i = 0; i < 500 && made == 0; ++i) {
+            s.Frames();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        EXPECT_EQ(made, 1) << "near the end it is made";
+        return;
+    }
+    FAIL() << "no seed started on the long track";
+}

@@ -184,8 +184,11 @@ TEST(BodyPart, TearingOffAnUpperArmTakesItsForearmAndHandAndBothSidesBleed) {
     BodyPart* hand = Part(h, "HandFront");
     BodyPart* chest = Part(h, "Chest");
     Vector2 anchor = upper->transform().TransformPoint(Vector3(upper->_jointAnchorPoint, 0));
+    const size_t bloodBefore = s.scene().FindObjectsOfType<Blood>(true).size();
 
     upper->TearOff();
+    EXPECT_EQ(s.scene().FindObjectsOfType<Blood>(true).size(), bloodBefore + 3)
+        << "both sides stream and the torn joint sprays once";
 
     EXPECT_TRUE(upper->IsTornOff);
     EXPECT_FALSE(fore->IsTornOff) << "the forearm's own joint holds";

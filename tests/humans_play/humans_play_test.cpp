@@ -153,6 +153,22 @@ TEST(HumansPlay, SpraysThatAreOverLeaveTheRoomToFreshOnes) {
     EXPECT_LE(BloodDropLimit::LiveDrops(), BloodDropLimit::kMaxLiveDrops);
 }
 
+TEST(HumansPlay, AFreshHitSpraysWhileOldWoundsStreamOnTheRest) {
+    HumanScene s;
+    // Wounds just over the floor bleeding into it, more than the limit lets stream at once: their drops land within
+    // a few frames and leave room in the limit, but between them they ask for more than all of it every frame.
+    std::vector<Ref<GameObject>> wounds;
+    for (int i = 0; i < 2 * BloodDropLimit::kMaxLiveDrops / 3; ++i)
+        wounds.emplace_back(Instantiate(*BloodTemplates::BleedingEmitter(), Vector3(-6.0f + 0.06f * i, 0.1f, 0), 180));
+    s.Frames(30);
+    ASSERT_GT(BloodDropLimit::LiveDrops(), 0) << "the old wounds stream";
+    ASSERT_LT(BloodDropLimit::LiveDrops(), BloodDropLimit::kMaxLiveDrops - 20) << "and their drops leave room";
+    GameObject* hit = Instantiate(*BloodTemplates::PopBlood(), Vector3(0, 1.5f, 0), 0);
+    s.Frames(2);
+    EXPECT_GE(hit->GetComponent<ParticleEmitter>()->particleCount(), 10) << "the hit sprays nearly all its drops";
+    EXPECT_LE(BloodDropLimit::LiveDrops(), BloodDropLimit::kMaxLiveDrops);
+}
+
 TEST(HumansPlay, HardFlingWithWeakJointsTearsALimbOffAndBothSidesBleed) {
     HumanScene s;
     OptionsPanel::MinForceNeededToTearOffBodyPart = 1500;

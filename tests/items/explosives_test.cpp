@@ -187,6 +187,34 @@ TEST(Blast, ManyInOneFrameShareOneLookAndScorchOverAFewFrames) {
     EXPECT_EQ(Splatter::LiveSplats() - stains, 40) << "every pad scorched in the end, one mark each";
 }
 
+TEST(Blast, AChainThatTearsManyLimbsOffSpraysForTheFirstOnlyAndEveryOneBleeds) {
+    ExplosiveScene s;
+    // A row of mines, each within reach of the next, with humans standing over them.
+    std::vector<Mine*> mines;
+    for (int i = 0; i < 6; ++i) {
+        mines.push_back(FloatingMine(s, {2.0f * static_cast<float>(i), 0.15f}));
+        s.Spawn({2.0f * static_cast<float>(i) + 0.5f, 0});
+    }
+    s.Seconds(0.5);
+    auto count = [&s](bool sprays) {
+        int n = 0;
+        for (Blood* b : s.scene().FindObjectsOfType<Blood>(true)) n += (b->transform().parent() == nullptr) == sprays;
+        return n;
+    };
+    const int spraysBefore = count(true);
+    mines.front()->Use();
+    int torn = 0, tornAndBleeding = 0;
+    for (BodyPart* p : s.scene().FindObjectsOfType<BodyPart>(true))
+        if (p->IsTornOff) {
+            ++torn;
+            tornAndBleeding += p->GetComponentInChildren<Blood>(true) != nullptr;
+        }
+    ASSERT_GT(torn, 16) << "the chain tears off more limbs than it has sprays for";
+    EXPECT_EQ(tornAndBleeding, torn) << "every torn limb bleeds";
+    EXPECT_GT(count(true) - spraysBefore, 0) << "the first tears spray";
+    EXPECT_LE(count(true) - spraysBefore, 16) << "but not hundreds of sprays with no room for their drops";
+}
+
 TEST(Grenade, DraggingTheRingOffArmsItWithOneClickAndItExplodesAfterTheFuse) {
     ExplosiveScene s;
     Ref<Grenade> grenade = s.Place<Grenade>("Grenade", {0, 0.2f});

@@ -264,9 +264,12 @@ TEST(BlueprintsPanel, TheGalleryShowsEachBlueprintWithItsPreviewAndDeletesToABac
     EXPECT_GT(picture("red")->color.r, 0.1f) << "not read yet: grey, not the black of a missing picture";
     s.Frames(3);
     ASSERT_NE(picture("red")->texture, nullptr);
-    EXPECT_GT(picture("red")->texture->pixels().GetPixel(3, 3).r, 0.9f);
+    Image red, blue;
+    ASSERT_TRUE(picture("red")->texture->ReadPixels(0, 0, 4, 4, red));
+    EXPECT_GT(red.GetPixel(3, 3).r, 0.9f);
     ASSERT_NE(picture("bp.bp")->texture, nullptr) << "a name with bp in it finds its own preview";
-    EXPECT_GT(picture("bp.bp")->texture->pixels().GetPixel(3, 3).b, 0.9f);
+    ASSERT_TRUE(picture("bp.bp")->texture->ReadPixels(0, 0, 4, 4, blue));
+    EXPECT_GT(blue.GetPixel(3, 3).b, 0.9f);
     EXPECT_EQ(picture("broken")->texture, nullptr);
     EXPECT_EQ(picture("broken")->color.r, 0) << "a broken preview shows black";
     EXPECT_EQ(entries.at("red")->GetComponentInChildren<Text>(true)->text(), "red");

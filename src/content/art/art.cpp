@@ -311,7 +311,18 @@ engine::SpritePtr Splat(int variant, float size) {
     if (!(size > 0) || !std::isfinite(size)) size = 0.6f;
     std::string key = fmt::format("splat {} {:.4f}", variant, size);
     if (auto* s = Cached(key)) return *s;
-    return Pack(key, PaintSplat(variant, Pixels(size)));
+    // Painted the first time blood lands.
+    const int pixels = std::max(Pixels(size), 16);
+    engine::SpritePtr s = engine::Atlas::Shared().AddOnFirstUse(
+        pixels, pixels,
+        [variant, pixels] {
+            engine::Image image = PaintSplat(variant, pixels);
+            detail::BleedEdges(image);
+            return image;
+        },
+        {0.5f, 0.5f}, kPixelsPerUnit, key);
+    Cache()[key] = s;
+    return s;
 }
 
 std::vector<engine::SpritePtr> Splats(float size) {

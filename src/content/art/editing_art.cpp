@@ -162,9 +162,12 @@ const std::vector<std::string>& EditingIconNames() {
 SpritePtr EditingIcon(std::string_view name) {
     static std::map<std::string, SpritePtr, std::less<>> made;
     if (auto it = made.find(name); it != made.end()) return it->second;
-    Image image = PaintEditingIcon(name);
-    if (image.empty()) return nullptr;
-    SpritePtr sprite = Atlas::Shared().Add(image, {0.5f, 0.5f}, 100, "edit " + std::string(name));
+    const auto known = std::find(EditingIconNames().begin(), EditingIconNames().end(), name);
+    if (known == EditingIconNames().end()) return nullptr;
+    // Painted the first time the editing tool shows it.
+    SpritePtr sprite = Atlas::Shared().AddOnFirstUse(
+        kIconPixels, kIconPixels, [icon = *known] { return PaintEditingIcon(icon); }, {0.5f, 0.5f}, 100,
+        "edit " + std::string(name));
     made.emplace(std::string(name), sprite);
     return sprite;
 }

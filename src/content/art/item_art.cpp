@@ -544,10 +544,15 @@ float PixelsPerUnit(const Picture& p) {
     return soft ? kPixelsPerUnit / 2 : kPixelsPerUnit;
 }
 
-engine::Image Paint(const Picture& p) {
+// The picture's size in pixels.
+std::pair<int, int> PixelsOf(const Picture& p) {
     float ppu = PixelsPerUnit(p);
-    int w = std::clamp(static_cast<int>(std::lround(p.size.x * ppu)), 8, 1024);
-    int h = std::clamp(static_cast<int>(std::lround(p.size.y * ppu)), 8, 1024);
+    return {std::clamp(static_cast<int>(std::lround(p.size.x * ppu)), 8, 1024),
+            std::clamp(static_cast<int>(std::lround(p.size.y * ppu)), 8, 1024)};
+}
+
+engine::Image Paint(const Picture& p) {
+    auto [w, h] = PixelsOf(p);
     return p.paint(w, h);
 }
 
@@ -561,10 +566,16 @@ engine::SpritePtr ItemPicture(std::string_view name) {
         engine::Log::Warning("art: there is no item picture named \"{}\"", name);
         return nullptr;
     }
-    engine::Image img = Paint(*p);
-    detail::BleedEdges(img);
-    engine::SpritePtr s =
-        engine::Atlas::Shared().Add(img, {0.5f, 0.5f}, PixelsPerUnit(*p), std::string("item ") + p->name);
+    // Painted the first time the item is seen.
+    auto [w, h] = PixelsOf(*p);
+    engine::SpritePtr s = engine::Atlas::Shared().AddOnFirstUse(
+        w, h,
+        [p] {
+            engine::Image img = Paint(*p);
+            detail::BleedEdges(img);
+            return img;
+        },
+        {0.5f, 0.5f}, PixelsPerUnit(*p), std::string("item ") + p->name);
     cache.emplace(std::string(name), s);
     return s;
 }

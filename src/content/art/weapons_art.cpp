@@ -31,8 +31,11 @@ class WeaponPainter {
 public:
     WeaponPainter(engine::Bounds2 box, float ppu)
         : _box(box), _ppu(ppu),
-          _raster(std::max(4, static_cast<int>(std::ceil(box.size().x * ppu)) + 4),
-                  std::max(4, static_cast<int>(std::ceil(box.size().y * ppu)) + 4)) {}
+          _raster(Pixels(box.size().x, ppu), Pixels(box.size().y, ppu)) {}
+    // The picture's pixels along a side of `units`: the box and two pixels of margin either side.
+    static int Pixels(float units, float ppu = kPixelsPerUnit) {
+        return std::max(4, static_cast<int>(std::ceil(units * ppu)) + 4);
+    }
 
     engine::Vector2 P(engine::Vector2 w) const {
         return {(w.x - _box.min.x) * _ppu + 2, (_box.max.y - w.y) * _ppu + 2};
@@ -352,12 +355,23 @@ engine::SpritePtr Weapon(std::string_view name) {
         engine::Log::Warning("No weapon picture named \"{}\"", name);
         return nullptr;
     }
-    engine::Image image = PaintWeapon(name);
-    // The pivot is the weapon's grip: two pixels of margin on every side of the painted box.
+    // The pivot is the weapon's grip: two pixels of margin on every side of the painted box. Painted the first
+    // time the weapon is seen.
     engine::Bounds2 b = shape->bounds;
-    float w = static_cast<float>(image.width), h = static_cast<float>(image.height);
-    engine::Vector2 pivot{(2 - b.min.x * kPixelsPerUnit) / w, (2 - b.min.y * kPixelsPerUnit) / h};
-    return Pack(key, std::move(image), pivot, kPixelsPerUnit);
+    const int w = WeaponPainter::Pixels(b.size().x), h = WeaponPainter::Pixels(b.size().y);
+    engine::Vector2 pivot{(2 - b.min.x * kPixelsPerUnit) / static_cast<float>(w),
+                          (2 - b.min.y * kPixelsPerUnit) / static_cast<float>(h)};
+    std::string weapon(name);
+    engine::SpritePtr s = engine::Atlas::Shared().AddOnFirstUse(
+        w, h,
+        [weapon] {
+            engine::Image image = PaintWeapon(weapon);
+            detail::BleedEdges(image);
+            return image;
+        },
+        pivot, kPixelsPerUnit, key);
+    Cache()[key] = s;
+    return s;
 }
 
 engine::Image PaintCasing(bool shotgun, int w, int h) {

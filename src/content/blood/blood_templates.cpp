@@ -134,8 +134,13 @@ void BloodDropLimit::ShareOut() {
         limit->_sharing = false;
         return true;
     });
+    // The sprays of the last moment first, so every fresh hit shows its spray; the wounds that have bled a while
+    // stream on with what is left.
     int free = std::max(0, kMaxLiveDrops - LiveDrops());
-    for (const engine::Ref<BloodDropLimit>& l : share.members) l->Grant(free);
+    for (const engine::Ref<BloodDropLimit>& l : share.members)
+        if (l->Fresh()) l->Grant(free);
+    for (const engine::Ref<BloodDropLimit>& l : share.members)
+        if (!l->Fresh()) l->Grant(free);
     share.freeThisFrame = free;
     share.sharedOnFrame = engine::Time::frameCount();
 }
@@ -147,11 +152,10 @@ void BloodDropLimit::Awake() {
     if (share.live++ == 0) share.sharedOnFrame = -1;   // no other spray alive (a fresh scene): share out anew
     share.members.emplace_back(this);
     _sharing = true;
-    // A spray made later in a frame gets only what is left of this frame's share; the first one of a frame shares
-    // the frame out. Either way a new spray costs no walk over all the others, so a hard landing that makes dozens
-    // at once stays cheap.
+    // A spray made after this frame's share-out gets only what is left of it. One made before (by the hits of the
+    // physics step) waits for it, so all the hits of a frame take their turns among the fresh sprays. Either way a
+    // new spray costs no walk over all the others, so a hard landing that makes dozens at once stays cheap.
     if (share.sharedOnFrame == engine::Time::frameCount()) Grant(share.freeThisFrame);
-    else ShareOut();
 }
 
 // Its place in the list reads as gone from now on and is dropped at the next share-out, so removing hundreds of

@@ -25,13 +25,15 @@ protected:
 };
 
 // Keeps the drops of every blood spray and bleeding wound in the scene within one shared number: before the
-// emitters spray, each frame, the room left below kMaxLiveDrops is handed out, the oldest emitters first, each
-// getting what it sprays in one frame (up to its own dropLimit; nothing once it has stopped spraying), so the live
-// total never passes the limit. A hard landing that bruises every segment at once then sprays a few hundred drops
-// instead of thousands.
+// emitters spray, each frame, the room left below kMaxLiveDrops is handed out, the sprays made this frame or the
+// last first and then the older ones, oldest first within each, each getting what it sprays in one frame (up to its
+// own dropLimit; nothing once it has stopped spraying), so the live total never passes the limit and a fresh hit
+// sprays even while a pile of old wounds streams. A hard landing that bruises every segment at once then sprays a
+// couple of hundred drops instead of thousands, and a firefight into a pile keeps the drops in the air (each one a
+// ray a frame) within the same.
 class BloodDropLimit : public engine::Component {
 public:
-    static constexpr int kMaxLiveDrops = 500;
+    static constexpr int kMaxLiveDrops = 200;
     int dropLimit = 20;                                     // the most drops this emitter keeps alive by itself
     // Live drops of all limited emitters right now.
     static int LiveDrops();

@@ -76,6 +76,28 @@ engine::Slider* LabelledSlider(const std::string& name, Transform& parent, const
     return slider;
 }
 
+// The empty pose's picture: a figure slumped on the floor, the body left to go its own way, in the white the live
+// previews are drawn in.
+engine::TexturePtr SlumpedFigure() {
+    constexpr float k = 2;   // painted at twice the button's size
+    engine::Raster r(static_cast<int>(kPoseWidth - 16) * 2, static_cast<int>(kPoseHeight - 56) * 2);
+    auto at = [&](float x, float y) { return Vector2{x * k, y * k}; };
+    const engine::Color limb{0.97f, 0.97f, 0.98f, 1}, line{0.55f, 0.58f, 0.64f, 1};
+    r.Fill(engine::Shape::Capsule(at(14, 168), at(140, 168), 1.5f * k), engine::Color{1, 1, 1, 0.35f});   // the floor
+    // Sitting, the back slumped, the head dropped forward, the arms hanging and the legs gone slack.
+    const engine::Shape body = engine::Shape::Capsule(at(58, 150), at(60, 108), 9 * k)            // the trunk
+                                   .Union(engine::Shape::Circle(at(76, 94), 12.5f * k))          // the head
+                                   .Union(engine::Shape::Capsule(at(62, 112), at(70, 138), 4.5f * k))
+                                   .Union(engine::Shape::Capsule(at(70, 138), at(88, 160), 4 * k))   // an arm
+                                   .Union(engine::Shape::Capsule(at(60, 154), at(100, 138), 6 * k))
+                                   .Union(engine::Shape::Capsule(at(100, 138), at(128, 162), 5 * k))  // a knee up
+                                   .Union(engine::Shape::Capsule(at(62, 160), at(112, 162), 6 * k))
+                                   .Union(engine::Shape::Capsule(at(112, 162), at(140, 164), 5 * k));  // a leg out
+    r.Fill(body, limb);
+    r.Outline(body, 1.5f * k, line);
+    return engine::Texture::FromImage(r.image(), engine::FilterMode::Bilinear, engine::WrapMode::Clamp);
+}
+
 // The pose button the panel copies for every pose: a highlight behind, and the button with its picture and name.
 // The template itself is the button of the empty pose (the body goes its own way).
 GameObject* PoseButtonTemplate(Transform& group) {
@@ -91,7 +113,7 @@ GameObject* PoseButtonTemplate(Transform& group) {
     GameObject* pictureObject = ToolBarUi::Element("Preview", &buttonObject->transform());
     pictureObject->GetComponent<RectTransform>()->Stretch(0, 40, 0, 0);
     auto* picture = pictureObject->AddComponent<engine::RawImage>();
-    picture->color = engine::Color{0.3f, 0.33f, 0.38f, 0.9f};
+    picture->texture = SlumpedFigure();
     auto* button = buttonObject->AddComponent<engine::Button>();
     button->targetGraphic = picture;
     engine::Text* label = ToolBarUi::Text("Label", buttonObject->transform(), 24, engine::TextAnchor::MiddleCenter);

@@ -296,6 +296,7 @@ private:
         InputFeed::Uninstall();
         InputFeed::Reset();
         SdlInput::SetWindow(nullptr);
+        if (_device) _device->SetKeepPicturesOnClose(!_opt.lastInProcess);
         _device.reset();
         FrameLoop::SetDrawEnabled(true);
     }
@@ -318,10 +319,12 @@ private:
 int App::Run(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.emplace_back(argv[i] ? argv[i] : "");
-    return Run(args);
+    return RunCommandLine(args, true);
 }
 
-int App::Run(const std::vector<std::string>& args) {
+int App::Run(const std::vector<std::string>& args) { return RunCommandLine(args, false); }
+
+int App::RunCommandLine(const std::vector<std::string>& args, bool lastInProcess) {
     RunOptions options;
     std::string error;
     switch (ParseCommandLine(args, options, error)) {
@@ -334,6 +337,7 @@ int App::Run(const std::vector<std::string>& args) {
             return kExitUsage;
         case CommandLineResult::Run: break;
     }
+    options.lastInProcess = lastInProcess;
     return Run(options);
 }
 

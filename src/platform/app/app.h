@@ -23,7 +23,7 @@ public:
     static constexpr int kExitFailure = 1;   // the run could not be done (no GL, a file not written, script fault)
     static constexpr int kExitUsage = 2;     // bad options or a refused script: nothing ran
 
-    // The arguments as main receives them (the program name first).
+    // The arguments as main receives them (the program name first): the program's one run, nothing runs after it.
     static int Run(int argc, char** argv);
     // The arguments after the program name.
     static int Run(const std::vector<std::string>& args);
@@ -32,6 +32,9 @@ public:
     static int Run(const RunOptions& options);
 
     static constexpr const char* kDefaultScene = "Play";
+
+private:
+    static int RunCommandLine(const std::vector<std::string>& args, bool lastInProcess);
 };
 
 }  // namespace engine

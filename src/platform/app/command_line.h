@@ -22,6 +22,8 @@ struct RunOptions {
     std::string screenshot;               // --screenshot FILE: PNG of the last frame
     std::string report;                   // --report FILE: JSON state at the end
     std::string scene;                    // --scene NAME: the scene builder; empty: "Play"
+    bool lastInProcess = false;           // the program ends with this run: what only the GPU holds is not read
+                                          // back into memory as the device closes
 };
 
 enum class CommandLineResult { Run, Help, Error };

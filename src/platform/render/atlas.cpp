@@ -1,5 +1,6 @@
 #include "platform/render/atlas.h"
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 
 #define STB_RECT_PACK_IMPLEMENTATION
@@ -42,6 +43,30 @@ bool Atlas::Place(Page& page, int w, int h, int& x, int& y) {
     x = r.x;
     y = r.y;
     return true;
+}
+
+SpritePtr Atlas::AddOnFirstUse(int width, int height, std::function<Image()> paint, Vector2 pivot,
+                               float pixelsPerUnit, std::string name) {
+    SpritePtr sprite = Sprite::CreateOnFirstUse(width, height, pivot, pixelsPerUnit, name,
+                                                [this, paint = std::move(paint), pivot, pixelsPerUnit, name] {
+                                                    return Add(paint(), pivot, pixelsPerUnit, name);
+                                                });
+    _waiting.push_back(sprite);
+    return sprite;
+}
+
+bool Atlas::PaintWaiting(double seconds) {
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point start = Clock::now();
+    size_t done = 0;
+    while (done < _waiting.size()) {
+        SpritePtr sprite = _waiting[done++].lock();
+        if (!sprite || sprite->made()) continue;
+        sprite->texture();   // paints and packs it
+        if (std::chrono::duration<double>(Clock::now() - start).count() >= seconds) break;
+    }
+    _waiting.erase(_waiting.begin(), _waiting.begin() + static_cast<std::ptrdiff_t>(done));
+    return !_waiting.empty();
 }
 
 SpritePtr Atlas::Add(const Image& image, Vector2 pivot, float pixelsPerUnit, std::string name, SpriteBorder border) {

@@ -182,11 +182,12 @@ void ParticleEmitter::Simulate(float dt) {
     }
 }
 
-// A particle that starts a step inside a solid (born at a contact point or a wound, or overtaken by a moving body)
-// and is still inside it at the end of the step lands on it where it is: a ray cast from inside never sees the
-// collider it starts in, so without this it would pass through the ground. One that the step carries out again is
-// leaving and flies on. The body the emitter rides on does not catch its own particles this way, so a wound's
-// stream leaves the wound.
+// A particle that starts a step inside a solid (born at a contact point or a wound) and is still inside it at the
+// end of the step lands on it where it is: a ray cast from inside never sees the collider it starts in, so without
+// this it would pass through the ground. One that the step carries out again is leaving and flies on. The body the
+// emitter rides on does not catch its own particles this way, so a wound's stream leaves the wound. A particle whose
+// last step met nothing is in the open and is not looked for inside anything: the ray alone tells what it meets
+// (a limb that swings over a drop in the air lets it through), so a spray in flight costs one query a step.
 RaycastHit ParticleEmitter::LandingInside(Vector2 position, Vector2 step, const RigidBody* carrier) const {
     static std::vector<Collider*> around;
     if (Physics::OverlapPointAll(position, collidesWith, around) == 0) return {};
@@ -210,6 +211,7 @@ void ParticleEmitter::Collide(float dt) {
     auto& struck = *_struck;
     hits.clear();
     struck.clear();
+    if (_particles.empty()) return;   // the many emitters that have had their say cost nothing
     QueryTriggers triggers = collideWithTriggers ? QueryTriggers::Include : QueryTriggers::Ignore;
     const RigidBody* carrier = GetComponentInParent<RigidBody>();
     for (Particle& p : _particles) {
@@ -217,8 +219,9 @@ void ParticleEmitter::Collide(float dt) {
         float dist = step.magnitude();
         if (dist <= 1e-7f) continue;
         Vector2 dir = step / dist;
-        RaycastHit hit = LandingInside(p.position, step, carrier);
+        RaycastHit hit = p.inTheOpen ? RaycastHit{} : LandingInside(p.position, step, carrier);
         if (!hit) hit = Physics::Raycast(p.position, dir, dist, collidesWith, triggers);
+        p.inTheOpen = !hit;
         if (!hit) {
             p.position += step;
             continue;

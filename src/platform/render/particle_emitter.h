@@ -46,6 +46,7 @@ struct Particle {
     float lifetime = 0, remaining = 0;
     float size = 0, rotation = 0;
     Color color;
+    bool inTheOpen = false;   // its last step ended clear of every collider it collides with
 };
 
 class ParticleEmitter : public Renderer {

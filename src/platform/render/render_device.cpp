@@ -1,6 +1,7 @@
 #include "platform/render/render_device.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_internal.h"
+#include "platform/render/texture.h"
 #include <SDL2/SDL.h>
 #include <algorithm>
 #include <cstring>
@@ -130,6 +131,7 @@ std::unique_ptr<RenderDevice> RenderDevice::Create(const std::string& title, int
 
 RenderDevice::~RenderDevice() {
     if (g_current == this) {
+        if (_keepPictures) Texture::KeepCopiesInMemory();   // pictures this device held alone, for the next one
         g_current = nullptr;
         g_liveGeneration = 0;
     }

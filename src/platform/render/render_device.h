@@ -46,6 +46,9 @@ public:
     // Whether a big frame is handed to GL in a few parts: a software rasteriser with cores to spare then draws
     // the first part on its threads while the rest is still being set up.
     bool handsOverInParts() const { return _handOver; }
+    // Whether, as it closes, the pictures only the GPU holds are read back into memory for a later device (yes
+    // unless told otherwise; a program's last device need not).
+    void SetKeepPicturesOnClose(bool keep) { _keepPictures = keep; }
 
 private:
     RenderDevice() = default;
@@ -58,6 +61,7 @@ private:
     int _drawW = 0, _drawH = 0;
     int _maxTexture = 0;
     bool _handOver = false;
+    bool _keepPictures = true;
     std::string _glRenderer, _glVersion;
 };
 

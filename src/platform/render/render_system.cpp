@@ -1,5 +1,6 @@
 #include "platform/render/render_system.h"
 #include "platform/scene/scene.h"
+#include "platform/render/atlas.h"
 #include "platform/render/batcher.h"
 #include "platform/render/camera.h"
 #include "platform/render/gl_internal.h"
@@ -64,9 +65,12 @@ struct OverlayImpl {
     std::vector<Rect> clips;
 };
 
+constexpr double kPaintSeconds = 0.002;   // of a frame's time for pictures waiting for their first use
+
 struct State {
     RenderDevice* device = nullptr;
-    int hook = -1;
+    int hook = -1, paintHook = -1;
+    int framesRun = 0;
     uint64_t frameStamp = 0;
     std::vector<Renderer*> live;
     std::vector<SortingGroup*> groups;
@@ -420,12 +424,19 @@ void RenderSystem::Install(RenderDevice& device) {
         RenderFrame();
         if (!st.device->headless()) st.device->Present();
     });
+    // Pictures made for their first use are painted in the frames after the first, a little at a time, so none
+    // holds up the frame that first shows it (opening the spawn panel would paint them all at once).
+    s.framesRun = 0;
+    s.paintHook = FrameLoop::AddHook(Stage::PaintPictures, [] {
+        if (S().framesRun++ > 0) Atlas::Shared().PaintWaiting(kPaintSeconds);
+    });
 }
 
 void RenderSystem::Uninstall() {
     State& s = S();
     if (s.hook >= 0) FrameLoop::RemoveHook(s.hook);
-    s.hook = -1;
+    if (s.paintHook >= 0) FrameLoop::RemoveHook(s.paintHook);
+    s.hook = s.paintHook = -1;
     s.device = nullptr;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/render/sprite.h"
+#include "platform/scene/log.h"
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -33,6 +34,37 @@ std::shared_ptr<Sprite> Sprite::Create(TexturePtr texture, Vector2 pivot, float 
     return Create(std::move(texture), r, pivot, pixelsPerUnit);
 }
 
+std::shared_ptr<Sprite> Sprite::CreateOnFirstUse(int width, int height, Vector2 pivot, float pixelsPerUnit,
+                                                 std::string name, std::function<std::shared_ptr<Sprite>()> make) {
+    auto s = std::shared_ptr<Sprite>(new Sprite());
+    s->_rect = {0, 0, static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1))};
+    s->_pivot = pivot;
+    s->_ppu = pixelsPerUnit > 0 && std::isfinite(pixelsPerUnit) ? pixelsPerUnit : 100;
+    s->_name = std::move(name);
+    s->_make = std::move(make);
+    return s;
+}
+
+void Sprite::MakeNow() const {
+    std::function<std::shared_ptr<Sprite>()> make = std::move(_make);
+    _make = nullptr;
+    std::shared_ptr<Sprite> made = make ? make() : nullptr;
+    if (!made || made->_rect.width != _rect.width || made->_rect.height != _rect.height) {
+        Log::Error("the picture of sprite \"{}\" is not the size it promised ({} x {})", _name, _rect.width,
+                   _rect.height);
+        if (!made) {
+            _texture = Texture::White();
+            _rect = {0, 0, 1, 1};
+            _uv = {0, 0, 1, 1};
+            return;
+        }
+    }
+    _texture = made->_texture;
+    _rect = made->_rect;
+    _uv = made->_uv;
+    _tight = made->_tight;
+}
+
 const std::shared_ptr<Sprite>& Sprite::Square() {
     static std::shared_ptr<Sprite> square = [] {
         Image img(4, 4);
@@ -51,6 +83,7 @@ Bounds2 Sprite::localBounds() const {
 }
 
 bool Sprite::coversTexture() const {
+    Made();
     return _rect.x == 0 && _rect.y == 0 && _rect.width == static_cast<float>(_texture->width()) &&
            _rect.height == static_cast<float>(_texture->height());
 }
@@ -287,11 +320,13 @@ const std::vector<std::vector<Vector2>>& Sprite::AlphaOutline(float alphaCutoff)
     _outline.clear();
     _outlineCutoff = alphaCutoff;
     Bounds2 lb = localBounds();
+    Made();
     int rx = static_cast<int>(_rect.x), ry = static_cast<int>(_rect.y);
     int w = static_cast<int>(_rect.width), h = static_cast<int>(_rect.height);
-    if (_texture->hasPixels() && w > 0 && h > 0) {
+    Image pixels;
+    if (_texture->hasPixels() && w > 0 && h > 0 && _texture->ReadPixels(rx, ry, w, h, pixels)) {
         uint8_t cut = static_cast<uint8_t>(Mathf::Clamp(alphaCutoff, 0.0f, 0.999f) * 255.0f);
-        auto loops = TraceAlpha(_texture->pixels(), rx, ry, w, h, cut);
+        auto loops = TraceAlpha(pixels, 0, 0, w, h, cut);
         for (auto& loop : loops) {
             for (Vector2& p : loop) p = lb.min + Vector2{p.x / _ppu, p.y / _ppu};
             _outline.push_back(std::move(loop));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 
 namespace engine {
 
@@ -11,11 +12,41 @@ uint32_t NextTextureId() {
     static uint32_t next = 0;
     return ++next;
 }
-// Rows flipped on the way up, so that v = 0 is the bottom row of every texture (render targets draw that way).
+// Rows go up a band at a time, so the copy made on the way stays small however large the region.
+constexpr size_t kBandBytes = 256 * 1024;
 std::vector<uint8_t>& Scratch() {
     static std::vector<uint8_t> scratch;
     return scratch;
 }
+
+// The textures whose pixels live on the GPU only, to be read back before their device closes. Never destroyed, so
+// textures that outlive the other statics can still leave it.
+struct OnGpuOnly {
+    std::mutex lock;
+    std::vector<Texture*> textures;
+};
+OnGpuOnly& GpuOnlyTextures() {
+    static OnGpuOnly* list = new OnGpuOnly;
+    return *list;
+}
+
+// Keeps the bound texture and the framebuffer read from as they were around a look inside another texture.
+class KeepBindings {
+public:
+    KeepBindings() {
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &_texture);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &_read);
+    }
+    ~KeepBindings() {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(_texture));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(_read));
+    }
+    KeepBindings(const KeepBindings&) = delete;
+    KeepBindings& operator=(const KeepBindings&) = delete;
+
+private:
+    GLint _texture = 0, _read = 0;
+};
 }  // namespace
 
 std::shared_ptr<Texture> Texture::FromImage(const Image& image, FilterMode filter, WrapMode wrap) {
@@ -39,7 +70,18 @@ std::shared_ptr<Texture> Texture::FromImage(Image&& image, FilterMode filter, Wr
 }
 
 std::shared_ptr<Texture> Texture::Create(int width, int height, FilterMode filter, WrapMode wrap) {
-    return FromImage(Image(std::max(width, 1), std::max(height, 1)), filter, wrap);
+    auto t = std::shared_ptr<Texture>(new Texture());
+    t->_id = NextTextureId();
+    t->_filter = filter;
+    t->_wrap = wrap;
+    t->_width = std::max(width, 1);
+    t->_height = std::max(height, 1);
+    // No rows held yet: room for all of them is set aside, and a row takes memory once something is written on or
+    // below it.
+    t->_pixels.width = t->_width;
+    t->_pixels.rgba.reserve(static_cast<size_t>(t->_width) * t->_height * 4);
+    t->MarkDirty(0, 0, t->_width, t->_height);
+    return t;
 }
 
 const std::shared_ptr<Texture>& Texture::White() {
@@ -52,6 +94,11 @@ const std::shared_ptr<Texture>& Texture::White() {
 }
 
 Texture::~Texture() {
+    if (_copyGone) {
+        OnGpuOnly& list = GpuOnlyTextures();
+        std::lock_guard<std::mutex> hold(list.lock);
+        std::erase(list.textures, this);
+    }
     if (_gl && _glContext == gl::Context() && gl::Available()) {
         GLuint name = _gl;
         glDeleteTextures(1, &name);
@@ -62,12 +109,18 @@ void Texture::SetFilter(FilterMode f) {
     if (f == _filter) return;
     _paramsDirty = true;
     _filter = f;
-    if (_gl && Mipmapped()) MarkDirty(0, 0, _width, _height);   // its smaller copies are made on the next upload
+    if (_gl && Mipmapped()) _mipsStale = true;   // its smaller copies are made when it is next bound
 }
 
 void Texture::SetWrap(WrapMode w) {
     if (w != _wrap) _paramsDirty = true;
     _wrap = w;
+}
+
+size_t Texture::memoryBytes() const {
+    size_t bytes = _pixels.rgba.size();
+    for (const Waiting& w : _waiting) bytes += w.pixels.rgba.size();
+    return bytes;
 }
 
 void Texture::MarkDirty(int x0, int y0, int x1, int y1) {
@@ -86,6 +139,18 @@ void Texture::UpdateRegion(int x, int y, const Image& source) {
     int x0 = std::max(x, 0), y0 = std::max(y, 0);
     int x1 = std::min(x + source.width, _width), y1 = std::min(y + source.height, _height);
     if (x1 <= x0 || y1 <= y0) return;
+    if (_copyGone) {
+        // Waits for the next bind, so a frame's new pictures go up together.
+        Image part(x1 - x0, y1 - y0);
+        for (int row = y0; row < y1; ++row)
+            std::memcpy(part.at(0, row - y0), source.at(x0 - x, row - y), static_cast<size_t>(x1 - x0) * 4);
+        _waiting.push_back({x0, y0, std::move(part)});
+        return;
+    }
+    if (y1 > _pixels.height) {
+        _pixels.rgba.resize(static_cast<size_t>(_width) * y1 * 4);   // the rows between come clear
+        _pixels.height = y1;
+    }
     for (int row = y0; row < y1; ++row)
         std::memcpy(_pixels.at(x0, row), source.at(x0 - x, row - y), static_cast<size_t>(x1 - x0) * 4);
     MarkDirty(x0, y0, x1, y1);
@@ -93,6 +158,11 @@ void Texture::UpdateRegion(int x, int y, const Image& source) {
 
 void Texture::SetPixels(const Image& image) {
     if (_gpuOnly || image.width != _width || image.height != _height) return;
+    if (_copyGone) {
+        _waiting.clear();
+        _waiting.push_back({0, 0, image});
+        return;
+    }
     _pixels = image;
     MarkDirty(0, 0, _width, _height);
 }
@@ -124,23 +194,99 @@ unsigned Texture::Bind() {
         MarkDirty(0, 0, _width, _height);
     }
     if (_dirtyX1 > _dirtyX0 && _dirtyY1 > _dirtyY0) {
-        int w = _dirtyX1 - _dirtyX0, h = _dirtyY1 - _dirtyY0;
-        auto& scratch = Scratch();
-        scratch.resize(static_cast<size_t>(w) * h * 4);
-        for (int r = 0; r < h; ++r)
-            std::memcpy(&scratch[static_cast<size_t>(r) * w * 4], _pixels.at(_dirtyX0, _dirtyY1 - 1 - r),
-                        static_cast<size_t>(w) * 4);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, _dirtyX0, _height - _dirtyY1, w, h, GL_RGBA, GL_UNSIGNED_BYTE,
-                        scratch.data());
-        if (Mipmapped()) {
-            // The smaller copies are made from the full-size one, whichever copy it was drawn from last.
-            if (_glLevel != -1) ApplyLevel(-1);
-            glGenerateMipmap(GL_TEXTURE_2D);
-        }
+        Upload(_pixels, _dirtyX0, _dirtyY0, _dirtyX0, _dirtyY0, _dirtyX1, _dirtyY1);
+        _mipsStale = true;
         _dirtyX0 = _dirtyY0 = _dirtyX1 = _dirtyY1 = 0;
     }
+    for (const Waiting& w : _waiting) {
+        Upload(w.pixels, 0, 0, w.x, w.y, w.x + w.pixels.width, w.y + w.pixels.height);
+        _mipsStale = true;
+    }
+    _waiting.clear();
+    if (_mipsStale && Mipmapped()) {
+        // The smaller copies are made from the full-size one, whichever copy it was drawn from last.
+        if (_glLevel != -1) ApplyLevel(-1);
+        glGenerateMipmap(GL_TEXTURE_2D);
+    }
+    _mipsStale = false;
+    if (!_copyGone) {
+        // The GPU has the pixels now: the copy in memory goes (a page of the atlas is 16 MB).
+        _pixels = Image();
+        _copyGone = true;
+        OnGpuOnly& list = GpuOnlyTextures();
+        std::lock_guard<std::mutex> hold(list.lock);
+        list.textures.push_back(this);
+    }
     return _gl;
+}
+
+bool Texture::ReadPixels(int x, int y, int w, int h, Image& out) const {
+    if (_gpuOnly || w < 1 || h < 1 || x < 0 || y < 0 || x + w > _width || y + h > _height) return false;
+    Image img(w, h);
+    if (!_copyGone) {
+        for (int row = y; row < std::min(y + h, _pixels.height); ++row)
+            std::memcpy(img.at(0, row - y), _pixels.at(x, row), static_cast<size_t>(w) * 4);
+        out = std::move(img);
+        return true;
+    }
+    if (!gl::Available() || _glContext != gl::Context() || !_gl) return false;
+    KeepBindings keep;
+    // Read through a framebuffer over its full-size picture (the one a lookup of every copy starts from), with
+    // the regions waiting to go up there first.
+    const_cast<Texture*>(this)->Bind();
+    if (_glLevel != -1) const_cast<Texture*>(this)->ApplyLevel(-1);
+    GLuint fbo = 0;
+    glGenFramebuffers(1, &fbo);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _gl, 0);
+    bool ok = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(x, _height - y - h, w, h, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+        ok = glGetError() == GL_NO_ERROR;
+    }
+    glDeleteFramebuffers(1, &fbo);
+    if (!ok) return false;
+    img.FlipVertically();
+    out = std::move(img);
+    return true;
+}
+
+void Texture::KeepCopiesInMemory() {
+    OnGpuOnly& list = GpuOnlyTextures();
+    std::vector<Texture*> textures;
+    {
+        std::lock_guard<std::mutex> hold(list.lock);
+        textures.swap(list.textures);
+    }
+    for (Texture* t : textures) {
+        Image copy;
+        if (!t->ReadPixels(0, 0, t->_width, t->_height, copy)) copy = Image(t->_width, t->_height);
+        t->_pixels = std::move(copy);
+        t->_copyGone = false;
+        t->MarkDirty(0, 0, t->_width, t->_height);
+    }
+}
+
+void Texture::Upload(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1) {
+    // Rows flipped on the way up, so that v = 0 is the bottom row of every texture (render targets draw that way);
+    // rows the picture does not hold go up clear.
+    const size_t rowBytes = static_cast<size_t>(x1 - x0) * 4;
+    const int band = static_cast<int>(std::max<size_t>(1, kBandBytes / rowBytes));
+    auto& scratch = Scratch();
+    scratch.resize(static_cast<size_t>(std::min(band, y1 - y0)) * rowBytes);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    for (int top = y0; top < y1; top += band) {
+        const int bottom = std::min(top + band, y1);
+        for (int r = 0; r < bottom - top; ++r) {
+            const int row = bottom - 1 - r + fromY - y0;
+            uint8_t* to = &scratch[static_cast<size_t>(r) * rowBytes];
+            if (row < from.height) std::memcpy(to, from.at(fromX, row), rowBytes);
+            else std::memset(to, 0, rowBytes);
+        }
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x0, _height - bottom, x1 - x0, bottom - top, GL_RGBA, GL_UNSIGNED_BYTE,
+                        scratch.data());
+    }
 }
 
 void Texture::ApplyLevel(int level) {

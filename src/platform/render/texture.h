@@ -1,10 +1,14 @@
 #pragma once
-// A GPU texture, RGBA8. Textures made from pixels keep a copy in memory and reach the GPU lazily, on the first draw
-// after a render device exists, so content can build its art before (or without) a window. Textures of render
-// targets live on the GPU only.
+// A GPU texture, RGBA8. Textures made from pixels keep a copy in memory until they reach the GPU, lazily, on the
+// first draw after a render device exists, so content can build its art before (or without) a window; a texture
+// made clear holds in memory only the rows down to the lowest one written (a page of the atlas fills from the
+// top). Once on the GPU the copy goes: regions written later go straight up, ReadPixels reads from the GPU, and
+// before the device closes the copies come back into memory, so the next device (a later run in the same process)
+// draws them too. Textures of render targets live on the GPU only.
 #include "platform/render/image.h"
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace engine {
 
@@ -35,12 +39,18 @@ public:
     void SetWrap(WrapMode w);
     uint32_t id() const { return _id; }  // unique per texture, for batching
 
-    // The pixels kept in memory (empty for a render target's texture).
-    const Image& pixels() const { return _pixels; }
-    bool hasPixels() const { return !_pixels.empty(); }
-    // Replaces a region of the kept pixels; the GPU copy is refreshed before the next draw.
+    // Whether ReadPixels can tell its pixels (not for a render target's texture).
+    bool hasPixels() const { return !_gpuOnly; }
+    // The region's pixels (rows from the top), from memory or from the GPU; false when the region lies outside or
+    // the pixels cannot be read (a render target's texture, a GPU that refuses).
+    bool ReadPixels(int x, int y, int w, int h, Image& out) const;
+    // The bytes its pixels take in memory (once the GPU has them, only those of regions waiting to go up).
+    size_t memoryBytes() const;
+    // Replaces a region of the pixels; the GPU's are refreshed when it is next bound (a draw, or a read).
     void UpdateRegion(int x, int y, const Image& source);
     void SetPixels(const Image& image);  // same size only; returns silently otherwise
+    // Engine side, by a render device about to close: the textures whose pixels are on the GPU only read them back.
+    static void KeepCopiesInMemory();
 
     // Engine side: the GL name, uploading pending pixels first. 0 when no render device exists.
     unsigned Bind();
@@ -69,7 +79,18 @@ private:
     bool _paramsDirty = true;
     bool _gpuOnly = false;
     int8_t _glLevel = -1;        // the copy the GL object samples now; -1: all of them
+    bool _copyGone = false;      // the pixels are on the GPU only
+    bool _mipsStale = false;     // the smaller copies are to be made again
     void ApplyLevel(int level);
+    // Region x0..x1 × y0..y1 (rows from the top) from `from`, starting at (fromX, fromY), to the bound GL texture;
+    // rows below the picture's go up clear.
+    void Upload(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1);
+    // Regions written since the copy went, for the next bind.
+    struct Waiting {
+        int x, y;
+        Image pixels;
+    };
+    std::vector<Waiting> _waiting;
     int _dirtyX0 = 0, _dirtyY0 = 0, _dirtyX1 = 0, _dirtyY1 = 0;  // pending upload rectangle (x1 > x0 when any)
 };
 

@@ -70,6 +70,7 @@ void FrameLoop::RunFrame(double realSeconds) {
     if (scene) scene->RunLateUpdate();
     Call(Stage::UpdateAudio, Stage::AfterLateUpdate);
     if (scene) scene->ProcessRemovals();
+    Call(Stage::PaintPictures);
     if (_drawEnabled) Call(Stage::Draw, Stage::AfterDraw);
     Routines::ResumeEndOfFrame();
     if (scene) {

@@ -34,6 +34,7 @@ enum class Stage : uint8_t {
     BeforeUpdate,        // for whatever watches the start of the frame's updates
     UpdateAudio,         // audio: voices follow their sources
     AfterLateUpdate,     // for whatever watches the end of the frame's updates
+    PaintPictures,       // render: a few pictures waiting for their first use are painted, after the first frame
     Draw,                // render: every camera, then the overlays
     Capture,             // app: a picture of the frame just drawn
     AfterDraw,           // for whatever watches the frames that draw

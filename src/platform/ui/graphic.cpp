@@ -23,11 +23,11 @@ float UnitsPerPixel(const Sprite& s, float multiplier) {
 }  // namespace
 
 float UiImage::preferredWidth() const {
-    return sprite ? sprite->rect().width * UnitsPerPixel(*sprite, pixelsPerUnitMultiplier) : -1;
+    return sprite ? sprite->pixelSize().x * UnitsPerPixel(*sprite, pixelsPerUnitMultiplier) : -1;
 }
 
 float UiImage::preferredHeight(float) const {
-    return sprite ? sprite->rect().height * UnitsPerPixel(*sprite, pixelsPerUnitMultiplier) : -1;
+    return sprite ? sprite->pixelSize().y * UnitsPerPixel(*sprite, pixelsPerUnitMultiplier) : -1;
 }
 
 void UiImage::Paint(UiMesh& mesh, const Rect& rect, Color c) {
