@@ -39,10 +39,7 @@ void Collider::OnRemovalRequested() {
 }
 
 void Collider::OnTransformChanged() {
-    if (ColliderRuntime* r = *_rt) {
-        ++r->moves;
-        World::Get().Moved();
-    }
+    if (ColliderRuntime* r = *_rt) World::Get().Moved(*r);
 }
 
 // Its receivers are listed anew before the next callback.

@@ -68,10 +68,7 @@ void Joint::OnRemovalRequested() {
 }
 
 void Joint::OnTransformChanged() {
-    if (JointRuntime* r = *_rt) {
-        ++r->moves;
-        World::Get().Moved();
-    }
+    if (JointRuntime* r = *_rt) World::Get().Moved(*r);
 }
 
 void Joint::Rebuild() {

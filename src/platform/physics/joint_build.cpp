@@ -264,8 +264,9 @@ void World::RemoveJoint(Joint& j) {
     DestroyJoint(*r);
     for (JointRuntime*& e : _joints)
         if (e == r) e = nullptr;
-    for (JointRuntime*& e : _dirtyJoints)
-        if (e == r) e = nullptr;
+    for (auto& list : {&_dirtyJoints, &_movedJoints})
+        for (JointRuntime*& e : *list)
+            if (e == r) e = nullptr;
     std::erase(_waitingJoints, r);
     _listsDirty = true;
     j._rt = nullptr;

@@ -70,6 +70,7 @@ struct BodyRuntime : detail::Pooled {
     b2Body* body = nullptr;
     uint32_t moves = 0;              // moves by code of its transform or one above it...
     uint32_t movesSeen = 0;          // ...and how many of them the world has taken
+    bool inMovedList = false;        // listed to be looked at by the next sync
     int depth = 0;
     BodyRuntime* parent = nullptr;   // nearest body above the object
     uint32_t writtenPass = 0;
@@ -162,6 +163,7 @@ struct alignas(64) ColliderRuntime : detail::Pooled {
     bool relValid = false;
     uint32_t moves = 0;              // moves by code of its transform or one above it...
     uint32_t movesSeen = 0;          // ...and how many of them the world has taken
+    bool inMovedList = false;        // listed to be looked at by the next sync
     uint32_t queryMark = 0;
     bool warnedEmpty = false;
     // The colliders this one ignores, each listing this one in turn; a collider leaving the world is taken out of
@@ -189,6 +191,7 @@ struct JointRuntime : detail::Pooled {
     bool builtMirrored = false;      // the joint's body was mirrored when the joint was built
     BodyRuntime* own = nullptr;
     uint32_t moves = 0, movesSeen = 0;  // as a body's, for the joint's own transform
+    bool inMovedList = false;           // listed to be looked at by the next sync (it or a body it joins moved)
     uint32_t connectedMovesSeen = 0;    // the connected body's moves when the joint was last looked at
     Vector2 ownLocal, connectedLocal;   // anchors in their bodies' frames as built
 };

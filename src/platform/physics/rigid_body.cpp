@@ -116,10 +116,7 @@ void RigidBody::OnRemovalRequested() {
 }
 
 void RigidBody::OnTransformChanged() {
-    if (BodyRuntime* b = *_rt) {
-        ++b->moves;
-        World::Get().Moved();
-    }
+    if (BodyRuntime* b = *_rt) World::Get().Moved(*b);
 }
 
 void RigidBody::OnComponentsChanged() {

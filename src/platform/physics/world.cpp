@@ -47,13 +47,13 @@ World::World() {
     Layers::Add("Garbage");
     Layers::Add("Environment");
     _hookIds[0] = FrameLoop::AddHook(Stage::RestorePlacements, [] {
-        if (_instance) _instance->_placements.RestoreShown(_instance->_bodies);
+        if (_instance) _instance->_placements.RestoreShown(_instance->OrderedBodies());
     });
     _hookIds[1] = FrameLoop::AddHook(Stage::PhysicsStep, [] {
         if (_instance) _instance->Step();
     });
     _hookIds[2] = FrameLoop::AddHook(Stage::ShowInBetween, [] {
-        if (_instance) _instance->_placements.ShowInBetween(_instance->_bodies);
+        if (_instance) _instance->_placements.ShowInBetween(_instance->OrderedBodies());
     });
 }
 
@@ -138,7 +138,7 @@ void World::AddBody(RigidBody& rb) {
     _bodies.push_back(b);
     _bodyByObject.emplace(&rb.gameObject(), b);
     _addedBodies.push_back(b);
-    _listsDirty = true;
+    _orderDirty = true;
     ++_epoch;
     if (!locked())
         CreateBody(*b);
@@ -224,7 +224,7 @@ void World::RemoveBody(RigidBody& rb) {
                 break;
             }
     }
-    for (auto& list : {&_bodies, &_continuous, &_massDirty, &_moves, &_addedBodies})
+    for (auto& list : {&_bodies, &_continuous, &_massDirty, &_moves, &_addedBodies, &_movedBodies})
         for (BodyRuntime*& e : *list)
             if (e == b) e = nullptr;
     const Transform* above = rb.transform().parent();
@@ -421,8 +421,9 @@ void World::RemoveCollider(Collider& c) {
     _filter.Forget(*r);
     for (ColliderRuntime*& e : _colliders)
         if (e == r) e = nullptr;
-    for (ColliderRuntime*& e : _dirtyColliders)
-        if (e == r) e = nullptr;
+    for (auto& list : {&_dirtyColliders, &_movedColliders})
+        for (ColliderRuntime*& e : *list)
+            if (e == r) e = nullptr;
     _listsDirty = true;
     c._rt = nullptr;
     c.WatchTransform(false);
@@ -654,15 +655,29 @@ bool World::RecheckHost(ColliderRuntime& c, BodyRuntime* host) {
     return true;
 }
 
+// The lists are tidied where the order counts, for the passes over the placements, rather than at every sync: a
+// chain of blasts syncs before each of its queries and takes bodies out between them.
+const std::vector<BodyRuntime*>& World::OrderedBodies() {
+    if (_listsDirty || _orderDirty) CompactLists();
+    return _bodies;
+}
+
 void World::CompactLists() {
-    _listsDirty = false;
-    std::erase(_bodies, nullptr);
-    std::erase(_colliders, nullptr);
-    std::erase(_joints, nullptr);
-    std::erase(_continuous, nullptr);
-    // Parents write their placement back before their children.
-    std::stable_sort(_bodies.begin(), _bodies.end(),
-                     [](const BodyRuntime* x, const BodyRuntime* y) { return x->depth < y->depth; });
+    if (_listsDirty) {
+        _listsDirty = false;
+        std::erase(_bodies, nullptr);
+        std::erase(_colliders, nullptr);
+        std::erase(_joints, nullptr);
+        std::erase(_continuous, nullptr);
+    }
+    // Parents write their placement back before their children. Taking bodies out keeps that order; only a body
+    // coming in or changing its depth can break it.
+    if (_orderDirty) {
+        _orderDirty = false;
+        std::erase(_bodies, nullptr);
+        std::stable_sort(_bodies.begin(), _bodies.end(),
+                         [](const BodyRuntime* x, const BodyRuntime* y) { return x->depth < y->depth; });
+    }
 }
 
 void World::SyncBody(BodyRuntime& b, bool moved) {
@@ -677,7 +692,7 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
     int depth = t.Depth();
     if (depth != b.depth) {
         b.depth = depth;
-        _listsDirty = true;
+        _orderDirty = true;
     }
     const Transform* parent = t.parent();
     b.parent = parent ? FindBody(parent) : nullptr;
@@ -702,35 +717,45 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
     }
 }
 
+// Takes each listed record off the list and hands it to `sync`; what is listed meanwhile waits for the next sync.
+template <class Record, class Fn>
+void World::Drain(std::vector<Record*>& list, Fn sync) {
+    std::vector<Record*> taken;
+    taken.swap(list);
+    for (Record* r : taken)
+        if (r) {
+            r->inMovedList = false;
+            sync(*r);
+        }
+    taken.clear();
+    if (list.empty()) list.swap(taken);   // keeps the storage for the next sync
+}
+
 void World::Sync() {
     if (_syncing || locked()) return;
     RefreshLayers();
-    // Code moved a body, collider or joint (or something above one): each looks whether it was one of them.
-    bool moved = _movesPending;
-    _movesPending = false;
-    if (!moved && _epoch == _lastEpoch && !_listsDirty && !_bodiesPending && _dirtyColliders.empty() &&
-        _massDirty.empty() && _dirtyJoints.empty())
+    // Nothing was moved by code, made, removed or changed since the last sync: nothing to do.
+    if (!AnyMoved() && _epoch == _lastEpoch && !_bodiesPending && _dirtyColliders.empty() && _massDirty.empty() &&
+        _dirtyJoints.empty())
         return;
     _syncing = true;
     Scope scope(*this);
-    _bodiesPending = false;
+    if (_bodiesPending) {
+        _bodiesPending = false;
+        for (size_t i = 0; i < _bodies.size(); ++i)
+            if (BodyRuntime* b = _bodies[i]; b && !b->body) CreateBody(*b);
+    }
     if (_epoch != _lastEpoch) {
         _lastEpoch = _epoch;
         RecomputeParents();
     }
-    if (_listsDirty) CompactLists();
-    for (size_t i = 0; i < _bodies.size(); ++i)
-        if (BodyRuntime* b = _bodies[i]) {
-            if (!b->body)
-                CreateBody(*b);
-            else if (moved)
-                SyncBody(*b, true);
-        }
-    if (_listsDirty) CompactLists();
-    if (moved) {
-        for (size_t i = 0; i < _colliders.size(); ++i)
-            if (ColliderRuntime* c = _colliders[i]) SyncCollider(*c, true);
-    }
+    // What code moved, and nothing else: the bodies, with every built joint tied to one (a joint hears of its own
+    // object's moves, not of the body at its other end), then the colliders.
+    Drain(_movedBodies, [this](BodyRuntime& b) {
+        SyncBody(b, true);
+        ListJointsOf(b);
+    });
+    Drain(_movedColliders, [this](ColliderRuntime& c) { SyncCollider(c, true); });
     for (size_t i = 0; i < _dirtyColliders.size(); ++i)
         if (ColliderRuntime* c = _dirtyColliders[i]) {
             c->inDirtyList = false;
@@ -743,10 +768,7 @@ void World::Sync() {
             if (b->massDirty) ApplyMass(*b);
         }
     _massDirty.clear();
-    if (moved) {
-        for (size_t i = 0; i < _joints.size(); ++i)
-            if (JointRuntime* j = _joints[i]) SyncJoint(*j, true);
-    }
+    Drain(_movedJoints, [this](JointRuntime& j) { SyncJoint(j, true); });
     std::vector<JointRuntime*> dirtyJoints;
     dirtyJoints.swap(_dirtyJoints);
     for (JointRuntime* j : dirtyJoints)
@@ -757,6 +779,20 @@ void World::Sync() {
     _syncing = false;
 }
 
+// A body that code moved may have been taken up already by a query on it (its moves seen), so its joints are
+// listed whether or not SyncBody found anything new: each compares the moves it saw of both its bodies.
+void World::ListJointsOf(BodyRuntime& b) {
+    if (!b.body) return;
+    for (b2JointEdge* e = b.body->GetJointList(); e; e = e->next) {
+        auto* joint = reinterpret_cast<Joint*>(e->joint->GetUserData().pointer);
+        JointRuntime* j = joint ? *joint->_rt : nullptr;
+        if (j && j->joint == e->joint && !j->inMovedList) {
+            j->inMovedList = true;
+            _movedJoints.push_back(j);
+        }
+    }
+}
+
 void World::SyncIfMovedByCode(BodyRuntime& b) {
     if (b.moves != b.movesSeen) SyncBody(b, true);
 }
@@ -765,13 +801,14 @@ void World::SyncFor(const Collider& col) {
     if (_syncing || locked()) return;
     ColliderRuntime* c = *col._rt;
     if (!c || !c->active || c->needsHost || c->geometryDirty || c->inDirtyList || !c->relValid ||
-        c->fixtures.empty() || (c->host && !c->host->body) || _epoch != _lastEpoch || _listsDirty || _bodiesPending ||
+        c->fixtures.empty() || (c->host && !c->host->body) || _epoch != _lastEpoch || _bodiesPending ||
         !_addedBodies.empty()) {
         Sync();
         return;
     }
-    if (!_movesPending) return;   // nothing moved by code since the last sync
     BodyRuntime* host = c->host;
+    // Neither it nor its body was moved by code since the last sync.
+    if (c->moves == c->movesSeen && (!host || host->moves == host->movesSeen)) return;
     {
         _syncing = true;
         Scope scope(*this);
@@ -808,6 +845,7 @@ void World::Step() {
     if (!(dt > 0)) return;
     Scope scope(*this);
     Sync();
+    OrderedBodies();
     ApplyDrivenMoves(_moves, _b2->GetGravity(), dt);
     _placements.RememberStart(_bodies);
     _inStep = true;

@@ -41,9 +41,16 @@ public:
     // A body read by code takes a placement its object was given by code since the last sync.
     void SyncIfMovedByCode(BodyRuntime& b);
 
-    // What the scene tells the components: code moved one (it counts its own moves), an object with a collider
-    // changed its layer, a body's object gained or lost a component (its colliders' receivers are listed anew).
-    void Moved() { _movesPending = true; }
+    // What the scene tells the components: code moved one (it counts its own moves, and the next sync looks at
+    // the moved ones alone), an object with a collider changed its layer, a body's object gained or lost a
+    // component (its colliders' receivers are listed anew).
+    template <class Record>
+    void Moved(Record& r) {
+        ++r.moves;
+        if (r.inMovedList) return;
+        r.inMovedList = true;
+        MovedList(r).push_back(&r);
+    }
     void LayerChanged() { _layersChanged = true; }
     void ReceiversChanged(BodyRuntime& b) {
         for (ColliderRuntime* c : b.colliders) c->receivers.stale = true;
@@ -124,8 +131,16 @@ private:
     void RecomputeParents();
     bool RecheckHost(ColliderRuntime& c, BodyRuntime* host);
     void CompactLists();
+    const std::vector<BodyRuntime*>& OrderedBodies();   // parents before children, without nulls
     void RefreshLayers();
+    template <class Record, class Fn>
+    static void Drain(std::vector<Record*>& list, Fn sync);
+    void ListJointsOf(BodyRuntime& b);
     void CheckBreaks(float dt);
+    std::vector<BodyRuntime*>& MovedList(BodyRuntime&) { return _movedBodies; }
+    std::vector<ColliderRuntime*>& MovedList(ColliderRuntime&) { return _movedColliders; }
+    std::vector<JointRuntime*>& MovedList(JointRuntime&) { return _movedJoints; }
+    bool AnyMoved() const { return !_movedBodies.empty() || !_movedColliders.empty() || !_movedJoints.empty(); }
 
     static inline World* _instance = nullptr;
     b2World* _b2 = nullptr;
@@ -145,10 +160,14 @@ private:
     std::vector<JointRuntime*> _dirtyJoints;
     std::vector<BodyRuntime*> _addedBodies;     // their object trees are looked at in the next sync
     std::vector<JointRuntime*> _waitingJoints;  // built as soon as the bodies they need are in the world
+    // Moved by code since the last sync (a joint also when a body it joins moved); may hold nulls.
+    std::vector<BodyRuntime*> _movedBodies;
+    std::vector<ColliderRuntime*> _movedColliders;
+    std::vector<JointRuntime*> _movedJoints;
     std::unordered_map<const GameObject*, BodyRuntime*> _bodyByObject;
-    bool _listsDirty = false;
+    bool _listsDirty = false;        // the lists of records hold nulls
+    bool _orderDirty = false;        // the bodies may no longer lie parents before children
     bool _bodiesPending = false;     // bodies waiting to be created (added while the world was locked)
-    bool _movesPending = false;      // code moved a body, collider or joint since the last sync
     bool _layersChanged = false;     // an object with a collider changed its layer since the last sync
     uint32_t _epoch = 1, _lastEpoch = 0;
     uint32_t _nextColliderId = 0;

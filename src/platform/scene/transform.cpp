@@ -96,6 +96,7 @@ const Matrix2D& Transform::localToWorldMatrix() const {
         _world = _parent ? _parent->localToWorldMatrix() * LocalMatrix() : LocalMatrix();
         _worldDirty = false;
         _inverseValid = false;
+        _rotationValid = false;
     }
     return _world;
 }
@@ -161,7 +162,14 @@ void Transform::SetPosition(Vector3 p) {
     SetLocalPosition(inv->MultiplyPoint(p));
 }
 
-float Transform::rotation() const { return localToWorldMatrix().RotationDegrees(); }
+float Transform::rotation() const {
+    const Matrix2D& m = localToWorldMatrix();
+    if (!_rotationValid) {
+        _worldRotation = m.RotationDegrees();
+        _rotationValid = true;
+    }
+    return _worldRotation;
+}
 
 void Transform::SetRotation(float degrees) {
     if (KV_REFUSED(!Finite(degrees), "a value that is not finite")) return;

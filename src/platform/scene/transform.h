@@ -91,6 +91,7 @@ private:
     Children _children;
     mutable bool _worldDirty = true;
     mutable bool _inverseValid = false;   // _worldInverse matches _world
+    mutable bool _rotationValid = false;  // _worldRotation matches _world
     mutable bool _invertible = false;
     // At least as many children as have a clean world map (a child that computes its map counts itself in):
     // invalidating this one stops walking its children once that many were made dirty, so a ragdoll segment
@@ -105,6 +106,7 @@ private:
     Vector3 _localEuler{0, 0, 0};
     Vector3 _localScale{1, 1, 1};
     mutable Matrix2D _worldInverse;
+    mutable float _worldRotation = 0;     // the world angle, read far more often than the world map changes
 
     friend class Component;
     friend class GameObject;

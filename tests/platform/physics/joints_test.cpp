@@ -195,6 +195,34 @@ TEST(Joints, JointKeepsItsWorldPointWhenTheConnectedBodyGoes) {
     }
 }
 
+TEST(Joints, AJointFollowsItsConnectedBodysNewScaleEvenWhenThatBodyWasReadFirst) {
+    // Scaling the connected body's object moves the connected anchor on that body. Code that reads the body (or
+    // queries its collider) before the step takes up its new placement early; the joint must re-derive its
+    // anchor all the same.
+    enum class Read { Nothing, Position, ColliderQuery };
+    for (Read read : {Read::Nothing, Read::Position, Read::ColliderQuery}) {
+        PhysicsFixture f;
+        RigidBody* holder = f.Box({0, 5}, {0.4f, 0.4f}, 0, "Holder");
+        holder->SetBodyType(BodyType::Kinematic);
+        RigidBody* ball = f.Ball({1, 4}, 0.2f);
+        auto* hinge = ball->gameObject().AddComponent<HingeJoint>();
+        hinge->SetAutoConfigureConnectedAnchor(false);
+        hinge->SetConnectedBody(holder);
+        hinge->SetConnectedAnchor({0.5f, 0});
+        f.Step(30);
+        holder->transform().SetLocalScale({4, 1, 1});   // the connected anchor is now 2 to the holder's right
+        if (read == Read::Position) {
+            EXPECT_NEAR(holder->position().x, 0, 1e-4f);
+        } else if (read == Read::ColliderQuery) {
+            EXPECT_NEAR(holder->GetComponent<Collider>()->ClosestPoint({5, 5}).x, 0.8f, 1e-3f);
+        }
+        f.Step(120);
+        EXPECT_NEAR(ConnectedAnchorWorld(*hinge).x, 2, 1e-3f) << static_cast<int>(read);
+        EXPECT_LT(Vector2::Distance(AnchorWorld(*hinge), ConnectedAnchorWorld(*hinge)), 0.03f)
+            << static_cast<int>(read);
+    }
+}
+
 TEST(Joints, SpringsKeepTheirFrequencyWhenTheMassChanges) {
     // A target spring holds a weight with a sag of g / (2πf)², whatever the weight: heavier bodies get a stiffer
     // spring, also when the mass changes after the joint was made.
