@@ -242,9 +242,7 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
         }
         if (b.texture != currentTex || b.level != currentLevel) {
             unsigned name = b.texture ? b.texture->BindLevel(b.level) : 0;
-            if (!name) {
-                name = Texture::White()->Bind();
-            }
+            if (!name) name = Texture::White()->BindLevel(-1);
             glBindTexture(GL_TEXTURE_2D, name);
             currentTex = b.texture;
             currentLevel = b.level;
@@ -288,6 +286,7 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
         first = false;
     }
     if (scissorOn) glDisable(GL_SCISSOR_TEST);
+    Texture::UnbindSampler();
     glBindVertexArray(0);
     if (materialBreaks) *materialBreaks += breaks;
     return calls;
