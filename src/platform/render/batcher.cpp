@@ -242,7 +242,9 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
         }
         if (b.texture != currentTex || b.level != currentLevel) {
             unsigned name = b.texture ? b.texture->BindLevel(b.level) : 0;
-            if (!name) name = Texture::White()->BindLevel(-1);
+            if (!name) {
+                name = Texture::White()->Bind();
+            }
             glBindTexture(GL_TEXTURE_2D, name);
             currentTex = b.texture;
             currentLevel = b.level;
@@ -286,7 +288,6 @@ int Batcher::Flush(Bounds2 view, int* materialBreaks) {
         first = false;
     }
     if (scissorOn) glDisable(GL_SCISSOR_TEST);
-    Texture::UnbindSampler();
     glBindVertexArray(0);
     if (materialBreaks) *materialBreaks += breaks;
     return calls;

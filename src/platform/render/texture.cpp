@@ -185,7 +185,7 @@ unsigned Texture::Bind() {
         GLint w = _wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
-        ApplyParams();
+        ApplyLevel(-1);
         _paramsDirty = false;
     }
     if (_gpuOnly) return _gl;
@@ -205,6 +205,7 @@ unsigned Texture::Bind() {
     _waiting.clear();
     if (_mipsStale && Mipmapped()) {
         // The smaller copies are made from the full-size one, whichever copy it was drawn from last.
+        if (_glLevel != -1) ApplyLevel(-1);
         glGenerateMipmap(GL_TEXTURE_2D);
     }
     _mipsStale = false;
@@ -233,6 +234,7 @@ bool Texture::ReadPixels(int x, int y, int w, int h, Image& out) const {
     // Read through a framebuffer over its full-size picture (the one a lookup of every copy starts from), with
     // the regions waiting to go up there first.
     const_cast<Texture*>(this)->Bind();
+    if (_glLevel != -1) const_cast<Texture*>(this)->ApplyLevel(-1);
     GLuint fbo = 0;
     glGenFramebuffers(1, &fbo);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
@@ -287,55 +289,35 @@ void Texture::Upload(const Image& from, int fromX, int fromY, int x0, int y0, in
     }
 }
 
-void Texture::ApplyParams() {
+void Texture::ApplyLevel(int level) {
     GLint f = _filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
     // Smooth textures shrink through a few mip levels, so art painted finer than the screen does not shimmer
     // at the usual zoom; only a few, so the atlas padding still keeps neighbours apart at the smallest one.
     bool mips = Mipmapped();
+    if (mips && level >= 0) {
+        // One copy, sampled plainly: the picture a mipmapped lookup would give for that size, without working out
+        // the size pixel by pixel (on a software rasteriser that doubles the cost of every sprite).
+        level = std::min(level, kMipLevels);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+        _glLevel = static_cast<int8_t>(level);
+        return;
+    }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mips ? GL_LINEAR_MIPMAP_NEAREST : f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, mips ? kMipLevels : 0);
+    _glLevel = -1;
 }
-
-namespace {
-// One copy of a mipmapped texture, sampled plainly: the level of detail held at that copy's, so the picture is the
-// one a mipmapped lookup would give for that size without working out the size pixel by pixel (on a software
-// rasteriser that doubles the cost of every sprite). A sampler object per copy and wrap mode, so that drawing one
-// texture at several sizes in a frame switches samplers instead of changing the texture's own state, which makes
-// the driver rebuild its view of the texture at every switch.
-GLuint LevelSampler(WrapMode wrap, int level) {
-    struct Samplers {
-        uint64_t context = 0;
-        GLuint names[2][Texture::kMipLevels + 1] = {};
-    };
-    static Samplers samplers;
-    if (samplers.context != gl::Context()) samplers = {gl::Context(), {}};   // the former device took its own
-    GLuint& name = samplers.names[wrap == WrapMode::Repeat ? 1 : 0][level];
-    if (!name) {
-        glGenSamplers(1, &name);
-        GLint w = wrap == WrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glSamplerParameteri(name, GL_TEXTURE_WRAP_S, w);
-        glSamplerParameteri(name, GL_TEXTURE_WRAP_T, w);
-        glSamplerParameteri(name, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-        glSamplerParameteri(name, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glSamplerParameterf(name, GL_TEXTURE_MIN_LOD, static_cast<float>(level));
-        glSamplerParameterf(name, GL_TEXTURE_MAX_LOD, static_cast<float>(level));
-    }
-    return name;
-}
-}  // namespace
 
 unsigned Texture::BindLevel(int level) {
     unsigned name = Bind();
-    if (!gl::Available()) return name;
+    if (!name || !Mipmapped()) return name;
     level = std::clamp(level, -1, kMipLevels);
-    glBindSampler(0, name && Mipmapped() && level >= 0 ? LevelSampler(_wrap, level) : 0);
+    if (level != _glLevel) ApplyLevel(level);
     return name;
-}
-
-void Texture::UnbindSampler() {
-    if (gl::Available()) glBindSampler(0, 0);
 }
 
 int Texture::LevelFor(float texelsPerPixel) {

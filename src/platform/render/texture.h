@@ -57,10 +57,8 @@ public:
     // Bilinear textures made from pixels are drawn through this many smaller copies when shrunk.
     static constexpr int kMipLevels = 2;
     // Engine side: binds it to sample one of its copies (0 = full size) plainly bilinear, the copy a mipmapped
-    // lookup would pick for the drawn size; -1 samples through all copies. Same as Bind for other textures. It
-    // leaves a sampler bound to the first texture unit until UnbindSampler.
+    // lookup would pick for the drawn size; -1 samples through all copies. Same as Bind for other textures.
     unsigned BindLevel(int level);
-    static void UnbindSampler();
     // The copy a mipmapped lookup picks when `texelsPerPixel` texels of the full-size picture fall on one pixel.
     static int LevelFor(float texelsPerPixel);
     bool Mipmapped() const { return _filter == FilterMode::Bilinear && !_gpuOnly; }
@@ -80,9 +78,10 @@ private:
     uint64_t _glContext = 0;     // device generation the GL name belongs to
     bool _paramsDirty = true;
     bool _gpuOnly = false;
+    int8_t _glLevel = -1;        // the copy the GL object samples now; -1: all of them
     bool _copyGone = false;      // the pixels are on the GPU only
     bool _mipsStale = false;     // the smaller copies are to be made again
-    void ApplyParams();
+    void ApplyLevel(int level);
     // Region x0..x1 × y0..y1 (rows from the top) from `from`, starting at (fromX, fromY), to the bound GL texture;
     // rows below the picture's go up clear.
     void Upload(const Image& from, int fromX, int fromY, int x0, int y0, int x1, int y1);
