@@ -24,8 +24,8 @@ void Playlist::Update() {
             source->Play();
         }
     } else if (source->clip().length() - source->time() < kMakeAheadSeconds) {
-        // The next one is made toward the end of this one (a track takes a fraction of a second to make, and
-        // megabytes to keep), so one track follows the other without a gap.
+        // The next one is readied toward the end of this one (opening a track takes a few hundredths of a second,
+        // and what it holds while it waits to play, a megabyte), so one track follows the other without a gap.
         _audioClips[after].IsReady();
     }
     _currentTrackPosition = source->time();

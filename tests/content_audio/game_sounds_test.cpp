@@ -1,9 +1,11 @@
 // The game's sound library: every effect the game asks for by name exists, is clean (no clipping, no offset, no
 // click at either end), differs from every other, and has the character of what it stands for; the music loops
-// without a seam; names, families and bad names answer as documented.
+// without a seam, at -3 dB, streamed as it would be made whole; names, families and bad names answer as
+// documented.
 #include "content/audio/game_sounds.h"
 #include "content/audio/sound_design.h"
 #include "platform/audio/audio_source.h"
+#include "platform/audio/audio_stream.h"
 #include "platform/audio/audio_system.h"
 #include "platform/audio/synth.h"
 #include "platform/scene/frame_loop.h"
@@ -66,6 +68,22 @@ float SeamStep(std::span<const float> s, int channels, int channel) {
 }
 
 bool StartsWith(const std::string& s, std::string_view prefix) { return s.rfind(prefix, 0) == 0; }
+
+// A music track's stream read start to end in pieces of uneven lengths, each value rounded to 16 bits as it is
+// kept for the mixer.
+std::vector<float> ReadUnevenly(int number) {
+    std::unique_ptr<engine::AudioStream> stream = sound_design::OpenMusicTrack(number);
+    if (!stream) return {};
+    std::vector<float> out(static_cast<size_t>(sound_design::MusicTrackFrames(number)) * 2);
+    const size_t pieces[] = {1, 4095, 4097, 333, 8192, 12000, 2};
+    for (size_t at = 0, i = 0; at < out.size(); ++i) {
+        size_t n = std::min(2 * pieces[i % std::size(pieces)], out.size() - at);
+        stream->Read(std::span<float>(out).subspan(at, n));
+        at += n;
+    }
+    for (float& v : out) v = static_cast<float>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f)) * (1.0f / 32767.0f);
+    return out;
+}
 
 }  // namespace
 
@@ -247,33 +265,53 @@ TEST(GameSounds, NamesFamiliesAndBadNames) {
 TEST(GameSounds, MusicTracksAreStereoAndLoopWithoutASeam) {
     std::vector<AudioClip> tracks = GameSounds::MusicTracks();
     ASSERT_EQ(tracks.size(), static_cast<size_t>(sound_design::kMusicTracks));
-    // Music is made when wanted, each track on a thread of its own once asked whether it is ready.
+    // Music is made when wanted: a track streams as it plays, its start opened once asked whether it is ready.
     for (const AudioClip& clip : tracks) EXPECT_FALSE(clip.IsReady()) << clip.name() << " was made before it was wanted";
     for (size_t t = 0; t < tracks.size(); ++t) {
         const AudioClip& clip = tracks[t];
-        ASSERT_TRUE(clip) << "track " << t + 1;
-        EXPECT_EQ(clip, GameSounds::Get("music_" + std::to_string(t + 1)));
+        const int number = static_cast<int>(t) + 1;
+        ASSERT_TRUE(clip) << "track " << number;
+        EXPECT_EQ(clip, GameSounds::Get("music_" + std::to_string(number)));
+        EXPECT_TRUE(clip.streamed());
         EXPECT_EQ(clip.channels(), 2);
+        EXPECT_EQ(clip.samples(), sound_design::MusicTrackFrames(number));
         EXPECT_GE(clip.length(), 30.0f);
         EXPECT_LE(clip.length(), 60.0f);
-        const std::vector<float> samples = clip.Samples();
-    std::span<const float> s = samples;
+        // The track as a player hears it: its stream read in uneven pieces, as 16-bit numbers. It is the track
+        // made whole, block joins and all, but for the last bit where the tail lands on the start (checked on the
+        // last track, whose room is the largest and so the slowest to forget).
+        const std::vector<float> samples = ReadUnevenly(number);
+        std::span<const float> s = samples;
+        if (number == sound_design::kMusicTracks) {
+            const std::vector<float> whole = sound_design::MakeMusicTrack(number).Samples();
+            ASSERT_EQ(samples.size(), whole.size()) << "track " << number;
+            const size_t head = static_cast<size_t>(3 * kRate * 2);
+            float headOff = 0;
+            size_t restOff = 0;
+            for (size_t i = 0; i < s.size(); ++i) {
+                if (i < head)
+                    headOff = std::max(headOff, std::fabs(s[i] - whole[i]));
+                else
+                    restOff += s[i] != whole[i];
+            }
+            EXPECT_LE(headOff, 1.5f / 32767) << "track " << number << ": the start, with the tail folded on";
+            EXPECT_EQ(restOff, 0u) << "track " << number << ": samples after the start that differ";
+        }
+        // Levelled to -3 dB at its peak by the level its recipe carries.
         float peak = PeakOf(s);
-        EXPECT_LT(peak, 0.95f) << "track " << t + 1;
-        EXPECT_GT(peak, 0.3f) << "track " << t + 1;
+        EXPECT_NEAR(20 * std::log10(peak), -3.0f, 0.1f)
+            << "track " << number << ": its level should be " << std::pow(10.0f, -3.0f / 20) / peak << " times its own";
         for (int ch = 0; ch < 2; ++ch)
             EXPECT_LE(SeamStep(s, 2, ch), LargestStep(s, 2, ch)) << "track " << t + 1 << " channel " << ch;
         // Music, not a drone: over the track the level moves, and no ten seconds of it are silent.
         const size_t tenSeconds = static_cast<size_t>(10 * kRate * 2);
         for (size_t at = 0; at + tenSeconds <= s.size(); at += tenSeconds / 2)
             EXPECT_GT(PeakOf(s.subspan(at, tenSeconds)), 0.05f) << "track " << t + 1 << " at " << at / (2 * kRate);
+        // The two channels differ: the pieces are spread across the stereo field.
+        double diff = 0;
+        for (size_t i = 0; i + 1 < s.size(); i += 2) diff += std::fabs(s[i] - s[i + 1]);
+        EXPECT_GT(diff, 0.0) << "track " << number;
     }
-    // The two channels differ: the pieces are spread across the stereo field.
-    const std::vector<float> samples = tracks[0].Samples();
-    std::span<const float> s = samples;
-    double diff = 0;
-    for (size_t i = 0; i + 1 < s.size(); i += 2) diff += std::fabs(s[i] - s[i + 1]);
-    EXPECT_GT(diff, 0.0);
 }
 
 TEST(GameSounds, MusicGivesUpWhenToldAndRefusesUnknownTracks) {
@@ -281,6 +319,11 @@ TEST(GameSounds, MusicGivesUpWhenToldAndRefusesUnknownTracks) {
     EXPECT_FALSE(sound_design::MakeMusicTrack(1, &cancel));
     EXPECT_FALSE(sound_design::MakeMusicTrack(0));
     EXPECT_FALSE(sound_design::MakeMusicTrack(sound_design::kMusicTracks + 1));
+    EXPECT_FALSE(sound_design::OpenMusicTrack(1, &cancel));
+    EXPECT_FALSE(sound_design::OpenMusicTrack(0));
+    EXPECT_FALSE(sound_design::OpenMusicTrack(sound_design::kMusicTracks + 1));
+    EXPECT_EQ(sound_design::MusicTrackFrames(0), 0);
+    EXPECT_EQ(sound_design::MusicTrackFrames(sound_design::kMusicTracks + 1), 0);
 }
 
 TEST(GameSounds, TheEffectsInARowPlayCleanlyThroughTheMixer) {

@@ -1,5 +1,6 @@
 #include "content/audio/game_sounds.h"
 #include "content/audio/sound_design.h"
+#include "platform/audio/audio_stream.h"
 #include "platform/scene/log.h"
 #include <atomic>
 #include <iterator>
@@ -34,9 +35,9 @@ std::vector<std::string> ListEffects() {
 
 const std::vector<std::string> kEffectNames = ListEffects();
 
-// Every sound, as clips made on demand: each effect is made the first time it is played, unless the thread
-// Generate starts has made it by then (it makes them all, one after another, in the order listed: the impacts
-// first); each music track is made by the player about to play it, on a thread of its own.
+// Every sound: each effect a clip made on demand, the first time it is played, unless the thread Generate starts
+// has made it by then (it makes them all, one after another, in the order listed: the impacts first); each music
+// track a streamed clip, made as it plays.
 struct Library {
     std::unordered_map<std::string, engine::AudioClip> effects;
     std::vector<engine::AudioClip> effectsInOrder;
@@ -61,12 +62,12 @@ struct Library {
             effectsInOrder.push_back(clip);
         }
         for (int n = 1; n <= sound_design::kMusicTracks; ++n)
-            music[n - 1] = engine::AudioClip::OnDemand(
-                "music_" + std::to_string(n),
-                [n](const std::atomic<bool>& cancelled) { return sound_design::MakeMusicTrack(n, &cancelled); });
+            music[n - 1] = engine::AudioClip::Streamed(
+                "music_" + std::to_string(n), 2, engine::synth::kRate, sound_design::MusicTrackFrames(n),
+                [n](const std::atomic<bool>& cancelled) { return sound_design::OpenMusicTrack(n, &cancelled); });
     }
     // At exit the effects still to be made are given up (the one being made is finished, a hundredth of a second
-    // or so); a track still being made gives up when its clip goes.
+    // or so); a track still being opened gives up when its clip goes.
     ~Library() {
         quitting = true;
         if (maker.joinable()) maker.join();

@@ -2,10 +2,11 @@
 // Every sound the game makes, synthesised in code: impacts, breaking bones, tearing limbs, blood, guns, reloads,
 // shells, blades, grenade pins, mines, explosions, machines, ropes, planks, bandages, the interface click and the
 // background music.
-// Every sound is a clip made on demand (see AudioClip::OnDemand), so asking for one costs nothing: an effect is made
-// when first played (a few milliseconds), unless the thread that makes them all in the background, from the first
-// call on, has made it by then; each music track (a few tenths of a second) is made when a player asks whether it
-// is ready, on a thread of its own, and is never waited for within a frame. All are kept as compact 16-bit clips.
+// Asking for a sound costs nothing: an effect is a clip made on demand (see AudioClip::OnDemand), made when first
+// played (a few milliseconds), unless the thread that makes them all in the background, from the first call on,
+// has made it by then, and kept as a compact 16-bit clip; a music track is a streamed clip (AudioClip::Streamed),
+// made as it plays, a second ahead, so none is ever held whole. Asking whether a track is ready opens its start on
+// a thread of its own (a few hundredths of a second), so it is never waited for within a frame.
 //
 // Names of effects (numbered families hold variants, so a random pick does not repeat one sample; a family's
 // own name, "gun_pistol", answers its first variant). How hard something is hit is the volume the caller plays
@@ -65,7 +66,7 @@ public:
     static std::vector<engine::AudioClip> Family(std::string_view family);
     // Every effect name, in the order listed above.
     static const std::vector<std::string>& EffectNames();
-    // The music tracks, in order: clips made on demand (see AudioClip::OnDemand), none of them made yet at first.
+    // The music tracks, in order: streamed clips, none of them opened yet at first.
     static std::vector<engine::AudioClip> MusicTracks();
 };
 

@@ -4,10 +4,17 @@
 // The last bar leads back to the first and the room's tail is folded onto the start, so a track loops without a
 // seam; it starts and ends on a few milliseconds of fade, so it never clicks from or into silence.
 //
+// A track is made as it plays (see engine::AudioStream), a block at a time, and never lies whole in memory: its
+// score (the notes, each a small voice that makes its samples one after another) is written when it opens, and
+// its level is the piece's own, measured once and kept with its recipe. The tail that lands on the start is
+// played by a second performance of the last bars, begun a few seconds before the loop's end so that its room
+// has filled by then, as it would have over the whole track.
+//
 //   music_1  "Morning"   C major, 4/4, 88 beats a minute: warm pad, plucked-string arpeggios, a small bell tune.
 //   music_2  "Drift"     A minor, 4/4, 80 beats a minute: electric-piano chords, a brushed beat, a plucked tune.
 //   music_3  "Evening"   D major, 3/4, 96 beats a minute: a waltz of marimba and bass under a breathy flute.
 #include "content/audio/sound_design.h"
+#include "platform/audio/audio_stream.h"
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -60,7 +67,7 @@ private:
 };
 
 // The piece being written: its voices, in the order written, over the loop plus the room's tail. Nothing is played
-// until Master renders it, a block at a time, so the whole piece never lies in memory as floats.
+// until a Performance renders it, a block at a time, so the piece never lies in memory as samples.
 class Score {
 public:
     Score(float bpm, int beatsPerBar, int bars, float tailSeconds)
@@ -68,6 +75,7 @@ public:
         loopFrames = static_cast<size_t>(Frames(Seconds(static_cast<float>(bars * beatsPerBar))));
         totalFrames = loopFrames + static_cast<size_t>(Frames(tailSeconds));
     }
+    Score(Score&&) = default;
     float Seconds(float beats) const { return beats * _beat; }
     float beat() const { return _beat; }
     int beatsPerBar() const { return _beatsPerBar; }
@@ -269,98 +277,181 @@ std::vector<int> ScaleNotes(int root, std::initializer_list<int> degrees, int lo
 
 bool Stop(const std::atomic<bool>* cancel) { return cancel && cancel->load(std::memory_order_relaxed); }
 
-// Renders the piece a block at a time: its voices into the two channels and the send, the room mixed in, the tail
-// folded onto the start so the track loops without a seam; then levels it to -3 dB at its peak, fades the ends and
-// keeps it compact (16-bit). The level is known only at the end, so meanwhile each block of the track waits as
-// 16-bit numbers scaled to the block's own peak (sixteen bits whatever the final level), and only the start, where
-// the tail lands, as floats: a track costs its compact size and a few blocks while it is made, not tens of
-// megabytes of floats.
-engine::AudioClip Master(Score& s, std::string name, float roomSize, float roomWet, const std::atomic<bool>* cancel) {
-    const size_t loop = s.loopFrames, total = s.totalFrames;
-    if (loop == 0) return engine::AudioClip::CreateCompact(std::move(name), 2, kRate, std::vector<int16_t>{});
-    const size_t head = std::min(loop, total - loop);   // the start, where the tail lands
-    Buffer headLeft(head, 0.0f), headRight(head, 0.0f);
-    constexpr size_t kBlock = 4096;
-    // Filled in order as the blocks come (the start last, over the zeros that hold its place), so the track's
-    // memory is taken as it is made.
-    std::vector<int16_t> out(2 * head);
-    out.reserve(2 * loop);
-    std::vector<float> blockScale((loop + kBlock - 1) / kBlock, 0.0f);   // a value is its number / the scale
-    Buffer l(kBlock), r(kBlock), send(kBlock);
-    Reverb room(roomSize, 0.6f, 11);
-    OnePole dark;
-    dark.SetCutoff(6000.0f);
-    float peak = 0;
-    for (size_t b0 = 0; b0 < total; b0 += kBlock) {
-        if (Stop(cancel)) return {};
-        const size_t b1 = std::min(total, b0 + kBlock);
-        std::fill(l.begin(), l.end(), 0.0f);
-        std::fill(r.begin(), r.end(), 0.0f);
-        std::fill(send.begin(), send.end(), 0.0f);
-        for (const std::unique_ptr<Voice>& v : s.voices) {
-            size_t from = std::max(b0, v->start), to = std::min(b1, v->start + v->frames);
-            if (from < to) v->Add(from, to, b0, l.data(), r.data(), send.data());
+// ---- playing ----
+
+constexpr size_t kBlock = 4096;
+
+// A score played through its room, in order, a block at a time from frame `from` (at or before the start of its
+// first voice still to sound). Each voice goes once it has had its last frame, so what is kept shrinks as it plays.
+class Performance {
+public:
+    Performance(Score score, float roomSize, float roomWet, size_t from)
+        : _score(std::move(score)), _room(roomSize, 0.6f, 11), _wet(roomWet), _at(from), _send(kBlock) {
+        _dark.SetCutoff(6000.0f);
+    }
+    size_t at() const { return _at; }
+
+    // The next `n` (at most kBlock) frames into `left` and `right`.
+    void Next(size_t n, float* left, float* right) {
+        const size_t b0 = _at, b1 = _at + n;
+        std::fill(left, left + n, 0.0f);
+        std::fill(right, right + n, 0.0f);
+        std::fill(_send.begin(), _send.begin() + static_cast<std::ptrdiff_t>(n), 0.0f);
+        for (std::unique_ptr<Voice>& v : _score.voices) {
+            if (!v) continue;
+            const size_t end = v->start + v->frames;
+            const size_t from = std::max(b0, v->start), to = std::min(b1, end);
+            if (from < to) v->Add(from, to, b0, left, right, _send.data());
+            if (end <= b1) v.reset();
         }
-        for (size_t at = b0; at < b1; ++at) {
+        for (size_t i = 0; i < n; ++i) {
             float wl, wr;
-            room.Process(dark.LowPass(send[at - b0]), wl, wr);
-            l[at - b0] += wl * roomWet;
-            r[at - b0] += wr * roomWet;
+            _room.Process(_dark.LowPass(_send[i]), wl, wr);
+            left[i] += wl * _wet;
+            right[i] += wr * _wet;
         }
-        // The start as it is, the tail onto the start, the rest to 16 bits at the block's own scale.
-        float blockPeak = 0;
-        for (size_t at = b0; at < b1; ++at) {
-            if (at < head) {
-                headLeft[at] = l[at - b0];
-                headRight[at] = r[at - b0];
-            } else if (at >= loop) {
-                if (at - loop < head) {
-                    headLeft[at - loop] += l[at - b0];
-                    headRight[at - loop] += r[at - b0];
-                }
-            } else {
-                blockPeak = std::max({blockPeak, std::fabs(l[at - b0]), std::fabs(r[at - b0])});
-            }
-        }
-        if (b0 >= loop) continue;
-        peak = std::max(peak, blockPeak);
-        const float scale = blockPeak > 0 ? 32767.0f / blockPeak : 0.0f;
-        blockScale[b0 / kBlock] = scale;
-        for (size_t at = std::max(b0, head); at < std::min(b1, loop); ++at) {
-            out.push_back(static_cast<int16_t>(std::lrint(l[at - b0] * scale)));
-            out.push_back(static_cast<int16_t>(std::lrint(r[at - b0] * scale)));
-        }
+        _at = b1;
     }
-    peak = std::max({peak, PeakOf(headLeft), PeakOf(headRight)});
-    const float gain = peak > 0 ? std::pow(10.0f, -3.0f / 20.0f) / peak : 1.0f;
-    // Levelled, faded in and out over 4 ms, and rounded to sixteen bits.
-    const size_t fade = std::min(loop, static_cast<size_t>(Frames(0.004f)));
-    auto finish = [&](size_t at, float v) {
-        v *= gain;
-        if (at < fade) v *= 0.5f - 0.5f * std::cos(kTwoPi * 0.5f * static_cast<float>(at) / fade);
-        if (at + fade >= loop)
-            v *= 0.5f - 0.5f * std::cos(kTwoPi * 0.5f * static_cast<float>(loop - 1 - at) / fade);
-        return static_cast<int16_t>(std::lrint(std::clamp(v, -1.0f, 1.0f) * 32767.0f));
-    };
-    for (size_t at = 0; at < loop; ++at) {
-        if (at < head) {
-            out[2 * at] = finish(at, headLeft[at]);
-            out[2 * at + 1] = finish(at, headRight[at]);
-            continue;
-        }
-        float scale = blockScale[at / kBlock];
-        float toValue = scale > 0 ? 1.0f / scale : 0.0f;
-        out[2 * at] = finish(at, static_cast<float>(out[2 * at]) * toValue);
-        out[2 * at + 1] = finish(at, static_cast<float>(out[2 * at + 1]) * toValue);
-    }
-    return engine::AudioClip::CreateCompact(std::move(name), 2, kRate, std::move(out));
+
+private:
+    Score _score;
+    Reverb _room;
+    OnePole _dark;
+    float _wet;
+    size_t _at;
+    Buffer _send;
+};
+
+// How a track is made: its tempo and length, its room, its level, and the writing of its notes.
+struct Piece {
+    const char* name;
+    float bpm;
+    int beatsPerBar, bars;
+    float roomSize, roomWet;
+    // The gain that puts the finished track's peak at -3 dB, measured once over the whole track (the tests
+    // measure it again and say what it should be if the writing changes).
+    float level;
+    bool (*write)(Score&, const std::atomic<bool>*);   // false when told to give up
+};
+constexpr float kTailSeconds = 3.0f;   // the room's tail after the loop's end, folded onto its start
+
+Score Blank(const Piece& piece) { return Score(piece.bpm, piece.beatsPerBar, piece.bars, kTailSeconds); }
+
+// The frames of the start where the tail lands, and of the fades at both ends.
+size_t HeadFrames(const Score& s) { return std::min(s.loopFrames, s.totalFrames - s.loopFrames); }
+size_t FadeFrames(const Score& s) { return std::min(s.loopFrames, static_cast<size_t>(Frames(0.004f))); }
+
+// A frame's value as heard: levelled, and faded in and out over 4 ms at the loop's ends.
+float Finish(size_t at, float v, size_t loop, size_t fade, float level) {
+    v *= level;
+    if (at < fade) v *= 0.5f - 0.5f * std::cos(kTwoPi * 0.5f * static_cast<float>(at) / fade);
+    if (at + fade >= loop) v *= 0.5f - 0.5f * std::cos(kTwoPi * 0.5f * static_cast<float>(loop - 1 - at) / fade);
+    return v;
 }
 
+// A track as it plays: the piece performed from its start, with a second performance of its last bars adding the
+// tail onto the start. That one begins with the voices still sounding kWarmSeconds before the loop's end (from
+// the start of the earliest) and is played up to the end unheard, so its room holds by then what the whole
+// track's would: the room forgets what came earlier (a thousandth of its level in under three seconds), so the
+// start matches the track made whole to within the last bit of sixteen.
+class MusicStream final : public engine::AudioStream {
+public:
+    static constexpr float kWarmSeconds = 5.0f;
+
+    // Null when told to give up.
+    static std::unique_ptr<MusicStream> Open(const Piece& piece, const std::atomic<bool>* cancel) {
+        Score main = Blank(piece), tail = Blank(piece);
+        if (!piece.write(main, cancel) || !piece.write(tail, cancel)) return nullptr;
+        const size_t loop = tail.loopFrames;
+        const size_t warm = loop - std::min(loop, static_cast<size_t>(Frames(kWarmSeconds)));
+        size_t from = loop;
+        std::erase_if(tail.voices, [&](const std::unique_ptr<Voice>& v) { return v->start + v->frames <= warm; });
+        for (const std::unique_ptr<Voice>& v : tail.voices) from = std::min(from, v->start);
+        auto stream = std::unique_ptr<MusicStream>(new MusicStream(piece, std::move(main), std::move(tail), from));
+        Buffer l(kBlock), r(kBlock);
+        while (stream->_tail.at() < loop) {
+            if (Stop(cancel)) return nullptr;
+            stream->_tail.Next(std::min(kBlock, loop - stream->_tail.at()), l.data(), r.data());
+        }
+        return stream;
+    }
+
+    void Read(std::span<float> out) override {
+        DenormalGuard guard;   // the floating-point mode belongs to each thread, and any may read
+        const size_t frames = out.size() / 2;
+        for (size_t done = 0; done < frames;) {
+            const size_t at = _main.at();
+            const size_t n = std::min(kBlock, frames - done);
+            float* o = out.data() + 2 * done;
+            if (at >= _loop) {
+                std::fill(o, o + 2 * n, 0.0f);
+                done += n;
+                continue;
+            }
+            const size_t k = std::min(n, _loop - at);
+            _main.Next(k, _l.data(), _r.data());
+            if (at < _head) {
+                const size_t t = std::min(k, _head - at);
+                _tail.Next(t, _tl.data(), _tr.data());
+                for (size_t i = 0; i < t; ++i) {
+                    _l[i] += _tl[i];
+                    _r[i] += _tr[i];
+                }
+            }
+            for (size_t i = 0; i < k; ++i) {
+                o[2 * i] = Finish(at + i, _l[i], _loop, _fade, _level);
+                o[2 * i + 1] = Finish(at + i, _r[i], _loop, _fade, _level);
+            }
+            done += k;
+        }
+    }
+
+private:
+    MusicStream(const Piece& piece, Score main, Score tail, size_t tailFrom)
+        : _loop(main.loopFrames), _head(HeadFrames(main)), _fade(FadeFrames(main)), _level(piece.level),
+          _main(std::move(main), piece.roomSize, piece.roomWet, 0),
+          _tail(std::move(tail), piece.roomSize, piece.roomWet, tailFrom),
+          _l(kBlock), _r(kBlock), _tl(kBlock), _tr(kBlock) {}
+
+    size_t _loop, _head, _fade;
+    float _level;
+    Performance _main, _tail;
+    Buffer _l, _r, _tl, _tr;
+};
+
+// The track made whole in one performance, its tail folded straight onto its start: the reference the stream is
+// held to. Tens of megabytes of floats while it is made.
+engine::AudioClip MakeWhole(const Piece& piece, const std::atomic<bool>* cancel) {
+    Score s = Blank(piece);
+    if (!piece.write(s, cancel)) return {};
+    const size_t loop = s.loopFrames, total = s.totalFrames, head = HeadFrames(s), fade = FadeFrames(s);
+    Performance p(std::move(s), piece.roomSize, piece.roomWet, 0);
+    std::vector<float> out(2 * loop, 0.0f);
+    Buffer l(kBlock), r(kBlock);
+    while (p.at() < total) {
+        if (Stop(cancel)) return {};
+        const size_t at = p.at(), n = std::min(kBlock, total - at);
+        p.Next(n, l.data(), r.data());
+        for (size_t i = 0; i < n; ++i) {
+            if (at + i < loop) {
+                out[2 * (at + i)] = l[i];
+                out[2 * (at + i) + 1] = r[i];
+            } else if (at + i - loop < head) {
+                out[2 * (at + i - loop)] += l[i];
+                out[2 * (at + i - loop) + 1] += r[i];
+            }
+        }
+    }
+    for (size_t at = 0; at < loop; ++at) {
+        out[2 * at] = Finish(at, out[2 * at], loop, fade, piece.level);
+        out[2 * at + 1] = Finish(at, out[2 * at + 1], loop, fade, piece.level);
+    }
+    return engine::AudioClip::CreateCompact(piece.name, 2, kRate, std::span<const float>(out));
+}
 
 // ---- the pieces ----
 
-engine::AudioClip Morning(const std::atomic<bool>* cancel) {
-    Score s(88, 4, 16, 3.0f);
+bool WriteMorning(Score& s, const std::atomic<bool>* cancel) {
     Rng rng(2101);
     // C  G/B  Am  F | C  G  F  G | Am  Em  F  C | Dm  G  F  G  (and back to C)
     const std::vector<Chord> chords = {
@@ -370,7 +461,7 @@ engine::AudioClip Morning(const std::atomic<bool>* cancel) {
         {38, {57, 62, 65, 69}}, {31, {55, 59, 62, 67}}, {29, {57, 60, 65, 69}}, {31, {55, 59, 62, 65}}};
     const float bar = s.Seconds(4);
     for (int b = 0; b < s.bars(); ++b) {
-        if (Stop(cancel)) return {};
+        if (Stop(cancel)) return false;
         const Chord& c = chords[static_cast<size_t>(b)];
         float t = static_cast<float>(b) * bar;
         for (size_t v = 0; v < 4; ++v)
@@ -392,15 +483,14 @@ engine::AudioClip Morning(const std::atomic<bool>* cancel) {
     auto bell = [&](float at, float, int midi) { Fm(s, at, midi, 0.17f, -0.25f, 3.5f, 1.6f, 0.55f, 0.55f); };
     int at = 5;
     for (int phrase = 0; phrase < 6; ++phrase) {
-        if (Stop(cancel)) return {};
+        if (Stop(cancel)) return false;
         const auto& m = phrase == 2 || phrase == 4 ? bMotif : a;
         at = PlayMotif(s, m, 4 + 2 * phrase, chords, scale, phrase % 2 == 0 ? 5 : at, bell);
     }
-    return Master(s, "music_1", 0.75f, 0.5f, cancel);
+    return true;
 }
 
-engine::AudioClip Drift(const std::atomic<bool>* cancel) {
-    Score s(80, 4, 12, 3.0f);
+bool WriteDrift(Score& s, const std::atomic<bool>* cancel) {
     Rng rng(2202);
     // Am7  Fmaj7  C  G | Am7  Fmaj7  C  E7 | Dm7  Am7  Fmaj7  E7  (and back to Am7)
     const std::vector<Chord> chords = {
@@ -409,7 +499,7 @@ engine::AudioClip Drift(const std::atomic<bool>* cancel) {
         {38, {57, 60, 62, 65}}, {33, {55, 60, 64, 69}}, {29, {57, 60, 64, 65}}, {28, {56, 59, 62, 68}}};
     const float bar = s.Seconds(4), swing = s.Seconds(0.06f);
     for (int b = 0; b < s.bars(); ++b) {
-        if (Stop(cancel)) return {};
+        if (Stop(cancel)) return false;
         const Chord& c = chords[static_cast<size_t>(b)];
         float t = static_cast<float>(b) * bar;
         // Electric piano on one and on the and-of-two, the voicing spread a little across the room.
@@ -435,15 +525,14 @@ engine::AudioClip Drift(const std::atomic<bool>* cancel) {
     auto pluck = [&](float at, float, int midi) { Pluck(s, at, midi, 0.3f, 0.2f, 1.6f, 0.6f, rng.Bits()); };
     int at = 6;
     for (int phrase = 0; phrase < 6; ++phrase) {
-        if (Stop(cancel)) return {};
+        if (Stop(cancel)) return false;
         at = PlayMotif(s, phrase == 2 || phrase == 5 ? bMotif : a, 2 * phrase, chords, scale,
                        phrase % 2 == 0 ? 6 : at, pluck);
     }
-    return Master(s, "music_2", 0.6f, 0.4f, cancel);
+    return true;
 }
 
-engine::AudioClip Evening(const std::atomic<bool>* cancel) {
-    Score s(96, 3, 24, 3.0f);
+bool WriteEvening(Score& s, const std::atomic<bool>* cancel) {
     Rng rng(2303);
     // D  Bm  G  A | D  F#m  G  A, three times (and back to D)
     const std::vector<Chord> eight = {
@@ -453,7 +542,7 @@ engine::AudioClip Evening(const std::atomic<bool>* cancel) {
     for (int i = 0; i < 3; ++i) chords.insert(chords.end(), eight.begin(), eight.end());
     const float bar = s.Seconds(3);
     for (int b = 0; b < s.bars(); ++b) {
-        if (Stop(cancel)) return {};
+        if (Stop(cancel)) return false;
         const Chord& c = chords[static_cast<size_t>(b)];
         float t = static_cast<float>(b) * bar;
         Bass(s, t, s.Seconds(1.2f), c.bass, 0.3f);
@@ -472,23 +561,41 @@ engine::AudioClip Evening(const std::atomic<bool>* cancel) {
     };
     int at = 4;
     for (int phrase = 0; phrase < 4; ++phrase) {
-        if (Stop(cancel)) return {};
+        if (Stop(cancel)) return false;
         at = PlayMotif(s, phrase == 2 ? bMotif : a, 8 + 4 * phrase, chords, scale, phrase % 2 == 0 ? 4 : at,
                        flute);
     }
-    return Master(s, "music_3", 0.8f, 0.5f, cancel);
+    return true;
 }
+
+// The levels were measured over each whole track (tests/content_audio holds the check that they still hold).
+constexpr Piece kPieces[kMusicTracks] = {
+    {"music_1", 88, 4, 16, 0.75f, 0.5f, 0.97697f, WriteMorning},
+    {"music_2", 80, 4, 12, 0.6f, 0.4f, 0.78677f, WriteDrift},
+    {"music_3", 96, 3, 24, 0.8f, 0.5f, 1.04024f, WriteEvening},
+};
+
+const Piece* Find(int number) { return number >= 1 && number <= kMusicTracks ? &kPieces[number - 1] : nullptr; }
 
 }  // namespace
 
-engine::AudioClip MakeMusicTrack(int number, const std::atomic<bool>* cancel) {
+int MusicTrackFrames(int number) {
+    const Piece* piece = Find(number);
+    return piece ? static_cast<int>(Blank(*piece).loopFrames) : 0;
+}
+
+std::unique_ptr<engine::AudioStream> OpenMusicTrack(int number, const std::atomic<bool>* cancel) {
+    const Piece* piece = Find(number);
+    if (!piece) return nullptr;
     DenormalGuard guard;
-    switch (number) {
-        case 1: return Morning(cancel);
-        case 2: return Drift(cancel);
-        case 3: return Evening(cancel);
-        default: return {};
-    }
+    return MusicStream::Open(*piece, cancel);
+}
+
+engine::AudioClip MakeMusicTrack(int number, const std::atomic<bool>* cancel) {
+    const Piece* piece = Find(number);
+    if (!piece) return {};
+    DenormalGuard guard;
+    return MakeWhole(*piece, cancel);
 }
 
 }  // namespace Korvane::sound_design

@@ -1,5 +1,7 @@
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_stream.h"
 #include "platform/audio/clip_data.h"
+#include "platform/audio/stream_buffer.h"
 #include "platform/scene/log.h"
 #include <algorithm>
 #include <cmath>
@@ -102,8 +104,7 @@ AudioClip AudioClip::CreateCompact(std::string name, int channels, int sampleRat
     }
     auto data = Header(std::move(name), channels, sampleRate, samples);
     data->compact.resize(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i)
-        data->compact[i] = static_cast<int16_t>(std::lrint(std::clamp(samples[i], -1.0f, 1.0f) * Data::kCompactScale));
+    for (size_t i = 0; i < samples.size(); ++i) data->compact[i] = Data::ToCompact(samples[i]);
     AudioClip clip;
     clip._data = std::move(data);
     return clip;
@@ -142,9 +143,37 @@ AudioClip AudioClip::OnDemand(std::string name, Maker make) {
     return clip;
 }
 
+AudioClip AudioClip::Streamed(std::string name, int channels, int sampleRate, int frames, StreamMaker make,
+                              std::string* error) {
+    std::string why = Refusal(channels, sampleRate, std::span<const float>());
+    if (why.empty() && frames < 0) why = "a clip cannot be " + std::to_string(frames) + " frames long";
+    if (why.empty() && !make) why = "a streamed clip needs a maker";
+    if (!why.empty()) {
+        SetError(error, std::move(why));
+        return {};
+    }
+    auto data = std::make_shared<Data>();
+    data->name = std::move(name);
+    data->channels = channels;
+    data->rate = sampleRate;
+    data->frames = frames;
+    data->streamer = std::make_unique<Data::Streamer>();
+    data->streamer->make = std::move(make);
+    AudioClip clip;
+    clip._data = std::move(data);
+    return clip;
+}
+
 // ---- making on demand ----
 
 AudioClip::Data::~Data() {
+    if (streamer) {
+        {
+            std::lock_guard hold(streamer->lock);
+            if (streamer->priming) streamer->priming->dropped.store(true, std::memory_order_relaxed);
+        }
+        if (streamer->worker.joinable()) streamer->worker.join();
+    }
     if (!maker) return;
     maker->cancelled.store(true, std::memory_order_relaxed);
     if (maker->worker.joinable()) maker->worker.join();
@@ -197,6 +226,37 @@ void AudioClip::Data::MakeInBackground() {
     maker->worker = std::thread([this] { Run(); });
 }
 
+// ---- streaming ----
+
+bool AudioClip::Data::StreamReady() {
+    std::lock_guard hold(streamer->lock);
+    if (streamer->primed) return true;
+    if (streamer->priming) return false;
+    // The thread that primed the last one is done with it (it let go of `priming` as its last step).
+    if (streamer->worker.joinable()) streamer->worker.join();
+    streamer->priming = std::make_shared<detail::StreamBuffer>(channels, frames, streamer->make);
+    streamer->worker = std::thread([s = streamer.get(), buffer = streamer->priming] {
+        buffer->Prime();
+        std::lock_guard done(s->lock);
+        if (s->priming == buffer) {
+            s->primed = buffer;
+            s->priming = nullptr;
+        }
+    });
+    return false;
+}
+
+std::shared_ptr<detail::StreamBuffer> AudioClip::Data::TakeStream() {
+    std::lock_guard hold(streamer->lock);
+    if (streamer->primed) return std::move(streamer->primed);
+    return std::make_shared<detail::StreamBuffer>(channels, frames, streamer->make);
+}
+
+std::shared_ptr<detail::StreamBuffer> AudioClip::TakeStream() const {
+    if (!_data || !_data->streamer) return nullptr;
+    return const_cast<Data&>(*_data).TakeStream();
+}
+
 // ---- reading ----
 
 const AudioClip::Data* AudioClip::Made() const {
@@ -207,6 +267,7 @@ const AudioClip::Data* AudioClip::Made() const {
 
 bool AudioClip::IsReady() const {
     if (!_data) return true;
+    if (_data->streamer) return const_cast<Data&>(*_data).StreamReady();
     if (_data->made.load(std::memory_order_acquire)) return true;
     const_cast<Data&>(*_data).MakeInBackground();
     return false;
@@ -231,9 +292,27 @@ bool AudioClip::compact() const {
     const Data* d = Made();
     return d && !d->compact.empty();
 }
+bool AudioClip::streamed() const { return _data && _data->streamer; }
+
+namespace {
+// A streamed clip's sound start to end, as 16-bit numbers bring it to the mixer.
+std::vector<float> StreamWhole(const AudioClip::Data& d) {
+    const std::atomic<bool> never{false};
+    std::unique_ptr<AudioStream> stream = d.streamer->make(never);
+    if (!stream) return {};
+    std::vector<float> out(static_cast<size_t>(d.frames) * static_cast<size_t>(d.channels));
+    const size_t block = static_cast<size_t>(detail::StreamBuffer::kBlockFrames) * static_cast<size_t>(d.channels);
+    for (size_t at = 0; at < out.size(); at += block)
+        stream->Read(std::span<float>(out).subspan(at, std::min(block, out.size() - at)));
+    for (float& v : out) v = AudioClip::Data::FromCompact(AudioClip::Data::ToCompact(v));
+    return out;
+}
+}  // namespace
+
 std::vector<float> AudioClip::Samples() const {
     const Data* d = Made();
     if (!d) return {};
+    if (d->streamer) return StreamWhole(*d);
     if (d->compact.empty()) return d->samples;
     std::vector<float> out(d->compact.size());
     for (size_t i = 0; i < out.size(); ++i) out[i] = Data::FromCompact(d->compact[i]);

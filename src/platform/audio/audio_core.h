@@ -2,6 +2,7 @@
 // Engine-internal: the main-thread half of the audio system. It owns the mixer and the device, hands out
 // playback slots to sound players and takes them back once the mixer has let go of their clips.
 #include "platform/audio/audio_system.h"
+#include "platform/audio/stream_feeder.h"
 #include "platform/audio/voice_mixer.h"
 #include <memory>
 #include <vector>
@@ -11,6 +12,7 @@ namespace engine {
 struct AudioCore {
     struct MainSlot {
         AudioClip clip;                 // keeps the samples alive while the mixer may read them
+        std::shared_ptr<detail::StreamBuffer> stream;   // a streamed clip's playing (and so is its stream)
         AudioSource* owner = nullptr;   // null once stopped: the slot waits for the mixer to let go
         int priority = 0;               // the owner's priority, as counted in soundsAtPriority
         uint32_t serial = 0;
@@ -18,6 +20,7 @@ struct AudioCore {
     };
 
     static AudioCore& Get();
+    ~AudioCore();
     void EnsureOpen();
     // A slot for a new sound of this priority, or -1. When every sound slot is taken, the least important sound
     // gives way to a more important one (never to an equal one).
@@ -31,6 +34,7 @@ struct AudioCore {
 
     AudioSystem::Device device = AudioSystem::Device::None;
     std::unique_ptr<detail::VoiceMixer> mixer;
+    detail::StreamFeeder feeder;   // fills the streams of streamed clips that play
     std::vector<MainSlot> slots = std::vector<MainSlot>(detail::kMaxSlots);
     std::vector<int> freeSlots;
     std::vector<int> live;     // taken slots

@@ -75,7 +75,10 @@ void AudioStopList::Take(std::vector<uint64_t>& ids) {
 
 void AudioSource::PushSettings() const {
     if (!Bound()) return;
-    detail::SharedSlot& sh = AudioCore::Get().mixer->slots[_voice->slot];
+    AudioCore& core = AudioCore::Get();
+    detail::SharedSlot& sh = core.mixer->slots[_voice->slot];
+    if (const auto& stream = core.slots[static_cast<size_t>(_voice->slot)].stream)
+        stream->loop.store(_loop, std::memory_order_relaxed);
     sh.pitch.store(_pitch, std::memory_order_relaxed);
     sh.priority.store(static_cast<uint8_t>(_priority), std::memory_order_relaxed);
     sh.group.store(static_cast<uint8_t>(_group ? _group->index() : 0), std::memory_order_relaxed);
@@ -153,8 +156,15 @@ void AudioSource::SetTime(float seconds) {
     float length = _clip ? _clip.length() : 0.0f;
     _startTime = std::clamp(seconds, 0.0f, length);
     if (!Bound()) return;
-    detail::SharedSlot& sh = AudioCore::Get().mixer->slots[_voice->slot];
-    sh.seekFrame.store(static_cast<double>(_startTime) * _clip.frequency(), std::memory_order_relaxed);
+    AudioCore& core = AudioCore::Get();
+    detail::SharedSlot& sh = core.mixer->slots[_voice->slot];
+    const double frame = static_cast<double>(_startTime) * _clip.frequency();
+    // A stream is asked for the new place before the mixer is told to go there.
+    if (const auto& stream = core.slots[static_cast<size_t>(_voice->slot)].stream)
+        stream->Jump(static_cast<int>(frame));
+    // The start frame too, for a mixer that has yet to take up the start this seek follows.
+    sh.startFrame.store(frame, std::memory_order_relaxed);
+    sh.seekFrame.store(frame, std::memory_order_relaxed);
     sh.seekSerial.fetch_add(1, std::memory_order_release);
 }
 
@@ -172,22 +182,35 @@ void AudioSource::Play() {
     if (!_clip || !isActiveAndEnabled() || gameObject().isTemplate()) return;
     AudioCore& core = AudioCore::Get();
     core.EnsureOpen();
+    bool freshStream = false;
     if (!Bound()) {
         int slot = core.Claim(_priority);
         if (slot < 0) return;
         AudioCore::MainSlot& m = core.slots[static_cast<size_t>(slot)];
         m.clip = _clip;
         m.owner = this;
+        m.stream = _clip.TakeStream();
+        freshStream = m.stream != nullptr;
         _voice->slot = slot;
     }
     AudioCore::MainSlot& m = core.slots[static_cast<size_t>(_voice->slot)];
     detail::SharedSlot& sh = core.mixer->slots[_voice->slot];
     const double frames = _clip.samples();
     double start = static_cast<double>(_startTime) * _clip.frequency();
-    // Backwards from the end unless a start point was chosen.
-    if (_pitch < 0 && start <= 0) start = frames - 1;
+    // Backwards from the end unless a start point was chosen (a stream plays forwards only).
+    if (_pitch < 0 && start <= 0 && !m.stream) start = frames - 1;
     start = std::clamp(start, 0.0, std::max(0.0, frames - 1));
+    if (m.stream) {
+        // A playing already under way starts its stream again from there; a new one is handed to the feeder.
+        if (freshStream)
+            m.stream->Begin(static_cast<int>(start));
+        else
+            m.stream->Jump(static_cast<int>(start));
+        if (freshStream) core.feeder.Add(m.stream);
+    }
+    sh.stream.store(m.stream.get(), std::memory_order_relaxed);
     sh.clip.store(_clip._data.get(), std::memory_order_relaxed);
+    sh.position.store(start, std::memory_order_relaxed);   // what time() reads until the mixer moves it on
     sh.startFrame.store(start, std::memory_order_relaxed);
     sh.order.store(++core.order, std::memory_order_relaxed);
     sh.want.store(detail::kWantPlay, std::memory_order_relaxed);

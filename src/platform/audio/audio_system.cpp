@@ -19,11 +19,20 @@ namespace engine {
 namespace {
 constexpr int kRate = 48000;
 constexpr double kMaxFramesPerMix = kRate;  // a stalled frame mixes at most one second
+// While streams play, the null device feeds them before each stretch of this many frames it mixes (a whole number
+// of the mixer's blocks, so the mix comes out as if made at once).
+constexpr int kFeedFrames = detail::StreamBuffer::kBlockFrames;
 }  // namespace
 
 AudioCore& AudioCore::Get() {
     static AudioCore core;
     return core;
+}
+
+AudioCore::~AudioCore() {
+    // At exit nobody closes the system: the audio thread and the feeder stop before what they read goes.
+    if (device == AudioSystem::Device::Sdl) detail::CloseSdlDevice();
+    feeder.Stop();
 }
 
 void AudioCore::EnsureOpen() {
@@ -124,6 +133,11 @@ void AudioCore::Collect() {
             owner->Finished();
         }
         m.clip = {};
+        if (m.stream) {
+            mixer->slots[s].stream.store(nullptr, std::memory_order_relaxed);
+            feeder.Remove(m.stream.get());
+            m.stream.reset();
+        }
         m.taken = false;
         freeSlots.push_back(s);
         live[i] = live.back();
@@ -171,9 +185,10 @@ bool AudioSystem::Open(bool forceNull) {
     core.device = Device::Null;
     if (wanted == Device::Sdl) {
         std::string error;
-        if (detail::OpenSdlDevice(core.mixer.get(), kRate, error))
+        if (detail::OpenSdlDevice(core.mixer.get(), kRate, error)) {
             core.device = Device::Sdl;
-        else
+            core.feeder.StartThread();
+        } else
             Log::Warning("no audio device ({}); sounds are mixed and dropped", error);
     }
     core.updateHook = FrameLoop::AddHook(Stage::UpdateAudio, [] { AudioSystem::Update(); });
@@ -192,6 +207,7 @@ void AudioSystem::Close() {
     AudioCore& core = AudioCore::Get();
     if (core.device == Device::None) return;
     if (core.device == Device::Sdl) detail::CloseSdlDevice();
+    core.feeder.Stop();
     FrameLoop::RemoveHook(core.updateHook);
     FrameLoop::RemoveHook(core.mixHook);
     core.updateHook = core.mixHook = -1;
@@ -232,13 +248,22 @@ bool AudioSystem::Render(int frames) {
     AudioCore& core = AudioCore::Get();
     if (core.device != Device::Null || frames <= 0) return false;
     core.PushPositions();
-    if (core.capturing) {
-        core.scratch.resize(static_cast<size_t>(frames) * 2);
-        core.mixer->Mix(core.scratch.data(), frames);
-        core.capture.insert(core.capture.end(), core.scratch.begin(), core.scratch.end());
-    } else {
-        // Nobody keeps these samples: the sounds move on as if mixed, and nothing is summed.
-        core.mixer->KeepTime(frames);
+    const bool streaming = !core.feeder.empty();
+    for (int done = 0; done < frames;) {
+        const int n = streaming ? std::min(frames - done, kFeedFrames) : frames - done;
+        if (streaming) {
+            core.mixer->TakeUpStreams();
+            core.feeder.FeedNow();
+        }
+        if (core.capturing) {
+            core.scratch.resize(static_cast<size_t>(n) * 2);
+            core.mixer->Mix(core.scratch.data(), n);
+            core.capture.insert(core.capture.end(), core.scratch.begin(), core.scratch.end());
+        } else {
+            // Nobody keeps these samples: the sounds move on as if mixed, and nothing is summed.
+            core.mixer->KeepTime(n);
+        }
+        done += n;
     }
     core.Collect();
     return true;

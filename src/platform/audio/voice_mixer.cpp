@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <type_traits>
 
 namespace engine::detail {
 
@@ -47,9 +48,9 @@ inline float Value(float s) { return s; }
 inline float Value(int16_t s) { return AudioClip::Data::FromCompact(s); }
 
 // Adds clip frame `i0` blended toward frame `i1` by `f` (or toward silence without `hasNext`), at gains `gl`/`gr`,
-// into the output frame `out`.
-template <class T>
-inline void AddBlended(float* out, const T* d, bool stereo, int i0, int i1, bool hasNext, float f, float gl,
+// into the output frame `out`. `d` is the clip's samples, or a stream's ring seen from the pass's first frame.
+template <class Samples>
+inline void AddBlended(float* out, Samples d, bool stereo, int i0, int i1, bool hasNext, float f, float gl,
                        float gr) {
     if (stereo) {
         float l0 = Value(d[2 * i0]), r0 = Value(d[2 * i0 + 1]);
@@ -95,6 +96,33 @@ void VoiceMixer::KeepTime(int frames) {
     _limiterGain = 1;
 }
 
+void VoiceMixer::TakeUpRun(Voice& v) {
+    int frame = 0;
+    if (!v.stream->Follow(v.streamRun, frame)) return;
+    // A start or a jump: the voice goes where the run begins, and a jump comes in on a short fade (a fresh
+    // start at the clip's edge is still heard at once).
+    v.pos = frame;
+    v.passes = 0;
+    v.env = 0;
+}
+
+void VoiceMixer::TakeUpStreams() {
+    const int count = slotCount.load(std::memory_order_acquire);
+    for (int s = 0; s < count; ++s) {
+        StreamBuffer* stream = slots[s].stream.load(std::memory_order_acquire);
+        if (!stream) continue;
+        Voice& v = _voices[s];
+        if (v.active && v.stream == stream) {
+            TakeUpRun(v);
+        } else {
+            // A start the next block takes up (it will follow the same run): nothing reads the stream meanwhile.
+            uint32_t run = 0;
+            int frame = 0;
+            stream->Follow(run, frame);
+        }
+    }
+}
+
 VoiceMixer::VoiceState VoiceMixer::voiceState(int slot) const {
     const Voice& v = _voices[slot];
     return {v.active, v.pos, v.env, v.envTarget, v.gainL, v.gainR, v.heard};
@@ -130,8 +158,13 @@ int VoiceMixer::GatherVoices(const float* groupGain, int& active) {
         if (serial != v.serial) {
             v.serial = serial;
             v.clip = sh.clip.load(std::memory_order_relaxed);
+            v.stream = sh.stream.load(std::memory_order_relaxed);
+            v.streamRun = 0;
+            v.passes = 0;
+            // The seek count first: a seek it already counts (made before the mixer took up this start) has
+            // moved the start frame too, so none is lost.
+            v.seekSerial = sh.seekSerial.load(std::memory_order_acquire);
             v.pos = sh.startFrame.load(std::memory_order_relaxed);
-            v.seekSerial = sh.seekSerial.load(std::memory_order_relaxed);
             v.active = v.clip && v.clip->frames > 0;
             v.finished = false;
             v.env = 0;
@@ -141,7 +174,7 @@ int VoiceMixer::GatherVoices(const float* groupGain, int& active) {
             v.rateKnown = false;
             if (v.active) {
                 float pitch = sh.pitch.load(std::memory_order_relaxed);
-                v.freshAtEdge = pitch >= 0 ? v.pos <= 0 : v.pos >= v.clip->frames - 1;
+                v.freshAtEdge = pitch >= 0 ? v.pos <= 0 : !v.stream && v.pos >= v.clip->frames - 1;
             } else {
                 sh.audible.store(false, std::memory_order_relaxed);
                 sh.doneSerial.store(serial, std::memory_order_release);
@@ -152,6 +185,7 @@ int VoiceMixer::GatherVoices(const float* groupGain, int& active) {
         if (want == kWantStop && v.env <= 0) {
             v.active = false;
             v.clip = nullptr;
+            v.stream = nullptr;
             sh.audible.store(false, std::memory_order_relaxed);
             sh.doneSerial.store(v.serial, std::memory_order_release);
             continue;
@@ -159,15 +193,22 @@ int VoiceMixer::GatherVoices(const float* groupGain, int& active) {
         uint32_t seek = sh.seekSerial.load(std::memory_order_acquire);
         if (seek != v.seekSerial) {
             v.seekSerial = seek;
-            v.pos = sh.seekFrame.load(std::memory_order_relaxed);
-            v.env = 0;  // the jump comes in on a short fade
+            // A stream's place comes with its run (below), in one word, so the two always agree.
+            if (!v.stream) {
+                v.pos = sh.seekFrame.load(std::memory_order_relaxed);
+                v.env = 0;  // the jump comes in on a short fade
+            }
         }
+        if (v.stream) TakeUpRun(v);
         _active[active++] = s;
         if (want != kWantPlay) v.heard = false;
         if (want == kWantPlay) {
             int g = sh.group.load(std::memory_order_relaxed) % kGroupSlots;
+            float level = v.stream ? v.stream->LevelAt(v.streamRun, v.passes * v.clip->frames +
+                                                                           static_cast<int64_t>(v.pos))
+                                   : v.clip->LevelAt(v.pos);
             float loud = std::max(sh.gainL.load(std::memory_order_relaxed), sh.gainR.load(std::memory_order_relaxed)) *
-                         groupGain[g] * v.clip->LevelAt(v.pos) * (v.heard ? kHeardEdge : 1.0f);
+                         groupGain[g] * level * (v.heard ? kHeardEdge : 1.0f);
             candidates[wanting++] = {s, Rank(sh.priority.load(std::memory_order_relaxed), loud),
                                      sh.order.load(std::memory_order_relaxed)};
         }
@@ -221,7 +262,8 @@ void VoiceMixer::PlayVoice(int slot, float* out, int frames, const float* groupG
         v.rateGroupPitch = std::bit_cast<uint32_t>(groupPitch[g]);
         v.rateKnown = true;
     }
-    const double rate = v.rate;
+    // A stream plays forwards only: backwards it holds its place, as when stalled.
+    const double rate = v.stream && v.rate < 0 ? 0.0 : v.rate;
     bool loop = sh.loop.load(std::memory_order_relaxed);
     // A stalled sound (pitch 0) holds its place in silence instead of humming one held sample.
     v.envTarget = selected && rate != 0 ? 1.0f : 0.0f;
@@ -236,6 +278,8 @@ void VoiceMixer::PlayVoice(int slot, float* out, int frames, const float* groupG
     }
     if (v.env <= 0 && v.envTarget <= 0) {
         if (want == kWantPlay) Advance(v, frames, rate, loop);  // silenced by the limit: time goes on
+    } else if (v.stream) {
+        PlayStream(v, out, frames, rate, gl1, gr1, loop, want == kWantPlay);
     } else if (out && !v.clip->compact.empty()) {
         Render<true>(v, v.clip->compact.data(), out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop,
                      want == kWantPlay);
@@ -248,14 +292,39 @@ void VoiceMixer::PlayVoice(int slot, float* out, int frames, const float* groupG
     }
     v.gainL = gl1;
     v.gainR = gr1;
+    if (v.stream) v.stream->Passed(v.passes * v.clip->frames + static_cast<int64_t>(v.pos));
     sh.position.store(v.pos, std::memory_order_relaxed);
     sh.audible.store(selected, std::memory_order_relaxed);
     if (v.finished || (want == kWantStop && v.env <= 0)) {
         v.active = false;
         v.clip = nullptr;
+        v.stream = nullptr;
         sh.audible.store(false, std::memory_order_relaxed);
         sh.doneSerial.store(v.serial, std::memory_order_release);
     }
+}
+
+void VoiceMixer::PlayStream(Voice& v, float* out, int frames, double rate, float gl1, float gr1, bool loop,
+                            bool keepTime) {
+    StreamBuffer& stream = *v.stream;
+    const int n = v.clip->frames;
+    const int64_t first = v.passes * n;   // the play frame of this pass's first frame
+    const int64_t from = first + static_cast<int64_t>(v.pos);
+    int64_t to = first + static_cast<int64_t>(v.pos + rate * frames) + 2;   // and the one blended toward
+    if (!loop) to = std::min(to, first + n);
+    if (!stream.Holds(v.streamRun, from, to)) {
+        // Not made yet (a start or a jump on its way, or a feeder fallen behind): the voice holds its place in
+        // silence and comes back on a fade, or at once from the clip's start. A stream whose maker gave up ends.
+        if (stream.ended()) v.finished = true;
+        if (v.pos <= 0) v.freshAtEdge = true;
+        v.env = 0;
+        return;
+    }
+    const RingView ring{stream.ring(), stream.mask(), first * stream.channels()};
+    if (out)
+        Render<true>(v, ring, out, frames, rate, v.gainL, v.gainR, gl1, gr1, loop, keepTime);
+    else
+        Render<false>(v, ring, nullptr, frames, rate, v.gainL, v.gainR, gl1, gr1, loop, keepTime);
 }
 
 void VoiceMixer::LimitPeaks(float* out, int frames) {
@@ -276,9 +345,11 @@ void VoiceMixer::LimitPeaks(float* out, int frames) {
 
 // Without `kSum` the same steps run on the position and the envelope, and nothing is added up: a voice nobody
 // listens to reaches the same place, fades the same way and finishes on the same sample as one that is heard.
-template <bool kSum, class T>
-void VoiceMixer::Render(Voice& v, const T* d, float* out, int frames, double rate, float gl0, float gr0, float gl1,
+template <bool kSum, class Samples>
+void VoiceMixer::Render(Voice& v, Samples d, float* out, int frames, double rate, float gl0, float gr0, float gl1,
                         float gr1, bool loop, bool keepTime) {
+    // A stream's ring goes on past the clip's end into the next pass; a clip's own samples start again.
+    constexpr bool kRing = std::is_same_v<Samples, RingView>;
     const AudioClip::Data& clip = *v.clip;
     const int n = clip.frames;
     const bool stereo = clip.channels == 2;
@@ -309,6 +380,11 @@ void VoiceMixer::Render(Voice& v, const T* d, float* out, int frames, double rat
                 v.finished = true;
                 break;
             }
+            if constexpr (kRing) {
+                const auto passes = static_cast<int64_t>(std::floor(pos / n));
+                v.passes += passes;
+                d.base += passes * n * (stereo ? 2 : 1);
+            }
             pos = std::fmod(pos, static_cast<double>(n));
             if (pos < 0) pos += n;
         }
@@ -324,7 +400,7 @@ void VoiceMixer::Render(Voice& v, const T* d, float* out, int frames, double rat
             float f = static_cast<float>(pos - i0);
             int i1 = i0 + 1;
             bool hasNext = i1 < n || loop;
-            if (i1 >= n) i1 = 0;
+            if (i1 >= n) i1 = kRing ? n : 0;
             AddBlended(out + 2 * i, d, stereo, i0, i1, hasNext, f, gl, gr);
         }
         pos += rate;
@@ -347,6 +423,7 @@ void VoiceMixer::Advance(Voice& v, int frames, double rate, bool loop) {
         if (!loop) {
             v.finished = true;
         } else {
+            if (v.stream) v.passes += static_cast<int64_t>(std::floor(v.pos / n));
             v.pos = std::fmod(v.pos, n);
             if (v.pos < 0) v.pos += n;
         }

@@ -5,6 +5,7 @@
 // mixer writes back where it is and when it has let go of the clip. Nothing locks and nothing allocates once the
 // mixer is made, so a pile of humans starting hundreds of impacts a second costs the audio thread nothing extra.
 #include "platform/audio/clip_data.h"
+#include "platform/audio/stream_buffer.h"
 #include <atomic>
 #include <cstdint>
 #include <memory>
@@ -19,8 +20,10 @@ constexpr int kFadeFrames = 240;    // 5 ms at 48 kHz: starts mid-clip, stops, p
 enum SlotWant : uint8_t { kWantStop = 0, kWantPlay = 1, kWantPause = 2 };
 
 struct alignas(64) SharedSlot {
-    // Written by the main thread. A new serial (release) publishes the clip and start frame written before it.
+    // Written by the main thread. A new serial (release) publishes the clip, its stream (for a streamed clip)
+    // and the start frame written before it.
     std::atomic<const AudioClip::Data*> clip{nullptr};
+    std::atomic<StreamBuffer*> stream{nullptr};
     std::atomic<double> startFrame{0};
     std::atomic<uint32_t> serial{0};
     std::atomic<double> seekFrame{0};
@@ -51,6 +54,10 @@ public:
     // Runs `frames` frames of the mix without summing any samples, for an output nobody keeps: every voice moves,
     // fades, finishes and wins or loses its voice exactly as in Mix, block for block.
     void KeepTime(int frames);
+    // Takes up the runs the streams of the sounds playing or starting have been asked for (a jump, a start
+    // again), as a block does first. Only on the thread that mixes: the null device does it before feeding the
+    // streams, so a jump is heard at once, as with a clip of samples.
+    void TakeUpStreams();
     int outputRate() const { return _rate; }
 
     // Where the mixer's own copy of a slot stands (for checks that two ways of mixing agree).
@@ -92,6 +99,11 @@ private:
         bool rateKnown = false;
         uint32_t ratePitch = 0, rateGroupPitch = 0;
         double rate = 0;
+        // A streamed clip's samples come from its stream: the run the voice reads, and the passes it has looped
+        // through within that run (so clip frame i of this pass is play frame passes × length + i).
+        StreamBuffer* stream = nullptr;
+        uint32_t streamRun = 0;
+        int64_t passes = 0;
     };
     void MixBlock(float* out, int frames);
     // The block's steps: pick up the slots' starts, stops and seeks, listing the voices that play and those that
@@ -100,11 +112,14 @@ private:
     int GatherVoices(const float* groupGain, int& active);
     int LimitVoices(int wanting);
     void PlayVoice(int slot, float* out, int frames, const float* groupGain, const float* groupPitch);
+    void TakeUpRun(Voice& v);   // a streamed voice takes up its stream's latest run
+    // The same for a streamed clip, when its samples for the block wait in its stream.
+    void PlayStream(Voice& v, float* out, int frames, double rate, float gl1, float gr1, bool loop, bool keepTime);
     void LimitPeaks(float* out, int frames);
     // Plays `frames` frames of the voice's clip, whose samples are `d` (floats, or 16-bit numbers of a compact
-    // clip); without kSum nothing is added up (`d` is not read).
-    template <bool kSum, class T>
-    void Render(Voice& v, const T* d, float* out, int frames, double rate, float gl0, float gr0, float gl1,
+    // clip, or a stream's ring); without kSum nothing is added up (`d` is not read).
+    template <bool kSum, class Samples>
+    void Render(Voice& v, Samples d, float* out, int frames, double rate, float gl0, float gr0, float gl1,
                 float gr1, bool loop, bool keepTime);
     void Advance(Voice& v, int frames, double rate, bool loop);
 
