@@ -9,6 +9,9 @@
 namespace engine {
 
 namespace {
+// A batch covering at most this many square pixels takes meshes drawn at other sizes (about 2% of a 720p screen).
+constexpr float kSmallArea = 128 * 128;
+
 struct GlObjects {
     uint64_t context = 0;
     GLuint vao = 0, vbo = 0, ibo = 0;
@@ -48,8 +51,9 @@ void EnsureGlObjects() {
 // The mip level for the pending mesh: how many texels of the full-size texture fall on one target pixel, mapped
 // as a mipmapped lookup would map it. When its triangles are drawn at sizes that want different levels (particles
 // of several sizes in one mesh) it is left to the per-pixel lookup (-1). Slivers under a pixel, which clipped
-// shapes are cut into, carry more rounding than size and count only when nothing else does.
-int Batcher::MeshLevel(const Texture& texture) const {
+// shapes are cut into, carry more rounding than size and count only when nothing else does. `area`: the square
+// pixels its triangles cover.
+int Batcher::MeshLevel(const Texture& texture, float& area) const {
     const Vertex* v = _vertices.data() + _pendingBase;
     const uint32_t* idx = _indices.data() + _pendingFirst;
     float tw = static_cast<float>(texture.width()), th = static_cast<float>(texture.height());
@@ -62,8 +66,9 @@ int Batcher::MeshLevel(const Texture& texture) const {
         const Vertex &a = v[i0], &b = v[i1], &c = v[i2];
         float qx1 = (b.x - a.x) * _pixelsPerUnit.x, qy1 = (b.y - a.y) * _pixelsPerUnit.y;
         float qx2 = (c.x - a.x) * _pixelsPerUnit.x, qy2 = (c.y - a.y) * _pixelsPerUnit.y;
-        float det = qx1 * qy2 - qx2 * qy1, area = std::fabs(det);
-        if (!(area > 1e-12f)) continue;   // degenerate or NaN: says nothing about the size
+        float det = qx1 * qy2 - qx2 * qy1, twice = std::fabs(det);
+        if (!(twice > 1e-12f)) continue;   // degenerate or NaN: says nothing about the size
+        area += 0.5f * twice;
         float su1 = (b.u - a.u) * tw, sv1 = (b.v - a.v) * th, su2 = (c.u - a.u) * tw, sv2 = (c.v - a.v) * th;
         // Texels per pixel along the target's x and y: the texture coordinates' derivatives over the triangle.
         float dudx = (su1 * qy2 - su2 * qy1) / det, dvdx = (sv1 * qy2 - sv2 * qy1) / det;
@@ -71,11 +76,11 @@ int Batcher::MeshLevel(const Texture& texture) const {
         float rho2 = std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
         if (!(rho2 == rho2)) continue;
         int level = Texture::LevelFor(std::sqrt(rho2));
-        if (area > largest) {
-            largest = area;
+        if (twice > largest) {
+            largest = twice;
             largestLevel = level;
         }
-        if (area >= kSliver) {
+        if (twice >= kSliver) {
             lo = std::min(lo, level);
             hi = std::max(hi, level);
         }
@@ -86,17 +91,28 @@ int Batcher::MeshLevel(const Texture& texture) const {
 
 void Batcher::RebasePending() {
     if (_pendingCount && !_batches.empty() && _batches.back().texture && _batches.back().texture->Mipmapped()) {
-        int level = MeshLevel(*_batches.back().texture);
+        float area = 0;
+        int level = MeshLevel(*_batches.back().texture, area);
         Batch& b = _batches.back();
         if (_pendingOpened) {
             b.level = static_cast<int8_t>(level);
-        } else if (b.level != level) {
+            b.area = area;
+        } else if (b.level == level) {
+            b.area += area;
+        } else if (b.area + area <= kSmallArea) {
+            // Small pieces drawn at other sizes (torn limbs and their blood, a stain among the pieces) are left
+            // to the per-pixel lookup together, which picks each one's copy as its own batch would: one draw call
+            // instead of one per change of size, for a lookup that costs more only over a few pixels.
+            b.level = -1;
+            b.area += area;
+        } else {
             // Joined a batch drawn at another size: it starts a batch of its own instead.
             Batch split = b;
             b.indexCount -= _pendingCount;
             split.firstIndex = _pendingFirst;
             split.indexCount = _pendingCount;
             split.level = static_cast<int8_t>(level);
+            split.area = area;
             _batches.push_back(split);
         }
     }
@@ -133,7 +149,7 @@ DrawSink::Mesh Batcher::Reserve(const Material& material, Texture* texture, int 
     if (merge) {
         _batches.back().indexCount += static_cast<uint32_t>(indexCount);
     } else {
-        Batch b{&material, key, texture, firstIndex, static_cast<uint32_t>(indexCount), uvRect, {}, -1};
+        Batch b{&material, key, texture, firstIndex, static_cast<uint32_t>(indexCount), uvRect, {}, -1, 0};
         std::memcpy(b.clip, _clip, sizeof _clip);
         _batches.push_back(b);
     }

@@ -20,6 +20,7 @@ public:
         Rect uvRect;
         int clip[4];      // scissor x, y, w, h in target pixels (GL origin); w < 0: none
         int8_t level;     // the texture's copy sampled (mipmapped textures), see Texture::BindLevel
+        float area;       // square pixels covered (mipmapped textures), for joining small meshes of other sizes
     };
 
     // `pixelsPerUnit`: target pixels per unit of the vertex positions along x and y (1 for screen positions).
@@ -41,7 +42,7 @@ private:
     // The last reserved mesh's indices are written relative to its first vertex and rebased on the next call;
     // then its mip level is known, and it leaves the batch it joined if that batch is drawn at another level.
     void RebasePending();
-    int MeshLevel(const Texture& texture) const;
+    int MeshLevel(const Texture& texture, float& area) const;
     uint32_t _pendingBase = 0, _pendingFirst = 0, _pendingCount = 0, _pendingVertices = 0;
     bool _pendingOpened = false;   // whether the pending mesh started its batch
     Vector2 _pixelsPerUnit{1, 1};

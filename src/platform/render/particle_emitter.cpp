@@ -12,21 +12,26 @@
 namespace engine {
 
 namespace {
-// The look of a particle without a sprite: a soft round dot.
+// The look of a particle without a sprite: a soft round dot. It waits to be painted with the other pictures made
+// for their first use, asked for as soon as an emitter exists, so it is ready before the first spray (painted in
+// that frame, it would hold it up by its painting and by remaking the smaller copies of its atlas page).
 const SpritePtr& DefaultDot() {
-    static SpritePtr dot = [] {
-        const int n = 32;
-        Image img(n, n);
-        for (int y = 0; y < n; ++y)
-            for (int x = 0; x < n; ++x) {
-                float dx = (x + 0.5f) / n * 2 - 1, dy = (y + 0.5f) / n * 2 - 1;
-                float d = std::sqrt(dx * dx + dy * dy);
-                float a = Mathf::Clamp01((1.0f - d) * n * 0.25f);
-                img.SetPixel(x, y, {1, 1, 1, a});
-            }
+    constexpr int kSize = 32;
+    static SpritePtr dot = Atlas::Shared().AddOnFirstUse(
+        kSize, kSize,
+        [] {
+            Image img(kSize, kSize);
+            for (int y = 0; y < kSize; ++y)
+                for (int x = 0; x < kSize; ++x) {
+                    float dx = (x + 0.5f) / kSize * 2 - 1, dy = (y + 0.5f) / kSize * 2 - 1;
+                    float d = std::sqrt(dx * dx + dy * dy);
+                    float a = Mathf::Clamp01((1.0f - d) * kSize * 0.25f);
+                    img.SetPixel(x, y, {1, 1, 1, a});
+                }
+            return img;
+        },
         // In the shared atlas, so blood and sparks batch with the stains and bodies around them.
-        return Atlas::Shared().Add(img, {0.5f, 0.5f}, static_cast<float>(n), "particle dot");
-    }();
+        {0.5f, 0.5f}, static_cast<float>(kSize), "particle dot");
     return dot;
 }
 
@@ -42,6 +47,8 @@ Vector2 Rotate(Vector2 v, float degrees) {
     return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 }  // namespace
+
+ParticleEmitter::ParticleEmitter() { DefaultDot(); }
 
 ParticleEmitter::ParticleEmitter(const ParticleEmitter& o)
     : Renderer(o),
@@ -77,7 +84,9 @@ ParticleEmitter::ParticleEmitter(const ParticleEmitter& o)
       _playing(o._playing),
       _time(o._time),
       _emitAccumulator(o._emitAccumulator),
-      _burstFired(o._burstFired) {}
+      _burstFired(o._burstFired) {
+    DefaultDot();
+}
 
 void ParticleEmitter::Awake() {
     if (playOnAwake) Play();

@@ -51,7 +51,7 @@ struct Particle {
 
 class ParticleEmitter : public Renderer {
 public:
-    ParticleEmitter() = default;
+    ParticleEmitter();
     ParticleEmitter(const ParticleEmitter& other);
 
     // Main settings.

@@ -110,21 +110,6 @@ uint64_t MakeKey(int layerId, int order, float z) {
     return (layer << 48) | (ord << 32) | DepthBits(z);
 }
 
-SortingGroup* ParentGroup(SortingGroup* g) {
-    Transform* p = g->transform().parent();
-    for (Transform* t = p; t; t = t->parent()) {
-        SortingGroup* found = t->gameObject().GetComponent<SortingGroup>();
-        if (found && found->isActiveAndEnabled()) return found;
-        if (found) {
-            std::vector<SortingGroup*> all;
-            t->gameObject().GetComponents(all);
-            for (SortingGroup* x : all)
-                if (x->isActiveAndEnabled()) return x;
-        }
-    }
-    return nullptr;
-}
-
 // Only the running scene draws (the template store and any scene being built aside never do).
 bool Drawable(const Component& c) { return c.isActiveAndEnabled() && c.gameObject().scene() == Scene::Active(); }
 
@@ -264,7 +249,7 @@ int GroupNode(SortingGroup* g) {
     int index = static_cast<int>(s.groups.size());
     RenderAccess::node(*g) = index;
     s.groups.push_back(g);
-    SortingGroup* pg = ParentGroup(g);
+    SortingGroup* pg = g->parentGroup();
     int parent = pg ? GroupNode(pg) + 1 : 0;
     s.nodes.push_back({MakeKey(g->sortingLayerID, g->sortingOrder, g->transform().position().z), RenderAccess::creation(*g), parent,
                        -(index + 1)});

@@ -94,48 +94,59 @@ void Renderer::SetSortingLayerName(std::string_view name) {
 }
 
 SortingGroup* Renderer::sortingGroup() const {
-    // The group found last time holds while the chain of ancestors is the same and no group came or went.
-    const Transform* t = &transform();
-    bool same = _groupVersion == SortingGroup::version();
-    uint8_t n = 0;
-    for (const Transform* a = t; a; a = a->parent(), ++n) {
-        if (n >= 8) { same = false; break; }
-        if (same && (n >= _chainLength || _chain[n] != a)) same = false;
+    if (!_groupKnown) {
+        _group = SortingGroup::NearestEnabled(&transform());
+        _groupKnown = true;
     }
-    if (same && n == _chainLength) return _group;
-    _group = gameObject().GetComponentInParent<SortingGroup>();
-    if (_group && !_group->isActiveAndEnabled()) {
-        // A disabled group does not group: look further up.
-        _group = nullptr;
-        for (const Transform* a = t; a; a = a->parent()) {
-            std::vector<SortingGroup*> gs;
-            a->gameObject().GetComponents(gs);
-            for (SortingGroup* g : gs)
-                if (g->isActiveAndEnabled()) { _group = g; break; }
-            if (_group) break;
-        }
-    }
-    _chainLength = 0;
-    for (const Transform* a = t; a && _chainLength < 8; a = a->parent()) _chain[_chainLength++] = a;
-    if (t && _chainLength == 8) {
-        const Transform* a = t;
-        for (int i = 0; i < 8 && a; ++i) a = a->parent();
-        if (a) _chainLength = 0;  // too deep to cache: search every time
-    }
-    _groupVersion = SortingGroup::version();
     return _group;
 }
 
+void Renderer::OnParentChanged() { _groupKnown = false; }
+void Renderer::OnComponentsChanged() { _groupKnown = false; }
+
 // ---- SortingGroup ----
 
-SortingGroup::SortingGroup() : _creation(++g_creation) { ++_version; }
+SortingGroup::SortingGroup() : _creation(++g_creation) {}
 SortingGroup::SortingGroup(const SortingGroup& other)
-    : Component(other), sortingLayerID(other.sortingLayerID), sortingOrder(other.sortingOrder), _creation(++g_creation) {
-    ++_version;
+    : Component(other), sortingLayerID(other.sortingLayerID), sortingOrder(other.sortingOrder), _creation(++g_creation) {}
+SortingGroup::~SortingGroup() = default;   // an enabled one was turned off first
+void SortingGroup::OnEnable() { ForgetBelow(transform()); }
+void SortingGroup::OnDisable() { ForgetBelow(transform()); }
+void SortingGroup::OnParentChanged() { _parentKnown = false; }
+
+SortingGroup* SortingGroup::NearestEnabled(const Transform* from) {
+    for (const Transform* t = from; t; t = t->parent()) {
+        std::vector<SortingGroup*>& here = Scratch();
+        here.clear();
+        t->gameObject().GetComponents(here);
+        for (SortingGroup* g : here)
+            if (g->isActiveAndEnabled()) return g;
+    }
+    return nullptr;
 }
-SortingGroup::~SortingGroup() { ++_version; }
-void SortingGroup::OnEnable() { ++_version; }
-void SortingGroup::OnDisable() { ++_version; }
+
+std::vector<SortingGroup*>& SortingGroup::Scratch() {
+    static std::vector<SortingGroup*> scratch;
+    return scratch;
+}
+
+SortingGroup* SortingGroup::parentGroup() const {
+    if (!_parentKnown) {
+        _parent = NearestEnabled(transform().parent());
+        _parentKnown = true;
+    }
+    return _parent;
+}
+
+// The renderers and groups here and below find their group again when next asked.
+void SortingGroup::ForgetBelow(const Transform& t) {
+    std::vector<Renderer*> renderers;
+    t.gameObject().GetComponentsInChildren(renderers, true);
+    for (Renderer* r : renderers) r->_groupKnown = false;
+    std::vector<SortingGroup*> groups;
+    t.gameObject().GetComponentsInChildren(groups, true);
+    for (SortingGroup* g : groups) g->_parentKnown = false;
+}
 
 const std::string& SortingGroup::sortingLayerName() const { return SortingLayers::IDToName(sortingLayerID); }
 

@@ -86,23 +86,26 @@ public:
     // Adds what it draws for the camera in `sink`.
     virtual void Submit(DrawSink& sink) = 0;
 
-    // The nearest sorting group at or above it (null when none); cached, refreshed when the hierarchy changes.
+    // The nearest enabled sorting group at or above it (null when none). Found when first asked, and again after
+    // it or an object above it gets another parent or a group at or above it comes, goes, or is turned on or off.
     SortingGroup* sortingGroup() const;
 
     // Engine side: every renderer alive (active or not, templates included).
     static const std::vector<Renderer*>& All();
     uint64_t creationIndex() const { return _creation; }
 
+protected:
+    void OnParentChanged() override;
+    void OnComponentsChanged() override;
+
 private:
     friend class RenderSystem;
+    friend class SortingGroup;
     void Register();
     uint32_t _registryIndex = 0;
     uint64_t _creation = 0;
-    // Sorting group cache: the chain of ancestors seen when it was found and the group-set version.
-    mutable const void* _chain[8] = {};
-    mutable uint8_t _chainLength = 0;
-    mutable uint64_t _groupVersion = 0;
     mutable SortingGroup* _group = nullptr;
+    mutable bool _groupKnown = false;
 };
 
 }  // namespace engine

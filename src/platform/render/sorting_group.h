@@ -4,6 +4,7 @@
 #include "platform/scene/component.h"
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace engine {
 
@@ -18,18 +19,25 @@ public:
     const std::string& sortingLayerName() const;
     void SetSortingLayerName(std::string_view name);   // unknown names leave the layer unchanged
 
-    // Engine side: changes whenever a group is created, removed, enabled or disabled anywhere.
-    static uint64_t version() { return _version; }
+    // The nearest enabled group above it (null when none); found again when it or an object above it gets another
+    // parent or a group above it is turned on or off.
+    SortingGroup* parentGroup() const;
+    // Engine side: the nearest enabled group on `from` or above it.
+    static SortingGroup* NearestEnabled(const Transform* from);
 
 protected:
     void OnEnable() override;
     void OnDisable() override;
+    void OnParentChanged() override;
 
 private:
     friend class RenderSystem;
     friend struct RenderAccess;
-    static inline uint64_t _version = 1;
+    static void ForgetBelow(const Transform& t);
+    static std::vector<SortingGroup*>& Scratch();
     uint64_t _creation = 0;
+    mutable SortingGroup* _parent = nullptr;
+    mutable bool _parentKnown = false;
     // Per-frame bookkeeping of the render system's sort.
     uint64_t _frameStamp = 0;
     int _node = 0;

@@ -96,6 +96,8 @@ protected:
     void WatchTransform(bool on);
     // A component was added to this object or removed from it.
     virtual void OnComponentsChanged() {}
+    // This object or one above it was given another parent by code.
+    virtual void OnParentChanged() {}
     // This object's layer changed.
     virtual void OnLayerChanged() {}
 

@@ -58,6 +58,11 @@ void Transform::NotifyChanged() {
     for (Transform* child : _children) child->NotifyChanged();
 }
 
+void Transform::NotifyParentChanged() {
+    for (Component* c : gameObject()._components) c->OnParentChanged();
+    for (Transform* child : _children) child->NotifyParentChanged();
+}
+
 void Transform::CountWatchers(int delta) {
     _watchingHere += delta;
     for (Transform* t = this; t; t = t->_parent) {
@@ -264,6 +269,7 @@ bool Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) SetLocalFromWorld(world);
     InvalidateWorld();   // clean until here: the whole subtree below is walked, as it hangs from a new map
     NotifyChanged();
+    NotifyParentChanged();
     if (Scene* scene = go.scene()) scene->OnParentChanged(go);
     return true;
 }

@@ -76,6 +76,7 @@ private:
     void Changed();          // invalidates the cached world maps of the subtree and tells its watchers
     // Tells every component at or below this transform that watches its transform (OnTransformChanged).
     void NotifyChanged();
+    void NotifyParentChanged();   // OnParentChanged for every component here and below
     // `delta` more components on this object watch their transform (counted in every transform above it too).
     void CountWatchers(int delta);
     // Takes this transform out of its parent's children, and its watchers out of the counts above it.

@@ -1,6 +1,7 @@
 #include "platform/render/sorting_group.h"
 #include "platform/render/sorting_layers.h"
 #include "render_fixture.h"
+#include <functional>
 
 using namespace render_test;
 
@@ -93,6 +94,43 @@ TEST(Sorting, SameGroupSpritesInsideNestedGroupsFollowTheirOwnOrder) {
     img = f.Draw(cam);
     EXPECT_TRUE(Near(PixelAt(img, 6, 4), kA)) << "order 1 above C's 0 once the group is off: "
                                               << Describe(PixelAt(img, 6, 4));
+}
+
+TEST(Sorting, ARendererFollowsItsGroupWhenItOrAnObjectAboveMovesOrAGroupAboveComesOrGoes) {
+    // Red A (order 0) under group G (order 5), green B (order 3) outside: A is on top while it sorts in G, or in a
+    // group above B's order, and B is on top while A sorts by its own order or in a group below B's. Each step
+    // follows a drawing, so what was found for the frame before must not hold.
+    RenderFixture f;
+    Camera* cam = f.MakeCamera({0, 0}, 1, 8, 8);
+    GameObject* g = GameObject::Create("G");
+    auto* group = g->AddComponent<SortingGroup>();
+    group->sortingOrder = 5;
+    SpriteRenderer* a = AddSprite("A", {0, 0, 0}, PlainSprite(kA, 4, 4), &g->transform());
+    AddSprite("B", {0, 0, 0}, PlainSprite(kB, 4, 4))->sortingOrder = 3;
+    GameObject* h = GameObject::Create("H");
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool aOnTop;
+    };
+    const Step steps[] = {
+        {"A in G", [] {}, true},
+        {"A taken out of G", [&] { a->transform().SetParent(nullptr); }, false},
+        {"A put back in G", [&] { a->transform().SetParent(&g->transform()); }, true},
+        {"G turned off", [&] { group->SetEnabled(false); }, false},
+        {"G turned on", [&] { group->SetEnabled(true); }, true},
+        {"G hung under H, which has no group", [&] { g->transform().SetParent(&h->transform()); }, true},
+        {"a group of order 1 added to H", [&] { h->AddComponent<SortingGroup>()->sortingOrder = 1; }, false},
+        {"H's group turned off", [&] { h->GetComponent<SortingGroup>()->SetEnabled(false); }, true},
+        {"H's group turned on", [&] { h->GetComponent<SortingGroup>()->SetEnabled(true); }, false},
+        {"G taken out of H", [&] { g->transform().SetParent(nullptr); }, true},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        Image img = f.Draw(cam);
+        Px p = PixelAt(img, 4, 4);
+        EXPECT_TRUE(Near(p, step.aOnTop ? kA : kB)) << step.what << ": got " << Describe(p);
+    }
 }
 
 TEST(Sorting, LayerRegistryKeepsIdsAndRefusesRepeats) {

@@ -147,6 +147,47 @@ TEST(Sprites, SpritesOfOneTextureAtDifferentSizesInOneFrameEachKeepTheirOwnDetai
     }
 }
 
+TEST(Sprites, SmallSpritesOfOneTextureAtOtherSizesShareADrawCallAndLargeOnesDoNot) {
+    // Stripes one texel wide every fourth texel: sprites drawn full size (128 x 64 pixels each) keep their stripes,
+    // at a quarter size (32 x 16) they show the stripes' average. Sprites of other sizes that cover little all
+    // together are drawn in one call; a full-size pair covers too much to take a quarter-size one in.
+    Atlas atlas(256);
+    Image stripes(128, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 128; ++x) stripes.SetPixel(x, y, x % 4 == 0 ? Color::white() : Color::black());
+    SpritePtr full = atlas.Add(stripes, {0.5f, 0.5f}, 8);
+    SpritePtr quarter = Sprite::Create(full->texture(), full->rect(), {0.5f, 0.5f}, 32);
+    struct Case {
+        const char* what;
+        bool secondFull;   // the sprite at pixels 128..256 (full) or 176..208 (quarter)
+        int drawCalls;
+    };
+    for (Case c : {Case{"full, quarter, quarter", false, 1}, Case{"full, full, quarter", true, 2}}) {
+        RenderFixture f;
+        // 320 x 64 pixels over (-20, -4)..(20, 4): 8 pixels per unit.
+        Camera* cam = f.MakeCamera({0, 0}, 4, 320, 64, {1, 0, 0, 1});
+        AddSprite("First", {-12, 0, 0}, full)->sortingOrder = 0;                         // pixels 0..128
+        AddSprite("Second", {4, 0, 0}, c.secondFull ? full : quarter)->sortingOrder = 1;
+        AddSprite("Third", {16, 0, 0}, quarter)->sortingOrder = 2;                       // pixels 272..304
+        Image img = f.Draw(cam);
+        EXPECT_EQ(RenderSystem::stats().drawCalls, c.drawCalls) << c.what;
+        std::vector<int> fullPixels, quarterPixels{274, 282, 291, 301};
+        for (int x = 4; x < 124; ++x) fullPixels.push_back(x);
+        for (int x = 132; x < 252 && c.secondFull; ++x) fullPixels.push_back(x);
+        if (!c.secondFull) quarterPixels.insert(quarterPixels.end(), {178, 186, 195, 205});
+        for (int x : fullPixels) {
+            Px p = PixelAt(img, x, 32);
+            EXPECT_TRUE(Near(p, x % 4 == 0 ? Color::white() : Color::black(), 8))
+                << c.what << ", full size, pixel " << x << ": " << Describe(p);
+        }
+        for (int x : quarterPixels) {
+            Px p = PixelAt(img, x, 32);
+            EXPECT_TRUE(Near(p, {0.25f, 0.25f, 0.25f, 1}, 12)) << c.what << ", quarter size, pixel " << x << ": "
+                                                                << Describe(p);
+        }
+    }
+}
+
 TEST(Sprites, ASpriteDrawnAsItsTightOutlineLooksAsItsWholeRectangleDoes) {
     // A soft-edged triangle filling half of its picture, drawn as the outline the atlas traced around it, against
     // the same sprite drawn as its whole rectangle by a program the engine does not know (so it gets the rectangle),
