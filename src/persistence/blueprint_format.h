@@ -25,16 +25,16 @@ constexpr uint8_t kSingleDimensionArray = 0;   // BinaryArrayTypeEnum: one dimen
 
 enum class ClassKind : uint8_t { Blueprint, Plank, Part, Rope, Vector };
 
-struct MemberSpec {
+struct MemberDef {
     std::string_view name;
     BinaryType type;
     PrimitiveType primitive;     // for kPrimitive
     std::string_view className;  // for kClass
 };
 
-struct ClassSpec {
+struct ClassDef {
     std::string_view name;
-    std::array<MemberSpec, 5> members;
+    std::array<MemberDef, 5> members;
     uint8_t memberCount;
 };
 
@@ -44,7 +44,7 @@ constexpr std::string_view kPartClass = "Korvane.BlueprintsPanel+BlueprintPart";
 constexpr std::string_view kRopeClass = "Korvane.BlueprintsPanel+BlueprintRope";
 
 // Member order is the file's order and the records' declaration order.
-constexpr std::array<ClassSpec, 5> kClasses = {{
+constexpr std::array<ClassDef, 5> kClasses = {{
     {"Korvane.BlueprintsPanel+Blueprint",
      {{{"BlueprintPlanks", kClass, kNoPrimitive, "Korvane.BlueprintsPanel+BlueprintPlank[]"},
        {"BlueprintParts", kClass, kNoPrimitive, "Korvane.BlueprintsPanel+BlueprintPart[]"},
@@ -72,7 +72,7 @@ constexpr std::array<ClassSpec, 5> kClasses = {{
     {kVectorClass, {{{"x", kPrimitive, kSingle, {}}, {"y", kPrimitive, kSingle, {}}}}, 2},
 }};
 
-constexpr const ClassSpec& Spec(ClassKind kind) { return kClasses[static_cast<size_t>(kind)]; }
+constexpr const ClassDef& Definition(ClassKind kind) { return kClasses[static_cast<size_t>(kind)]; }
 
 // The element class of each of the Blueprint's three arrays, in member order.
 constexpr std::array<ClassKind, 3> kArrayElements = {ClassKind::Plank, ClassKind::Part, ClassKind::Rope};

@@ -87,11 +87,11 @@ private:
     size_t _at = 0;
 };
 
-// How one class record lays its members out: for each member in file order, its place in the class's spec.
+// How one class record lays its members out: for each member in file order, its place in the class's definition.
 struct ClassLayout {
     ClassKind kind;
     uint8_t count = 0;
-    std::array<uint8_t, kMaxMembers> specIndex{};
+    std::array<uint8_t, kMaxMembers> defIndex{};
 };
 
 struct ArrayData {
@@ -132,7 +132,7 @@ std::optional<ClassKind> KindOf(std::string_view className) {
 }
 
 std::string_view ShortName(ClassKind kind) {
-    std::string_view name = Spec(kind).name;
+    std::string_view name = Definition(kind).name;
     return name.substr(name.find('+') + 1);
 }
 
@@ -236,7 +236,7 @@ private:
         if (*kind != expected)
             throw Refusal{fmt::format("a {} stands where a {} belongs", ShortName(*kind), ShortName(expected))};
         ClassLayout layout{*kind, static_cast<uint8_t>(count), {}};
-        MatchMembers(Spec(*kind), names, types, primitives, classNames, layout);
+        MatchMembers(Definition(*kind), names, types, primitives, classNames, layout);
         _layouts.emplace(id, layout);
         return layout;
     }
@@ -265,27 +265,27 @@ private:
     }
 
     template <size_t N>
-    static void MatchMembers(const ClassSpec& spec, const std::array<std::string, N>& names,
+    static void MatchMembers(const ClassDef& def, const std::array<std::string, N>& names,
                              const std::array<uint8_t, N>& types, const std::array<uint8_t, N>& primitives,
                              const std::array<std::string, N>& classNames, ClassLayout& layout) {
         std::array<bool, kMaxMembers> seen{};
         for (uint8_t i = 0; i < layout.count; ++i) {
             int found = -1;
-            for (int j = 0; j < spec.memberCount; ++j)
-                if (spec.members[j].name == names[i]) found = j;
+            for (int j = 0; j < def.memberCount; ++j)
+                if (def.members[j].name == names[i]) found = j;
             if (found < 0)
-                throw Refusal{fmt::format("class \"{}\" has an unknown member {}", spec.name, Quoted(names[i]))};
-            if (seen[found]) throw Refusal{fmt::format("class \"{}\" names {} twice", spec.name, Quoted(names[i]))};
+                throw Refusal{fmt::format("class \"{}\" has an unknown member {}", def.name, Quoted(names[i]))};
+            if (seen[found]) throw Refusal{fmt::format("class \"{}\" names {} twice", def.name, Quoted(names[i]))};
             seen[found] = true;
-            const MemberSpec& m = spec.members[found];
+            const MemberDef& m = def.members[found];
             const bool same = types[i] == m.type && (m.type != kPrimitive || primitives[i] == m.primitive) &&
                               (m.type != kClass || classNames[i] == m.className);
-            if (!same) throw Refusal{fmt::format("member \"{}\" of \"{}\" has the wrong type", m.name, spec.name)};
-            layout.specIndex[i] = static_cast<uint8_t>(found);
+            if (!same) throw Refusal{fmt::format("member \"{}\" of \"{}\" has the wrong type", m.name, def.name)};
+            layout.defIndex[i] = static_cast<uint8_t>(found);
         }
-        for (int j = 0; j < spec.memberCount; ++j)
+        for (int j = 0; j < def.memberCount; ++j)
             if (!seen[j])
-                throw Refusal{fmt::format("class \"{}\" lacks its member \"{}\"", spec.name, spec.members[j].name)};
+                throw Refusal{fmt::format("class \"{}\" lacks its member \"{}\"", def.name, def.members[j].name)};
     }
 
     // ---- values ----
@@ -300,7 +300,7 @@ private:
         const ClassLayout layout = ClassHeader(NextRecord(), ClassKind::Vector);
         SVector3 v;
         for (uint8_t i = 0; i < layout.count; ++i) {
-            float& coordinate = layout.specIndex[i] == 0 ? v.x : v.y;
+            float& coordinate = layout.defIndex[i] == 0 ? v.x : v.y;
             coordinate = Finite(_in.F32("a point"), owner, member);
         }
         return v;
@@ -310,7 +310,7 @@ private:
 
     BlueprintPlank Plank(const ClassLayout& layout) {
         BlueprintPlank p;
-        for (uint8_t i = 0; i < layout.count; ++i) switch (layout.specIndex[i]) {
+        for (uint8_t i = 0; i < layout.count; ++i) switch (layout.defIndex[i]) {
                 case 0: {
                     p.Timestamp = _in.F64("a plank");
                     if (!std::isfinite(p.Timestamp)) throw Refusal{"the Timestamp of a plank is not a finite number"};
@@ -326,7 +326,7 @@ private:
 
     BlueprintPart Part(const ClassLayout& layout, std::vector<BlueprintPart>& parts) {
         BlueprintPart p;
-        for (uint8_t i = 0; i < layout.count; ++i) switch (layout.specIndex[i]) {
+        for (uint8_t i = 0; i < layout.count; ++i) switch (layout.defIndex[i]) {
                 case 0: TemplateName(p, parts); break;
                 case 1: p.Position = Vector(ClassKind::Part, "Position"); break;
                 case 2: p.Rotation = Finite(_in.F32("a part"), ClassKind::Part, "Rotation"); break;
@@ -338,7 +338,7 @@ private:
 
     BlueprintRope Rope(const ClassLayout& layout) {
         BlueprintRope r;
-        for (uint8_t i = 0; i < layout.count; ++i) switch (layout.specIndex[i]) {
+        for (uint8_t i = 0; i < layout.count; ++i) switch (layout.defIndex[i]) {
                 case 0: r.StartPosition = Vector(ClassKind::Rope, "StartPosition"); break;
                 case 1: r.FinalPosition = Vector(ClassKind::Rope, "FinalPosition"); break;
                 default: r.Distance = Finite(_in.F32("a rope"), ClassKind::Rope, "Distance"); break;
@@ -432,9 +432,9 @@ private:
         for (uint8_t i = 0; i < layout.count; ++i) {
             const size_t memberAt = _in.offset();
             const uint8_t value = NextRecord();
-            const std::string_view member = Spec(ClassKind::Blueprint).members[layout.specIndex[i]].name;
-            if (value == kMemberReference) _rootArrays[layout.specIndex[i]] = _in.I32("a reference");
-            else if (value == kBinaryArray) _rootArrays[layout.specIndex[i]] = Array();
+            const std::string_view member = Definition(ClassKind::Blueprint).members[layout.defIndex[i]].name;
+            if (value == kMemberReference) _rootArrays[layout.defIndex[i]] = _in.I32("a reference");
+            else if (value == kBinaryArray) _rootArrays[layout.defIndex[i]] = Array();
             else if (value == kObjectNull) throw Refusal{fmt::format("the blueprint has no {} array", member)};
             else
                 throw Refusal{fmt::format("the blueprint's {} is no array (record type {} at byte {})", member, value,
@@ -454,7 +454,7 @@ private:
         }
         BlueprintRecords::Blueprint out;
         for (size_t j = 0; j < 3; ++j) {
-            const std::string_view member = Spec(ClassKind::Blueprint).members[j].name;
+            const std::string_view member = Definition(ClassKind::Blueprint).members[j].name;
             auto it = _arrays.find(_rootArrays[j]);
             if (it == _arrays.end())
                 throw Refusal{fmt::format("the blueprint's {} refers to object {}, which is no array of the file",

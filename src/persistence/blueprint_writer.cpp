@@ -81,7 +81,7 @@ private:
         _out.I32(1);   // rank
         _out.I32(static_cast<int32_t>(records.size()));
         _out.U8(kClass);
-        _out.Text(Spec(element).name);
+        _out.Text(Definition(element).name);
         _out.I32(kLibraryId);
         for (const T& record : records) {
             ClassRecord(element, _nextInlineId--);
@@ -100,15 +100,15 @@ private:
             return;
         }
         metadata = id;
-        const ClassSpec& spec = Spec(kind);
+        const ClassDef& def = Definition(kind);
         _out.U8(kClassWithMembersAndTypes);
         _out.I32(id);
-        _out.Text(spec.name);
-        _out.I32(spec.memberCount);
-        for (int i = 0; i < spec.memberCount; ++i) _out.Text(spec.members[i].name);
-        for (int i = 0; i < spec.memberCount; ++i) _out.U8(spec.members[i].type);
-        for (int i = 0; i < spec.memberCount; ++i) {
-            const MemberSpec& m = spec.members[i];
+        _out.Text(def.name);
+        _out.I32(def.memberCount);
+        for (int i = 0; i < def.memberCount; ++i) _out.Text(def.members[i].name);
+        for (int i = 0; i < def.memberCount; ++i) _out.U8(def.members[i].type);
+        for (int i = 0; i < def.memberCount; ++i) {
+            const MemberDef& m = def.members[i];
             if (m.type == kPrimitive) _out.U8(m.primitive);
             if (m.type == kClass) {
                 _out.Text(m.className);
