@@ -61,6 +61,7 @@ private:
 };
 
 struct ColliderRuntime;
+struct JointRuntime;
 
 struct BodyRuntime : detail::Pooled {
     RigidBody* owner = nullptr;
@@ -74,8 +75,8 @@ struct BodyRuntime : detail::Pooled {
     int depth = 0;
     BodyRuntime* parent = nullptr;   // nearest body above the object (set through World::SetParent)
     uint32_t slot = 0;               // its place in the world's list of bodies
-    int childBodies = 0;             // bodies that have this one as their parent
-    int ownJoints = 0;               // joints that have this one as their own body
+    std::vector<BodyRuntime*> childBodies;   // the bodies that have this one as their parent
+    std::vector<JointRuntime*> ownJoints;    // the joints that have this one as their own body
     bool sharesObject = false;       // another body was once on the same object
     uint32_t writtenPass = 0;
     std::vector<ColliderRuntime*> colliders;

@@ -241,18 +241,22 @@ void World::RemoveBody(RigidBody& rb) {
         for (BodyRuntime*& e : *list)
             if (e == b) e = nullptr;
     SetParent(*b, nullptr);
-    if (b->childBodies > 0) {
+    if (!b->childBodies.empty()) {
         // The body now nearest above them: another on the same object, or the next one up.
         BodyRuntime* next = FindBody(&rb.transform());
-        for (BodyRuntime* o : _bodies)
-            if (o && o->parent == b) SetParent(*o, next);
+        std::vector<BodyRuntime*> children;
+        children.swap(b->childBodies);
+        for (BodyRuntime* o : children) {
+            o->parent = nullptr;
+            SetParent(*o, next);
+        }
     }
-    if (b->ownJoints > 0)
-        for (JointRuntime* j : _joints)
-            if (j && j->own == b) {
-                SetOwn(*j, nullptr);
-                MarkJointDirty(*j);
-            }
+    std::vector<JointRuntime*> joints;
+    joints.swap(b->ownJoints);
+    for (JointRuntime* j : joints) {
+        j->own = nullptr;
+        MarkJointDirty(*j);
+    }
     _listsDirty = true;
     ++_epoch;
     rb._rt = nullptr;
@@ -712,16 +716,16 @@ void World::Renumber(std::vector<Record*>& records) {
 
 void World::SetParent(BodyRuntime& b, BodyRuntime* parent) {
     if (b.parent == parent) return;
-    if (b.parent) --b.parent->childBodies;
+    if (b.parent) std::erase(b.parent->childBodies, &b);
     b.parent = parent;
-    if (parent) ++parent->childBodies;
+    if (parent) parent->childBodies.push_back(&b);
 }
 
 void World::SetOwn(JointRuntime& j, BodyRuntime* own) {
     if (j.own == own) return;
-    if (j.own) --j.own->ownJoints;
+    if (j.own) std::erase(j.own->ownJoints, &j);
     j.own = own;
-    if (own) ++own->ownJoints;
+    if (own) own->ownJoints.push_back(&j);
 }
 
 void World::SyncBody(BodyRuntime& b, bool moved) {

@@ -129,8 +129,8 @@ private:
     // Anchors of a joint in its own body's frame and in the connected body's frame (the world's when none).
     bool JointAnchors(const JointRuntime& j, Vector2& ownLocal, Vector2& connectedLocal) const;
     void RecomputeParents();
-    // The links between records, with the counts that let a body that goes skip the sweep for its children
-    // and its joints when it has none.
+    // The links between records, each kept on both ends: a body that goes finds its children and its joints
+    // in its own lists.
     static void SetParent(BodyRuntime& b, BodyRuntime* parent);
     static void SetOwn(JointRuntime& j, BodyRuntime* own);
     template <class Record>
