@@ -234,6 +234,7 @@ void World::AddJoint(Joint& j) {
     r->xf = &j.transform();
     j.WatchTransform(true);
     j._rt = r;
+    r->slot = static_cast<uint32_t>(_joints.size());
     _joints.push_back(r);
     UpdateBreakable(*r);
 }
@@ -262,12 +263,15 @@ void World::RemoveJoint(Joint& j) {
     JointRuntime* r = *j._rt;
     if (!r) return;
     DestroyJoint(*r);
-    for (JointRuntime*& e : _joints)
-        if (e == r) e = nullptr;
-    for (auto& list : {&_dirtyJoints, &_movedJoints})
-        for (JointRuntime*& e : *list)
+    SetOwn(*r, nullptr);
+    _joints[r->slot] = nullptr;
+    if (r->inDirtyList)
+        for (JointRuntime*& e : _dirtyJoints)
             if (e == r) e = nullptr;
-    std::erase(_waitingJoints, r);
+    if (r->inMovedList)
+        for (JointRuntime*& e : _movedJoints)
+            if (e == r) e = nullptr;
+    if (r->waiting) std::erase(_waitingJoints, r);
     _listsDirty = true;
     j._rt = nullptr;
     j.WatchTransform(false);
@@ -396,7 +400,7 @@ void World::BuildJoint(JointRuntime& j) {
     j.dirty = false;
     if (!j.active) return;
     Joint& joint = *j.owner;
-    j.own = FindBody(&joint.transform());
+    SetOwn(j, FindBody(&joint.transform()));
     // Without a body of its own the joint holds nothing; it is built once a body appears above it.
     if (!j.own || !j.own->body) {
         WaitForBodies(j);

@@ -61,6 +61,7 @@ private:
 };
 
 struct ColliderRuntime;
+struct JointRuntime;
 
 struct BodyRuntime : detail::Pooled {
     RigidBody* owner = nullptr;
@@ -72,7 +73,11 @@ struct BodyRuntime : detail::Pooled {
     uint32_t movesSeen = 0;          // ...and how many of them the world has taken
     bool inMovedList = false;        // listed to be looked at by the next sync
     int depth = 0;
-    BodyRuntime* parent = nullptr;   // nearest body above the object
+    BodyRuntime* parent = nullptr;   // nearest body above the object (set through World::SetParent)
+    uint32_t slot = 0;               // its place in the world's list of bodies
+    std::vector<BodyRuntime*> childBodies;   // the bodies that have this one as their parent
+    std::vector<JointRuntime*> ownJoints;    // the joints that have this one as their own body
+    bool sharesObject = false;       // another body was once on the same object
     uint32_t writtenPass = 0;
     std::vector<ColliderRuntime*> colliders;
     bool massDirty = true;
@@ -165,6 +170,7 @@ struct alignas(64) ColliderRuntime : detail::Pooled {
     uint32_t movesSeen = 0;          // ...and how many of them the world has taken
     bool inMovedList = false;        // listed to be looked at by the next sync
     uint32_t queryMark = 0;
+    uint32_t slot = 0;               // its place in the world's list of colliders
     bool warnedEmpty = false;
     // The colliders this one ignores, each listing this one in turn; a collider leaving the world is taken out of
     // its partners' lists, so the list of one that ignores every shot it fires does not grow with the shots.
@@ -189,7 +195,8 @@ struct JointRuntime : detail::Pooled {
     bool waiting = false;            // listed to be built once the bodies it needs exist
     bool connectedIsA = true;        // which Box2D side the connected body (or the world) is
     bool builtMirrored = false;      // the joint's body was mirrored when the joint was built
-    BodyRuntime* own = nullptr;
+    BodyRuntime* own = nullptr;      // set through World::SetOwn, which keeps the bodies' counts
+    uint32_t slot = 0;               // its place in the world's list of joints
     uint32_t moves = 0, movesSeen = 0;  // as a body's, for the joint's own transform
     bool inMovedList = false;           // listed to be looked at by the next sync (it or a body it joins moved)
     uint32_t connectedMovesSeen = 0;    // the connected body's moves when the joint was last looked at

@@ -135,8 +135,10 @@ void World::AddBody(RigidBody& rb) {
     rb.WatchTransform(true);
     _placements.SetInterpolation(*b, rb._interpolation);
     rb._rt = b;
+    b->slot = static_cast<uint32_t>(_bodies.size());
     _bodies.push_back(b);
-    _bodyByObject.emplace(&rb.gameObject(), b);
+    if (auto [it, fresh] = _bodyByObject.emplace(&rb.gameObject(), b); !fresh)
+        b->sharesObject = it->second->sharesObject = true;
     _addedBodies.push_back(b);
     _orderDirty = true;
     ++_epoch;
@@ -218,23 +220,43 @@ void World::RemoveBody(RigidBody& rb) {
     if (it != _bodyByObject.end() && it->second == b) {
         _bodyByObject.erase(it);
         // Another body on the same object (unusual) takes over.
-        for (BodyRuntime* o : _bodies)
-            if (o && o != b && &o->owner->gameObject() == &rb.gameObject()) {
-                _bodyByObject.emplace(&rb.gameObject(), o);
-                break;
-            }
+        if (b->sharesObject)
+            for (BodyRuntime* o : _bodies)
+                if (o && o != b && &o->owner->gameObject() == &rb.gameObject()) {
+                    _bodyByObject.emplace(&rb.gameObject(), o);
+                    break;
+                }
     }
-    for (auto& list : {&_bodies, &_continuous, &_massDirty, &_moves, &_addedBodies, &_movedBodies})
+    _bodies[b->slot] = nullptr;
+    if (b->continuousListed)
+        for (BodyRuntime*& e : _continuous)
+            if (e == b) e = nullptr;
+    if (b->inMassList)
+        for (BodyRuntime*& e : _massDirty)
+            if (e == b) e = nullptr;
+    if (b->inMovedList)
+        for (BodyRuntime*& e : _movedBodies)
+            if (e == b) e = nullptr;
+    for (auto& list : {&_moves, &_addedBodies})
         for (BodyRuntime*& e : *list)
             if (e == b) e = nullptr;
-    const Transform* above = rb.transform().parent();
-    for (BodyRuntime* o : _bodies)
-        if (o && o->parent == b) o->parent = above ? FindBody(above) : nullptr;
-    for (JointRuntime* j : _joints)
-        if (j && j->own == b) {
-            j->own = nullptr;
-            MarkJointDirty(*j);
+    SetParent(*b, nullptr);
+    if (!b->childBodies.empty()) {
+        // The body now nearest above them: another on the same object, or the next one up.
+        BodyRuntime* next = FindBody(&rb.transform());
+        std::vector<BodyRuntime*> children;
+        children.swap(b->childBodies);
+        for (BodyRuntime* o : children) {
+            o->parent = nullptr;
+            SetParent(*o, next);
         }
+    }
+    std::vector<JointRuntime*> joints;
+    joints.swap(b->ownJoints);
+    for (JointRuntime* j : joints) {
+        j->own = nullptr;
+        MarkJointDirty(*j);
+    }
     _listsDirty = true;
     ++_epoch;
     rb._rt = nullptr;
@@ -385,6 +407,7 @@ void World::AddCollider(Collider& c) {
     r->id = ++_nextColliderId;
     r->layer = c.gameObject().layer();
     c._rt = r;
+    r->slot = static_cast<uint32_t>(_colliders.size());
     _colliders.push_back(r);
 }
 
@@ -419,10 +442,12 @@ void World::RemoveCollider(Collider& c) {
     Scope scope(*this);
     ActivateCollider(c, false);
     _filter.Forget(*r);
-    for (ColliderRuntime*& e : _colliders)
-        if (e == r) e = nullptr;
-    for (auto& list : {&_dirtyColliders, &_movedColliders})
-        for (ColliderRuntime*& e : *list)
+    _colliders[r->slot] = nullptr;
+    if (r->inDirtyList)
+        for (ColliderRuntime*& e : _dirtyColliders)
+            if (e == r) e = nullptr;
+    if (r->inMovedList)
+        for (ColliderRuntime*& e : _movedColliders)
             if (e == r) e = nullptr;
     _listsDirty = true;
     c._rt = nullptr;
@@ -621,7 +646,7 @@ void World::RecomputeParents() {
                 if (auto* rb = dynamic_cast<RigidBody*>(comp)) {
                     if (BodyRuntime* o = *rb->_rt) {
                         const Transform* parent = rb->transform().parent();
-                        o->parent = parent ? FindBody(parent) : nullptr;
+                        SetParent(*o, parent ? FindBody(parent) : nullptr);
                     }
                 } else if (auto* col = dynamic_cast<Collider*>(comp)) {
                     ColliderRuntime* c = *col->_rt;
@@ -629,7 +654,7 @@ void World::RecomputeParents() {
                 } else if (auto* joint = dynamic_cast<Joint*>(comp)) {
                     JointRuntime* j = *joint->_rt;
                     if (j && j->active && bodyHere() != j->own) {
-                        j->own = bodyHere();
+                        SetOwn(*j, bodyHere());
                         MarkJointDirty(*j);
                     }
                 }
@@ -678,6 +703,29 @@ void World::CompactLists() {
         std::stable_sort(_bodies.begin(), _bodies.end(),
                          [](const BodyRuntime* x, const BodyRuntime* y) { return x->depth < y->depth; });
     }
+    Renumber(_bodies);
+    Renumber(_colliders);
+    Renumber(_joints);
+}
+
+template <class Record>
+void World::Renumber(std::vector<Record*>& records) {
+    for (size_t i = 0; i < records.size(); ++i)
+        if (records[i]) records[i]->slot = static_cast<uint32_t>(i);
+}
+
+void World::SetParent(BodyRuntime& b, BodyRuntime* parent) {
+    if (b.parent == parent) return;
+    if (b.parent) std::erase(b.parent->childBodies, &b);
+    b.parent = parent;
+    if (parent) parent->childBodies.push_back(&b);
+}
+
+void World::SetOwn(JointRuntime& j, BodyRuntime* own) {
+    if (j.own == own) return;
+    if (j.own) std::erase(j.own->ownJoints, &j);
+    j.own = own;
+    if (own) own->ownJoints.push_back(&j);
 }
 
 void World::SyncBody(BodyRuntime& b, bool moved) {
@@ -695,7 +743,7 @@ void World::SyncBody(BodyRuntime& b, bool moved) {
         _orderDirty = true;
     }
     const Transform* parent = t.parent();
-    b.parent = parent ? FindBody(parent) : nullptr;
+    SetParent(b, parent ? FindBody(parent) : nullptr);
     Vector3 p = t.position();
     float deg = t.rotation();
     if (!p.IsFinite() || !Finite(deg)) return;

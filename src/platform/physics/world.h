@@ -129,6 +129,12 @@ private:
     // Anchors of a joint in its own body's frame and in the connected body's frame (the world's when none).
     bool JointAnchors(const JointRuntime& j, Vector2& ownLocal, Vector2& connectedLocal) const;
     void RecomputeParents();
+    // The links between records, each kept on both ends: a body that goes finds its children and its joints
+    // in its own lists.
+    static void SetParent(BodyRuntime& b, BodyRuntime* parent);
+    static void SetOwn(JointRuntime& j, BodyRuntime* own);
+    template <class Record>
+    static void Renumber(std::vector<Record*>& records);
     bool RecheckHost(ColliderRuntime& c, BodyRuntime* host);
     void CompactLists();
     const std::vector<BodyRuntime*>& OrderedBodies();   // parents before children, without nulls
@@ -150,6 +156,7 @@ private:
     ContactFilter _filter;
     Placements _placements;
 
+    // Each record knows its place in its list (its slot), so taking one out is a write, not a search.
     std::vector<BodyRuntime*> _bodies;          // by hierarchy depth (parents before children); may hold nulls
     std::vector<ColliderRuntime*> _colliders;   // may hold nulls
     std::vector<JointRuntime*> _joints;         // may hold nulls

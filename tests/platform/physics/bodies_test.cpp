@@ -373,3 +373,75 @@ TEST(Bodies, AJointWaitsForItsConnectedBody) {
     EXPECT_TRUE(hinge->isInWorld());
     EXPECT_LT(Vector2::Distance(Pos(ball), {1, 5}), 0.02f);   // pulled back onto the pin
 }
+
+TEST(Bodies, BodiesLeavingInAnyOrderLeaveTheRestWhole) {
+    PhysicsFixture f;
+    f.Ground();
+    // Boxes come and go in a scrambled order, between syncs and steps: the ones left are all still in the world,
+    // each found where it lies and falling.
+    std::vector<RigidBody*> boxes;
+    for (int i = 0; i < 24; ++i) boxes.push_back(f.Box({i * 1.5f - 18, 4}, {0.5f, 0.5f}));
+    int left = 24;
+    for (int round = 0; round < 3; ++round) {
+        for (int i = round; i < static_cast<int>(boxes.size()); i += 5)
+            if (boxes[(i * 7) % boxes.size()]) {
+                Destroy(&boxes[(i * 7) % boxes.size()]->gameObject());
+                boxes[(i * 7) % boxes.size()] = nullptr;
+                --left;
+            }
+        boxes.push_back(f.Box({20.0f + round * 1.5f, 4}, {0.5f, 0.5f}));
+        ++left;
+        f.Step(2);
+        EXPECT_EQ(Physics::BodyCount(), left) << "round " << round;
+    }
+    f.Step(30);
+    for (RigidBody* box : boxes) {
+        if (!box) continue;
+        EXPECT_LT(Pos(box).y, 3.5f) << box->transform().position().x;
+        EXPECT_EQ(Physics::OverlapPoint(Pos(box)), box->GetComponent<Collider>()) << box->transform().position().x;
+    }
+}
+
+TEST(Bodies, ABodyThatGoesHandsWhatHungOnItToTheBodyAboveIt) {
+    PhysicsFixture f;
+    f.Ground();
+    // A cart carries a crate body, which carries a bulb body, a lamp (a collider) and a hinge; a second body on
+    // the cart's own object waits behind its first.
+    RigidBody* cart = f.Box({0, 3}, {2, 0.5f}, 0, "Cart");
+    cart->SetInterpolation(Interpolation::Interpolate);
+    RigidBody* crate = f.Box({0, 4}, {0.5f, 0.5f}, 0, "Crate", &cart->transform());
+    RigidBody* bulb = f.Box({-0.2f, 4.8f}, {0.1f, 0.1f}, 0, "Bulb", &crate->transform());
+    GameObject* lamp = f.Ground({0.2f, 4.8f}, {0.2f, 0.2f}, "Lamp");
+    lamp->transform().SetParent(&crate->transform());
+    auto* hinge = lamp->AddComponent<HingeJoint>();
+    RigidBody* post = f.Box({3, 6}, {0.2f, 0.2f}, 0, "Post");
+    post->SetBodyType(BodyType::Kinematic);
+    hinge->SetConnectedBody(post);
+    // What each record holds on to, as the world keeps it.
+    auto owner = [](const physics_detail::BodyRuntime* b) { return b ? b->owner : nullptr; };
+    auto host = [&] { return owner(physics_detail::Runtimes::Of(*lamp->GetComponent<Collider>())->host); };
+    auto own = [&] { return owner(physics_detail::Runtimes::Of(*hinge)->own); };
+    auto above = [&] { return owner(physics_detail::Runtimes::Of(*bulb)->parent); };
+    f.Step(2);
+    EXPECT_EQ(host(), crate);
+    EXPECT_EQ(own(), crate);
+    EXPECT_EQ(above(), crate);
+
+    Destroy(crate);
+    f.Step(2);
+    EXPECT_EQ(host(), cart);
+    EXPECT_EQ(own(), cart);
+    EXPECT_EQ(above(), cart);
+    EXPECT_TRUE(hinge->isInWorld());
+    EXPECT_EQ(Physics::BodyCount(), 3);
+
+    auto* spare = cart->gameObject().AddComponent<RigidBody>();
+    f.Step();
+    Destroy(cart);
+    f.Step(2);
+    EXPECT_EQ(host(), spare);
+    EXPECT_EQ(own(), spare);
+    EXPECT_EQ(above(), spare);
+    EXPECT_TRUE(hinge->isInWorld());
+    EXPECT_EQ(Physics::BodyCount(), 3);
+}
