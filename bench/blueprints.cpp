@@ -4,6 +4,7 @@
 // and the few after it. Printed: the median frame, the longest frame around the save in both runs, the preview's
 // own share, and what encoding the same picture on the main thread would have cost instead (the stall the
 // background writer saves). Each run repeats three times; the middle value counts.
+#include "bench_clock.h"
 #include "content/game.h"
 #include "content/play_scene.h"
 #include "persistence/blueprints_panel.h"
@@ -24,7 +25,6 @@
 #include <fstream>
 #include <vector>
 
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -34,7 +34,6 @@ constexpr int kRelease = 40;   // the frame the rectangle is let go and the blue
 std::vector<Clock::time_point> gFrameStarts;
 std::vector<int> gHooks;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 void Build(engine::Scene& scene, bool preview) {
     Korvane::PlayScene::Build(scene);

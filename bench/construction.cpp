@@ -3,6 +3,7 @@
 // every deck) and 30 humans (20 hanging, 10 standing on the decks), for 600 frames of a fixed 1/60 s, headless and
 // without drawing. Every stage is timed in the same run; the last line is the ratio of the whole simulation to the
 // time spent inside Box2D's own world step.
+#include "bench_clock.h"
 #include "construction/plank.h"
 #include "construction/rope_attacher.h"
 #include "content/audio/game_sounds.h"
@@ -35,7 +36,6 @@
 
 using namespace engine;
 using namespace Korvane;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -47,7 +47,6 @@ constexpr float kDeck = 3.9f;    // the deck's height
 int kFrames = 600;
 constexpr double kFrame = 1.0 / 60;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 struct Totals {
     double fixedUpdate = 0, sync = 0, worldStep = 0, box2d = 0, perFrame = 0, ropes = 0, lateUpdate = 0, frames = 0;
@@ -153,10 +152,7 @@ int main(int argc, char** argv) {
 
     GameObject::Create("Input")->AddComponent<Input>();
     GameObject::Create("Grabber")->AddComponent<Grabber>();
-    auto* audio = GameObject::Create("Audio")->AddComponent<Audio>();
-    audio->_soundsMixer = &AudioMixer::effects();
-    audio->_ambientMixer = &AudioMixer::ambient();
-    audio->_group = GameObject::Create("Sounds");
+    Audio::CreateService();
     const float width = kBridges * kSpacing + 20;
     Static("Ground", {0, -1}, {width, 2});
 

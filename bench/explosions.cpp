@@ -7,6 +7,7 @@
 // drawing apart and together. The last line is the worst whole frame over the quiet whole frame.
 //
 //   explosions [--shots DIR]   (DIR: pictures of the quiet view, the chain's frame and the aftermath)
+#include "bench_clock.h"
 #include "content/art/art.h"
 #include "content/audio/game_sounds.h"
 #include "content/explosives/explosive_templates.h"
@@ -46,7 +47,6 @@
 
 using namespace engine;
 using namespace Korvane;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -55,7 +55,6 @@ constexpr float kMineSpacing = 1.4f;
 constexpr double kFrame = 1.0 / 60;
 constexpr int kWidth = 1280, kHeight = 720;
 
-double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 GameObject* Ground(float halfWidth) {
     GameObject* go = GameObject::Create("Ground");
@@ -138,10 +137,7 @@ int main(int argc, char** argv) {
 
     GameObject::Create("Input")->AddComponent<Input>();
     GameObject::Create("Grabber")->AddComponent<Grabber>();
-    auto* audio = GameObject::Create("Audio")->AddComponent<Audio>();
-    audio->_soundsMixer = &AudioMixer::effects();
-    audio->_ambientMixer = &AudioMixer::ambient();
-    audio->_group = GameObject::Create("Sounds");
+    Audio::CreateService();
     const float half = kMines * kMineSpacing / 2 + 10;
     Ground(half);
     Wall("Left Wall", {-half, 20}, {1, 44});

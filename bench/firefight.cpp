@@ -5,6 +5,7 @@
 // quiet, so a steady drift of the machine falls on both alike.
 // It prints milliseconds per frame for both, the cost of one shot, and last the ratio of the firing frame time to
 // the quiet one.
+#include "bench_clock.h"
 #include "content/audio/game_sounds.h"
 #include "content/blood/blood_templates.h"
 #include "content/human/human_template.h"
@@ -42,7 +43,6 @@
 
 using namespace engine;
 using namespace Korvane;
-using Clock = std::chrono::steady_clock;
 
 namespace {
 
@@ -79,10 +79,7 @@ public:
         Physics::SetGravity({0, -9.81f});
         GameObject::Create("Input")->AddComponent<Input>();
         GameObject::Create("Grabber")->AddComponent<Grabber>();
-        auto* audio = GameObject::Create("Audio")->AddComponent<Audio>();
-        audio->_soundsMixer = &AudioMixer::effects();
-        audio->_ambientMixer = &AudioMixer::ambient();
-        audio->_group = GameObject::Create("Sounds");
+        Audio::CreateService();
         Wall("Ground", {0, -1}, {60, 2});
         // The pile leans on a wall on its far side; its near side lies open to the shooters.
         Wall("Pit Wall", {kPit.x + 3.2f, 6}, {0.6f, 12});

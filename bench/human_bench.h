@@ -2,6 +2,7 @@
 // What the benches of humans share (humans.cpp: a bleeding pile; crowd.cpp: a standing crowd): a headless scene with
 // the game's services and no drawing, walls that blood stains, and the time of every stage of a frame, measured in
 // the same run as a share of the whole.
+#include "bench_clock.h"
 #include "core/audio.h"
 #include "core/grabber.h"
 #include "core/input.h"
@@ -26,10 +27,8 @@
 
 namespace human_bench {
 
-using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60;
 
-inline double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 inline size_t ResidentBytes() {
     std::ifstream statm("/proc/self/statm");
@@ -100,10 +99,7 @@ public:
         engine::Physics::SetGravity({0, -9.81f});   // the world and its hooks exist before ours
         engine::GameObject::Create("Input")->AddComponent<Korvane::Input>();
         engine::GameObject::Create("Grabber")->AddComponent<Korvane::Grabber>();
-        auto* audio = engine::GameObject::Create("Audio")->AddComponent<Korvane::Audio>();
-        audio->_soundsMixer = &engine::AudioMixer::effects();
-        audio->_ambientMixer = &engine::AudioMixer::ambient();
-        audio->_group = engine::GameObject::Create("Sounds");
+        Korvane::Audio::CreateService();
     }
     ~Scene() {
         _scene.Clear();

@@ -189,12 +189,7 @@ void BuildServices(OptionsPanel* page) {
     // longer jerks the light hands and arms round past their joints' stops.
     engine::GameObject::Create("Grabber")->AddComponent<Grabber>()->_frequency = 5;
 
-    engine::GameObject* sounds = engine::GameObject::Create("Sounds");
-    auto* audio = engine::GameObject::Create("Audio")->AddComponent<Audio>();
-    audio->_soundsMixer = &engine::AudioMixer::effects();
-    audio->_ambientMixer = &engine::AudioMixer::ambient();
-    audio->_interfaceMixer = &engine::AudioMixer::ui();
-    audio->_group = sounds;
+    Audio::CreateService();
 
     engine::GameObject* music = engine::GameObject::Create("Music");
     auto* player = music->AddComponent<engine::AudioSource>();

@@ -16,6 +16,16 @@ namespace Korvane {
 
 void Audio::Awake() { Instance = this; }
 
+Audio* Audio::CreateService() {
+    engine::GameObject* sounds = engine::GameObject::Create("Sounds");
+    auto* audio = engine::GameObject::Create("Audio")->AddComponent<Audio>();
+    audio->_soundsMixer = &engine::AudioMixer::effects();
+    audio->_ambientMixer = &engine::AudioMixer::ambient();
+    audio->_interfaceMixer = &engine::AudioMixer::ui();
+    audio->_group = sounds;
+    return audio;
+}
+
 engine::AudioSource* Audio::MakeSound(const engine::AudioClip& audioClip, engine::Vector2 point,
                                       engine::Transform* leader, float volume, uint8_t priority, bool reverse,
                                       float length) {

@@ -37,6 +37,10 @@ public:
     engine::AudioMixerGroup* _interfaceMixer = nullptr;
     engine::Ref<engine::GameObject> _group;             // holds the sounds' objects (scene-set)
 
+    // The sound service as a scene has it: an "Audio" object playing effects, ambience and interface clicks through
+    // the engine's mixer groups, its players kept under a "Sounds" object made first.
+    static Audio* CreateService();
+
     // Plays `audioClip` at `point` (z 0). With a leader the sound keeps its offset from it as it moves. Volume
     // above 1 plays at full. Priority: 0 most important, 128 normal, 255 least. Reverse plays backwards. With a
     // length above 0 an excerpt of that many seconds from a random place in the clip plays, then the sound is
